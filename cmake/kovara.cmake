@@ -1,0 +1,55 @@
+# Helpers shared by every folder's CMakeLists.
+
+# All our libraries; they reference each other (a variant's object graph spans folders),
+# so executables link them as one rescanned group.
+set(KVO_ALL_LIBS kvo_platform kvo_storage kvo_text kvo_net kvo_protocol kvo_world
+    kvo_automation kvo_voice kvo_shell CACHE INTERNAL "")
+
+# kvo_library(NAME [DEPS ...]): one static library from every .cpp in the current folder
+# (recursively), exposing src/ as the include root.
+function(kvo_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(NOT sources)
+    set(sources ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
+  endif()
+  add_library(kvo_${name} STATIC ${sources})
+  target_include_directories(kvo_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR})
+  target_link_libraries(kvo_${name} PUBLIC Threads::Threads ${ARG_DEPS})
+  target_compile_definitions(kvo_${name} PUBLIC KVO_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    KVO_ASSETS_DIR="${KVO_ASSETS_DIR}" KVO_VERSION="${PROJECT_VERSION}")
+endfunction()
+
+# kvo_link_all(TARGET): link every kvo library, resolving cross references.
+function(kvo_link_all target)
+  target_link_libraries(${target} PRIVATE "$<LINK_GROUP:RESCAN,${KVO_ALL_LIBS}>")
+endfunction()
+
+# kvo_tests([LABELS ...] [NOSANITIZE]): one GoogleTest executable per *_test.cpp in the
+# current folder, each registered with ctest and labelled (default label: unit).
+function(kvo_tests)
+  cmake_parse_arguments(ARG "NOSANITIZE" "TIMEOUT" "LABELS;DEPS" ${ARGN})
+  if(NOT ARG_LABELS)
+    set(ARG_LABELS unit)
+  endif()
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 300)
+  endif()
+  if(ARG_NOSANITIZE)
+    list(APPEND ARG_LABELS nosanitize)
+  endif()
+  get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  file(GLOB support CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/support/*.cpp)
+  foreach(src ${tests})
+    get_filename_component(stem ${src} NAME_WE)
+    set(exe test_${folder}_${stem})
+    add_executable(${exe} ${src} ${support})
+    target_include_directories(${exe} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+    kvo_link_all(${exe})
+    target_link_libraries(${exe} PRIVATE GTest::gtest_main GTest::gmock ${ARG_DEPS})
+    add_test(NAME ${folder}.${stem} COMMAND ${exe})
+    set_tests_properties(${folder}.${stem} PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT ${ARG_TIMEOUT}
+      ENVIRONMENT "KVO_SOURCE_DIR=${PROJECT_SOURCE_DIR};KVO_BUILD_DIR=${CMAKE_BINARY_DIR}")
+  endforeach()
+endfunction()

@@ -1,0 +1,106 @@
+#!/usr/bin/env bash
+# One entry point for building, running, testing, fuzzing and benchmarking.
+set -euo pipefail
+cd "$(dirname "$0")"
+ROOT=$(pwd)
+
+BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev
+  fonts-dejavu-core libssl-dev libicu-dev googletest libgtest-dev libgmock-dev libbenchmark-dev
+  nlohmann-json3-dev)
+TEST_PACKAGES=(python3 python3-websockets nodejs node-ws openssl)
+FUZZ_PACKAGES=(clang libclang-rt-14-dev)
+
+usage() {
+  cat <<'TXT'
+usage: ./dev.sh COMMAND
+  run [ARGS...]       build and play against the local server (window if a display is there,
+                      otherwise headless for a few seconds with a screenshot)
+  test [--sanitize]   build and run every test (ASan+UBSan with --sanitize)
+  fuzz [SECONDS]      run every fuzz target for SECONDS each (default 30)
+  bench               build and run the benchmarks
+TXT
+}
+
+# Installs what is missing when root; otherwise prints the exact command and stops.
+need_packages() {
+  local missing=()
+  for p in "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  if [ "$(id -u)" -eq 0 ]; then
+    echo "dev.sh: installing ${missing[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -qq
+    apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  else
+    echo "dev.sh: missing packages; run:"
+    echo "  sudo apt-get install ${missing[*]}"
+    exit 1
+  fi
+}
+
+jobs() { nproc 2>/dev/null || echo 2; }
+
+configure_and_build() { # dir, extra cmake args...
+  local dir=$1; shift
+  cmake -S "$ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" "$@" >/dev/null
+  cmake --build "$dir" -j "$(jobs)"
+}
+
+cmd_run() {
+  need_packages "${BUILD_PACKAGES[@]}"
+  configure_and_build build
+  if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+    exec build/src/app/kovara --local-server "$@"
+  fi
+  local shot="$ROOT/build/kovara-run.png"
+  build/src/app/kovara --local-server --headless --steps 600 --screenshot "$shot" "$@"
+  echo "No display: ran headless; screenshot written to $shot"
+}
+
+cmd_test() {
+  need_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
+  if [ "${1:-}" = "--sanitize" ]; then
+    BUILD_TYPE=Debug configure_and_build build-asan -DKVO_SANITIZE=ON
+    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+      ctest --test-dir build-asan --output-on-failure -j "$(jobs)" -LE nosanitize
+  else
+    configure_and_build build
+    ctest --test-dir build --output-on-failure -j "$(jobs)"
+  fi
+}
+
+cmd_fuzz() {
+  need_packages "${BUILD_PACKAGES[@]}" "${FUZZ_PACKAGES[@]}"
+  local seconds=${1:-30}
+  CC=clang CXX=clang++ BUILD_TYPE=RelWithDebInfo configure_and_build build-fuzz -DKVO_FUZZ=ON
+  local status=0
+  for target in build-fuzz/fuzz/fuzz_*; do
+    [ -x "$target" ] || continue
+    local corpus="build-fuzz/corpus/$(basename "$target")"
+    mkdir -p "$corpus"
+    echo "== $(basename "$target") for ${seconds}s"
+    "$target" -max_total_time="$seconds" -rss_limit_mb=2048 "$corpus" 2>&1 | tail -n 3 || status=1
+  done
+  return $status
+}
+
+cmd_bench() {
+  need_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
+  BUILD_TYPE=Release configure_and_build build-bench
+  for b in build-bench/bench/bench_*; do
+    [ -x "$b" ] || continue
+    echo "== $(basename "$b")"
+    "$b" --benchmark_min_time=0.2
+  done
+}
+
+case "${1:-}" in
+  run) shift; cmd_run "$@" ;;
+  test) shift; cmd_test "$@" ;;
+  fuzz) shift; cmd_fuzz "$@" ;;
+  bench) shift; cmd_bench "$@" ;;
+  -h|--help|help|"") usage ;;
+  *) echo "dev.sh: unknown command '$1'"; usage; exit 2 ;;
+esac

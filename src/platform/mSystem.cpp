@@ -1,0 +1,82 @@
+#include "platform/mSystem.h"
+
+#include <chrono>
+#include <cstdio>
+#include <mutex>
+#include <unordered_map>
+
+namespace kvo {
+namespace {
+
+struct LogState {
+  std::mutex mutex;
+  mSystem::ClockFn clock;
+  mSystem::LogSink sink;
+  std::unordered_map<std::string, int64_t> lastLoiNong;
+};
+
+LogState& state() {
+  static LogState s;
+  return s;
+}
+
+int64_t steadyMillis() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+int64_t mSystem::currentTimeMillis() {
+  ClockFn clock;
+  {
+    std::lock_guard lock(state().mutex);
+    clock = state().clock;
+  }
+  return clock ? clock() : steadyMillis();
+}
+
+void mSystem::setClock(ClockFn clock) {
+  std::lock_guard lock(state().mutex);
+  state().clock = std::move(clock);
+}
+
+void mSystem::log(std::string_view line) {
+  LogSink sink;
+  {
+    std::lock_guard lock(state().mutex);
+    sink = state().sink;
+  }
+  if (sink) {
+    sink(line);
+    return;
+  }
+  std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+}
+
+void mSystem::logLoiNong(std::string_view place, std::string_view error) {
+  const int64_t now = currentTimeMillis();
+  {
+    std::lock_guard lock(state().mutex);
+    auto [it, fresh] = state().lastLoiNong.try_emplace(std::string(place), now);
+    if (!fresh) {
+      if (now - it->second < LOI_NONG_INTERVAL_MS) return;
+      it->second = now;
+    }
+  }
+  std::string line = "[LOI NONG] ";
+  line.append(place).append(" | ").append(error);
+  log(line);
+}
+
+void mSystem::setLogSink(LogSink sink) {
+  std::lock_guard lock(state().mutex);
+  state().sink = std::move(sink);
+}
+
+void mSystem::resetLogLoiNong() {
+  std::lock_guard lock(state().mutex);
+  state().lastLoiNong.clear();
+}
+
+}  // namespace kvo
