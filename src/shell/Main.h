@@ -8,6 +8,8 @@
 namespace kvo {
 
 class Engine;
+class Controller;
+class GameScr;
 
 class Main {
  public:
@@ -20,10 +22,14 @@ class Main {
   Engine& engine() { return engine_; }
 
   // Per-variant objects: one accessor and one member per class, added by the class's owner.
+  Controller& controller() { return *controller_; }
+  GameScr& gameScr() { return *gameScr_; }
 
  private:
   VariantInfo info_;
   Engine& engine_;
+  std::unique_ptr<Controller> controller_;
+  std::unique_ptr<GameScr> gameScr_;
 };
 
 }  // namespace kvo

@@ -1,0 +1,7 @@
+#include "shell/mScreen.h"
+
+namespace kvo {
+
+void mScreen::switchToMe() {}
+
+}  // namespace kvo
