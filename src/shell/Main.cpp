@@ -1,5 +1,6 @@
 #include "shell/Main.h"
 
+#include "automation/ModFunc.h"
 #include "protocol/Controller.h"
 #include "world/GameScr.h"
 
@@ -9,7 +10,8 @@ Main::Main(const VariantInfo& info, Engine& engine)
     : info_(info),
       engine_(engine),
       controller_(std::make_unique<Controller>(*this)),
-      gameScr_(std::make_unique<GameScr>(*this)) {}
+      gameScr_(std::make_unique<GameScr>(*this)),
+      modFunc_(std::make_unique<ModFunc>(*this)) {}
 
 Main::~Main() = default;
 

@@ -10,6 +10,7 @@ namespace kvo {
 class Engine;
 class Controller;
 class GameScr;
+class ModFunc;
 
 class Main {
  public:
@@ -24,12 +25,14 @@ class Main {
   // Per-variant objects: one accessor and one member per class, added by the class's owner.
   Controller& controller() { return *controller_; }
   GameScr& gameScr() { return *gameScr_; }
+  ModFunc& modFunc() { return *modFunc_; }
 
  private:
   VariantInfo info_;
   Engine& engine_;
   std::unique_ptr<Controller> controller_;
   std::unique_ptr<GameScr> gameScr_;
+  std::unique_ptr<ModFunc> modFunc_;
 };
 
 }  // namespace kvo

@@ -1,0 +1,23 @@
+#pragma once
+// Settings and switches of the variant's automation hub.
+#include <atomic>
+
+namespace kvo {
+
+class Main;
+
+class ModFunc {
+ public:
+  explicit ModFunc(Main& main) : main_(main) {}
+
+  Main& main() { return main_; }
+
+  // Set by the server (command -42): Message::readLong then reads 4 bytes instead of 8.
+  // Atomic because received messages read it through a pointer given at their creation.
+  std::atomic<bool> isReadInt{false};
+
+ private:
+  Main& main_;
+};
+
+}  // namespace kvo
