@@ -1,0 +1,20 @@
+#pragma once
+// Crash-safe whole-file writes: a temp file beside the target (mode 0600), every byte
+// written, fsync, rename over the target, fsync of the directory. Every call is checked.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kvo {
+
+// True on success; otherwise false with the failing step and errno text in *error, and the
+// target left as it was.
+bool writeFileAtomically(const std::filesystem::path& target, std::string_view bytes,
+                         std::string* error = nullptr);
+
+// The whole file, at most maxBytes; none if missing, unreadable or larger (reason in *error).
+std::optional<std::string> readSmallFile(const std::filesystem::path& file, size_t maxBytes,
+                                         std::string* error = nullptr);
+
+}  // namespace kvo

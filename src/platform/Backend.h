@@ -1,0 +1,32 @@
+#pragma once
+// Where input comes from and where frames go. The engine owns one.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/RawInput.h"
+
+namespace kvo {
+
+class FontLibrary;
+class mGraphics;
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+  // Input that arrived since the last call.
+  virtual void poll(std::vector<RawInput>& out) = 0;
+  // Replays the command list into the frame kept for showing and screenshots.
+  virtual void render(const mGraphics& g) = 0;
+  // Shows the kept frame (the window backend); nothing for headless.
+  virtual void show() = 0;
+  virtual bool savePng(const std::filesystem::path& file, std::string* error) = 0;
+  virtual void resize(int width, int height, bool fullScreen) = 0;
+  virtual int width() const = 0;
+  virtual int height() const = 0;
+  virtual bool fullScreen() const = 0;
+  virtual void startTextInput() = 0;
+  virtual void stopTextInput() = 0;
+};
+
+}  // namespace kvo

@@ -1,0 +1,45 @@
+#pragma once
+// An RGBA picture. Copies share the same immutable pixels, so draw commands can hold
+// a picture cheaply and safely after the caller dropped it.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct SDL_Surface;
+
+namespace kvo {
+
+class Image {
+ public:
+  Image() = default;  // an empty picture (0 × 0)
+
+  // Loads a PNG (or any format SDL_image reads); none, with the reason in *error, on failure.
+  static std::optional<Image> createImage(const std::filesystem::path& file,
+                                          std::string* error = nullptr);
+  // From RGBA pixels, row by row, 0xRRGGBBAA each; none when the size does not match.
+  static std::optional<Image> createRGBImage(const std::vector<uint32_t>& rgba, int width,
+                                             int height);
+  // A copy resized to width × height (smooth scaling); none for a non-positive size.
+  std::optional<Image> scaled(int width, int height) const;
+
+  int getWidth() const;
+  int getHeight() const;
+  bool empty() const { return !surface_; }
+  // Pixel at (x, y) as 0xRRGGBBAA; 0 outside the picture.
+  uint32_t getPixel(int x, int y) const;
+
+  // Backend access: the pixels as an RGBA32 surface (never modified); null when empty.
+  SDL_Surface* surface() const { return surface_.get(); }
+  // Identity of the pixels, for texture caches.
+  const void* id() const { return surface_.get(); }
+  std::weak_ptr<SDL_Surface> weak() const { return surface_; }
+
+ private:
+  explicit Image(std::shared_ptr<SDL_Surface> surface) : surface_(std::move(surface)) {}
+  std::shared_ptr<SDL_Surface> surface_;
+};
+
+}  // namespace kvo

@@ -1,0 +1,92 @@
+#include "platform/mGraphics.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace kvo {
+
+void mGraphics::setColor(uint32_t rgb, float alpha) {
+  rgb_ = rgb & 0xFFFFFF;
+  const float clamped = std::clamp(std::isnan(alpha) ? 1.0f : alpha, 0.0f, 1.0f);
+  alpha_ = static_cast<uint8_t>(std::lround(clamped * 255.0f));
+}
+
+void mGraphics::record(DrawCommand command) {
+  if (commands_.size() >= MAX_COMMANDS) return;
+  commands_.push_back(std::move(command));
+  ++dem_;
+}
+
+void mGraphics::fillRect(int x, int y, int w, int h) {
+  record(FillRect{x + tx_, y + ty_, w, h, rgb_, alpha_});
+}
+
+void mGraphics::drawRect(int x, int y, int w, int h) {
+  record(DrawRect{x + tx_, y + ty_, w, h, rgb_, alpha_});
+}
+
+void mGraphics::drawLine(int x1, int y1, int x2, int y2) {
+  record(DrawLine{x1 + tx_, y1 + ty_, x2 + tx_, y2 + ty_, rgb_, alpha_});
+}
+
+void mGraphics::fillRoundRect(int x, int y, int w, int h, int arcW, int arcH) {
+  record(FillRoundRect{x + tx_, y + ty_, w, h, arcW, arcH, rgb_, alpha_});
+}
+
+void mGraphics::drawRoundRect(int x, int y, int w, int h, int arcW, int arcH) {
+  record(DrawRoundRect{x + tx_, y + ty_, w, h, arcW, arcH, rgb_, alpha_});
+}
+
+void mGraphics::fillArc(int x, int y, int w, int h, int startAngle, int arcAngle) {
+  record(FillArc{x + tx_, y + ty_, w, h, startAngle, arcAngle, rgb_, alpha_});
+}
+
+void mGraphics::drawArc(int x, int y, int w, int h, int startAngle, int arcAngle) {
+  record(DrawArc{x + tx_, y + ty_, w, h, startAngle, arcAngle, rgb_, alpha_});
+}
+
+void mGraphics::drawString(std::string_view text, int x, int y, int anchor, int size, bool bold,
+                           uint32_t rgb) {
+  record(DrawString{std::string(text), x + tx_, y + ty_, anchor, size, bold, rgb & 0xFFFFFF,
+                    alpha_});
+}
+
+void mGraphics::drawImage(const Image& image, int x, int y, int anchor) {
+  if (image.empty()) return;
+  record(DrawImage{image, x + tx_, y + ty_, anchor, alpha_});
+}
+
+void mGraphics::drawRegion(const Image& image, int srcX, int srcY, int srcW, int srcH,
+                           int transform, int x, int y, int anchor) {
+  if (image.empty()) return;
+  record(DrawRegion{image, srcX, srcY, srcW, srcH, transform, x + tx_, y + ty_, anchor, alpha_});
+}
+
+void mGraphics::drawImageScaled(const Image& image, int x, int y, int w, int h) {
+  if (image.empty()) return;
+  record(DrawImageScaled{image, x + tx_, y + ty_, w, h, alpha_});
+}
+
+void mGraphics::setClip(int x, int y, int w, int h) {
+  clipped_ = true;
+  clipX_ = x + tx_;
+  clipY_ = y + ty_;
+  clipW_ = std::max(0, w);
+  clipH_ = std::max(0, h);
+  record(SetClip{clipX_, clipY_, clipW_, clipH_});
+}
+
+void mGraphics::resetClip() {
+  if (!clipped_) return;
+  clipped_ = false;
+  record(ResetClip{});
+}
+
+void mGraphics::reset() {
+  tx_ = ty_ = 0;
+  alpha_ = 255;
+  resetClip();
+}
+
+}  // namespace kvo
