@@ -3,6 +3,7 @@
 #include "automation/ModFunc.h"
 #include "protocol/Controller.h"
 #include "world/GameScr.h"
+#include "world/World.h"
 
 namespace kvo {
 
@@ -11,7 +12,8 @@ Main::Main(const VariantInfo& info, Engine& engine)
       engine_(engine),
       controller_(std::make_unique<Controller>(*this)),
       gameScr_(std::make_unique<GameScr>(*this)),
-      modFunc_(std::make_unique<ModFunc>(*this)) {}
+      modFunc_(std::make_unique<ModFunc>(*this)),
+      world_(std::make_unique<World>()) {}
 
 Main::~Main() = default;
 

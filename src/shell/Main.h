@@ -11,6 +11,7 @@ class Engine;
 class Controller;
 class GameScr;
 class ModFunc;
+class World;
 
 class Main {
  public:
@@ -26,6 +27,7 @@ class Main {
   Controller& controller() { return *controller_; }
   GameScr& gameScr() { return *gameScr_; }
   ModFunc& modFunc() { return *modFunc_; }
+  World& world() { return *world_; }
 
  private:
   VariantInfo info_;
@@ -33,6 +35,7 @@ class Main {
   std::unique_ptr<Controller> controller_;
   std::unique_ptr<GameScr> gameScr_;
   std::unique_ptr<ModFunc> modFunc_;
+  std::unique_ptr<World> world_;
 };
 
 }  // namespace kvo

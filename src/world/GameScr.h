@@ -1,12 +1,93 @@
 #pragma once
 // The game screen: the map, its characters, monsters, NPCs and items, and the play step.
+//
+// The world lists hold the objects of the current map. A monster's position in vMob is its
+// index in monster messages. resetAllvector() empties everything of the old map.
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "shell/mScreen.h"
+#include "world/Char.h"
+#include "world/InfoMe.h"
+#include "world/ItemMap.h"
+#include "world/Mob.h"
+#include "world/MyVector.h"
+#include "world/Npc.h"
+#include "world/SkillTemplate.h"
+#include "world/WorldEvent.h"
 
 namespace kvo {
+
+// A character class with its skill templates (GameScr.nClasss).
+struct NClass {
+  int32_t classId = 0;
+  std::string name;
+  std::vector<std::shared_ptr<const SkillTemplate>> skillTemplates;
+};
+
+// A timed notice of the game screen (command 65).
+struct TextTime {
+  int8_t id = 0;
+  std::string text;
+  int32_t seconds = 0;
+  int64_t startMillis = 0;
+};
 
 class GameScr : public mScreen {
  public:
   explicit GameScr(Main& main) : mScreen(main) {}
+
+  // Lists of the current map.
+  MyVector<std::shared_ptr<Char>> vCharInMap;
+  MyVector<std::shared_ptr<Mob>> vMob;
+  MyVector<std::shared_ptr<Npc>> vNpc;
+  MyVector<std::shared_ptr<ItemMap>> vItemMap;
+  MyVector<std::shared_ptr<Mob>> vMobAttack;
+  MyVector<std::shared_ptr<Clan>> vClan;
+  MyVector<std::shared_ptr<Char>> vFriend, vEnemies, vPtMap;
+
+  // First character of vCharInMap with that id; the own character only when listed there.
+  std::shared_ptr<Char> findCharInMap(int32_t charId) const;
+  // First NPC whose template id is `id`.
+  std::shared_ptr<Npc> findNPCInMap(int32_t id) const;
+  // By position in vMob (the index monster messages carry); null outside the list.
+  std::shared_ptr<Mob> findMobInMap(uint8_t index) const;
+  // By mobId; differs from the index form when ids are not positions.
+  std::shared_ptr<Mob> findMobInMap(int32_t mobId) const;
+  std::shared_ptr<ItemMap> findItemMap(int32_t itemMapID) const;
+  // The own character when `charId` is its id, else the listed character.
+  std::shared_ptr<Char> findCharOrMe(int32_t charId) const;
+  // Empties every list of the map and the own character's pending moves.
+  void resetAllvector();
+
+  // Information lines.
+  InfoMe info1, info2;
+  // Effects, floating texts and sounds waiting to be shown (oldest dropped past the cap).
+  static constexpr size_t MAX_EVENTS = 256;
+  std::deque<WorldEvent> events;
+  void addEvent(WorldEvent e);
+  void serverEffect(int32_t id, const Char& on);
+  void serverEffectAt(int32_t id, int32_t x, int32_t y);
+  void floatText(std::string text, int32_t color, int32_t x, int32_t y);
+  void playSound(int32_t id);
+  void animation(int32_t id, int32_t charId, int32_t x, int32_t y);
+
+  // Class-level state of the game screen.
+  std::vector<NClass> nClasss;
+  std::vector<std::shared_ptr<Skill>> sks;
+  int8_t vsData = 0, vsMap = 0, vsSkill = 0, vsItem = 0;
+  bool isAutoPlay = false, canAutoPlay = false, isChangeZone = false;
+  int32_t lockTick = 0;
+  int32_t hpPotion = 0;
+  int64_t deltaTime = 0;
+  bool isNewMember = false, isViewClanInvite = false;
+  int32_t percentEvent = 0;
+  std::vector<TextTime> textTime;
+  int32_t isPaintRada = 0;
+  std::vector<int32_t> radaList;  // radar cards received (127)
 };
 
 }  // namespace kvo

@@ -1,0 +1,7 @@
+#include "protocol/handlers/Handlers.h"
+
+namespace kvo {
+
+void registerLoginHandlers(DispatchTables& /*t*/) {}
+
+}  // namespace kvo

@@ -1,0 +1,7 @@
+#include "protocol/handlers/Handlers.h"
+
+namespace kvo {
+
+void registerMenuHandlers(DispatchTables& /*t*/) {}
+
+}  // namespace kvo

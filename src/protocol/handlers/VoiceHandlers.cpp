@@ -1,0 +1,7 @@
+#include "protocol/handlers/Handlers.h"
+
+namespace kvo {
+
+void registerVoiceHandlers(DispatchTables& /*t*/) {}
+
+}  // namespace kvo

@@ -1,0 +1,107 @@
+#include "world/Char.h"
+
+#include "world/ItemMap.h"
+#include "world/Mob.h"
+#include "world/Npc.h"
+
+namespace kvo {
+
+namespace {
+constexpr size_t MAX_INFO_LINES = 20;
+enum FocusKind { FOCUS_MOB, FOCUS_CHAR, FOCUS_NPC, FOCUS_ITEM };
+}  // namespace
+
+void Char::moveTo(int32_t toX, int32_t toY, int32_t type) {
+  MovePoint p;
+  p.xEnd = toX;
+  p.yEnd = toY;
+  p.dir = toX < cx ? -1 : 1;
+  p.status = type;
+  vMovePoints.addElement(p);
+}
+
+void Char::clearFocus(int keep) {
+  if (keep != FOCUS_MOB) mobFocus.reset();
+  if (keep != FOCUS_CHAR) charFocus.reset();
+  if (keep != FOCUS_NPC) npcFocus.reset();
+  if (keep != FOCUS_ITEM) itemFocus.reset();
+}
+
+void Char::FocusManualTo(const std::shared_ptr<Mob>& m) {
+  clearFocus(FOCUS_MOB);
+  mobFocus = m;
+}
+
+void Char::FocusManualTo(const std::shared_ptr<Char>& c) {
+  clearFocus(FOCUS_CHAR);
+  charFocus = c;
+}
+
+void Char::FocusManualTo(const std::shared_ptr<Npc>& n) {
+  clearFocus(FOCUS_NPC);
+  npcFocus = n;
+}
+
+void Char::FocusManualTo(const std::shared_ptr<ItemMap>& i) {
+  clearFocus(FOCUS_ITEM);
+  itemFocus = i;
+}
+
+bool Char::isMeCanAttackOtherPlayer(const Char& c) const {
+  if (&c == this) return false;
+  if (killCharId == c.charID || c.killCharId == charID) return true;
+  if (cTypePk == PK_TUDO || c.cTypePk == PK_TUDO) return cTypePk != PK_NORMAL || c.cTypePk == PK_TUDO;
+  if (cTypePk == PK_THIDAU && c.cTypePk == PK_THIDAU) return true;
+  bool teams = (cTypePk == PK_PHE || cTypePk == PK_BANG) && c.cTypePk == cTypePk;
+  return teams && cFlag != 0 && c.cFlag != 0 && cFlag != c.cFlag;
+}
+
+void Char::addInfo(const std::string& text) {
+  chatPopup = text;
+  infoLines.push_back(text);
+  if (infoLines.size() > MAX_INFO_LINES) infoLines.erase(infoLines.begin());
+}
+
+std::shared_ptr<Skill> Char::getSkill(const SkillTemplate& t) const {
+  for (const auto& s : vSkill)
+    if (s && s->template_ && s->template_->id == t.id) return s;
+  return nullptr;
+}
+
+void Char::setPos(int32_t x, int32_t y, int32_t kind) {
+  cx = xSd = x;
+  cy = ySd = y;
+  vMovePoints.removeAllElements();
+  hasCurrentMovePoint = false;
+  if (kind != 0) statusMe = A_FALL;
+}
+
+void Char::waitToDie(int32_t x, int32_t y) {
+  cx = xSd = x;
+  cy = ySd = y;
+  cHP = 0;
+  isDie = true;
+  statusMe = A_DEADFLY;
+  vMovePoints.removeAllElements();
+}
+
+void Char::liveFromDead() {
+  isDie = false;
+  meDead = false;
+  meLive = true;
+  statusMe = A_STAND;
+  if (cHP <= 0) cHP = cHPFull;
+  cHPShow = cHP;
+}
+
+void Char::applyBagEffect() {
+  bagEffect = (bag >= BAG_EFFECT_MIN && bag <= BAG_EFFECT_MAX) ? bag : -1;
+}
+
+void Char::refreshMoneyStrings() {
+  xuStr = std::to_string(xu);
+  luongStr = std::to_string(luong);
+  luongKhoaStr = std::to_string(luongKhoa);
+}
+
+}  // namespace kvo
