@@ -1,0 +1,145 @@
+#include "net/TlsStream.h"
+
+#include <arpa/inet.h>
+#include <openssl/err.h>
+#include <openssl/ssl.h>
+#include <openssl/x509v3.h>
+#include <poll.h>
+
+#include "net/NetError.h"
+
+namespace kvo {
+
+namespace {
+
+int acceptAnyCertificate(int, X509_STORE_CTX*) { return 1; }
+
+bool isIpLiteral(const std::string& host) {
+  unsigned char buf[16];
+  return inet_pton(AF_INET, host.c_str(), buf) == 1 || inet_pton(AF_INET6, host.c_str(), buf) == 1;
+}
+
+std::string opensslErrors() {
+  std::string text;
+  while (const unsigned long e = ERR_get_error()) {
+    char buf[256];
+    ERR_error_string_n(e, buf, sizeof buf);
+    if (!text.empty()) text += "; ";
+    text += buf;
+  }
+  return text;
+}
+
+}  // namespace
+
+TlsStream::TlsStream(Socket& socket, const std::string& host, const TlsOptions& options, Deadline han)
+    : socket_(socket) {
+  ERR_clear_error();
+  ctx_ = SSL_CTX_new(TLS_client_method());
+  if (!ctx_) Fail("không khởi tạo được TLS", 0);
+  SSL_CTX_set_min_proto_version(ctx_, TLS1_2_VERSION);
+  SSL_CTX_set_max_proto_version(ctx_, TLS1_2_VERSION);
+  SSL_CTX_set_options(ctx_, SSL_OP_NO_RENEGOTIATION);
+  SSL_CTX_set_mode(ctx_, SSL_MODE_ENABLE_PARTIAL_WRITE | SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER);
+  SSL_CTX_set_default_verify_paths(ctx_);
+  if (!options.tepCaThem.empty() &&
+      SSL_CTX_load_verify_locations(ctx_, options.tepCaThem.c_str(), nullptr) != 1) {
+    Fail("không đọc được tệp CA " + options.tepCaThem, 0);
+  }
+  // With the check off the handshake goes on whatever the verification found.
+  SSL_CTX_set_verify(ctx_, SSL_VERIFY_PEER, options.boQuaChungChi ? acceptAnyCertificate : nullptr);
+
+  ssl_ = SSL_new(ctx_);
+  if (!ssl_) Fail("không khởi tạo được TLS", 0);
+  SSL_set_fd(ssl_, socket_.Fd());
+  X509_VERIFY_PARAM* param = SSL_get0_param(ssl_);
+  if (isIpLiteral(host)) {
+    X509_VERIFY_PARAM_set1_ip_asc(param, host.c_str());
+  } else {
+    SSL_set_tlsext_host_name(ssl_, host.c_str());
+    X509_VERIFY_PARAM_set_hostflags(param, X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS);
+    X509_VERIFY_PARAM_set1_host(param, host.c_str(), host.size());
+  }
+  for (;;) {
+    std::unique_lock lock(sslLock_);
+    const int rc = SSL_connect(ssl_);
+    if (rc == 1) return;
+    const int err = SSL_get_error(ssl_, rc);
+    lock.unlock();
+    if (err != SSL_ERROR_WANT_READ && err != SSL_ERROR_WANT_WRITE) Fail("bắt tay TLS thất bại", err);
+    if (!WaitAfter(err, han)) throw NetError("kết nối đã đóng giữa bắt tay TLS");
+  }
+}
+
+TlsStream::~TlsStream() {
+  if (ssl_) SSL_free(ssl_);
+  if (ctx_) SSL_CTX_free(ctx_);
+}
+
+void TlsStream::Fail(const std::string& what, int err) {
+  std::string detail;
+  if (ssl_) {
+    const long verify = SSL_get_verify_result(ssl_);
+    if (verify != X509_V_OK) detail = std::string("chứng chỉ không hợp lệ: ") + X509_verify_cert_error_string(verify);
+  }
+  const std::string errors = opensslErrors();
+  if (detail.empty()) detail = errors;
+  if (detail.empty() && err == SSL_ERROR_SYSCALL) detail = "máy chủ đóng kết nối";
+  if (detail.empty() && err == SSL_ERROR_ZERO_RETURN) detail = "máy chủ đóng kết nối";
+  throw NetError(detail.empty() ? what : what + ": " + detail);
+}
+
+bool TlsStream::WaitAfter(int err, Deadline han) {
+  return socket_.WaitFor(err == SSL_ERROR_WANT_WRITE ? POLLOUT : POLLIN, han);
+}
+
+size_t TlsStream::ReadSome(uint8_t* ra, size_t n, Deadline han) {
+  if (n == 0) return 0;
+  for (;;) {
+    if (socket_.IsShutDown()) return 0;
+    std::unique_lock lock(sslLock_);
+    ERR_clear_error();
+    size_t got = 0;
+    const int rc = SSL_read_ex(ssl_, ra, n, &got);
+    if (rc == 1) return got;
+    const int err = SSL_get_error(ssl_, rc);
+    lock.unlock();
+    if (err == SSL_ERROR_ZERO_RETURN) return 0;
+    if (err == SSL_ERROR_SYSCALL && ERR_peek_error() == 0) return 0;  // peer closed without close_notify
+    if (err != SSL_ERROR_WANT_READ && err != SSL_ERROR_WANT_WRITE) {
+      if (socket_.IsShutDown()) return 0;
+      Fail("lỗi đọc TLS", err);
+    }
+    if (!WaitAfter(err, han)) return 0;
+  }
+}
+
+void TlsStream::WriteAll(const uint8_t* du, size_t n, Deadline han) {
+  while (n > 0) {
+    if (socket_.IsShutDown()) throw NetError("kết nối đã đóng");
+    std::unique_lock lock(sslLock_);
+    ERR_clear_error();
+    size_t put = 0;
+    const int rc = SSL_write_ex(ssl_, du, n, &put);
+    if (rc == 1) {
+      du += put;
+      n -= put;
+      continue;
+    }
+    const int err = SSL_get_error(ssl_, rc);
+    lock.unlock();
+    if (err != SSL_ERROR_WANT_READ && err != SSL_ERROR_WANT_WRITE) Fail("lỗi ghi TLS", err);
+    if (!WaitAfter(err, han)) throw NetError("kết nối đã đóng");
+  }
+}
+
+void TlsStream::Shutdown() noexcept {
+  if (!socket_.IsShutDown()) {
+    std::lock_guard lock(sslLock_);
+    SSL_shutdown(ssl_);  // non-blocking socket: sends close_notify if it fits, never waits
+    ERR_clear_error();
+  }
+  socket_.Shutdown();
+}
+
+}  // namespace kvo

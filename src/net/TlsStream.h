@@ -1,0 +1,48 @@
+#pragma once
+// TLS 1.2 client stream over a connected Socket (OpenSSL). The server certificate is
+// checked against the system's CA store plus an optional extra CA file, and the host name
+// is verified; boQuaChungChi accepts a certificate that fails those checks.
+//
+// OpenSSL does not allow two threads inside one SSL object, so every SSL call runs under a
+// lock and waits for the socket happen outside it: a reader waiting for data never blocks
+// a writer.
+#include <mutex>
+#include <string>
+
+#include "net/Socket.h"
+
+typedef struct ssl_st SSL;
+typedef struct ssl_ctx_st SSL_CTX;
+
+namespace kvo {
+
+struct TlsOptions {
+  bool boQuaChungChi = false;
+  std::string tepCaThem;  // extra trusted CA certificates (PEM), "" for none
+};
+
+class TlsStream : public IByteStream {
+ public:
+  // Performs the handshake for the name host; raises NetError when it fails.
+  TlsStream(Socket& socket, const std::string& host, const TlsOptions& options, Deadline han);
+  ~TlsStream() override;
+  TlsStream(const TlsStream&) = delete;
+  TlsStream& operator=(const TlsStream&) = delete;
+
+  size_t ReadSome(uint8_t* ra, size_t n, Deadline han) override;
+  void WriteAll(const uint8_t* du, size_t n, Deadline han) override;
+  // Sends close_notify when the socket can take it without waiting, then shuts it down.
+  void Shutdown() noexcept override;
+
+ private:
+  // Waits as OpenSSL asked for (after SSL error err); false when the socket was shut down.
+  bool WaitAfter(int err, Deadline han);
+  [[noreturn]] void Fail(const std::string& what, int err);
+
+  Socket& socket_;
+  SSL_CTX* ctx_ = nullptr;
+  SSL* ssl_ = nullptr;
+  std::mutex sslLock_;
+};
+
+}  // namespace kvo

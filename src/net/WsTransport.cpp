@@ -1,0 +1,210 @@
+#include "net/WsTransport.h"
+
+#include <openssl/rand.h>
+
+#include <chrono>
+
+#include "net/ByteRange.h"
+#include "net/NetConfig.h"
+#include "net/NetError.h"
+#include "platform/mSystem.h"
+
+namespace kvo {
+
+namespace {
+
+template <size_t N>
+std::array<uint8_t, N> randomBytes() {
+  std::array<uint8_t, N> out;
+  if (RAND_bytes(out.data(), static_cast<int>(N)) != 1) throw NetError("không lấy được số ngẫu nhiên");
+  return out;
+}
+
+constexpr auto CHO_TOI_DA = std::chrono::milliseconds(WsTransport::CHO_TOI_DA_MS);
+
+}  // namespace
+
+WsTransport::WsTransport() : sc(std::make_unique<Socket>()) { choGui.reserve(1024); }
+
+WsTransport::~WsTransport() {
+  Close();
+  if (luongDoc.joinable()) luongDoc.join();
+}
+
+void WsTransport::Connect(const std::string& host, int cong) {
+  const Deadline han = Deadline::afterMs(NetConfig::TcpHanChoKetNoiMs());
+  sc->Connect(host, cong, han);
+  if (NetConfig::DungTls()) {
+    tls = std::make_unique<TlsStream>(*sc, host, TlsOptions{NetConfig::WssBoQuaChungChi(), NetConfig::WssTepCaThem()}, han);
+    dong = tls.get();
+  } else {
+    dong = sc.get();
+  }
+  BatTay(host, cong, han);
+  mo = true;
+  if (daDong) {
+    mo = false;
+    throw NetError("WebSocket đã đóng");
+  }
+  luongDoc = std::thread(&WsTransport::VongDoc, this);
+}
+
+void WsTransport::BatTay(const std::string& host, int cong, Deadline han) {
+  const std::string khoaWs = WsKhoaBatTay(randomBytes<16>());
+  const std::string yeuCau = WsYeuCauBatTay(NetConfig::DuongDanChuan(), host, cong, khoaWs);
+  IByteStream* d = dong.load();
+  d->WriteAll(reinterpret_cast<const uint8_t*>(yeuCau.data()), yeuCau.size(), han);
+  // One byte at a time, so not a byte of the first frame is taken with the answer.
+  std::string traLoi;
+  while (!WsTraLoiDu(traLoi)) {
+    uint8_t c = 0;
+    if (d->ReadSome(&c, 1, han) == 0) throw NetError("máy chủ đóng kết nối giữa lời chào WebSocket");
+    traLoi.push_back(static_cast<char>(c));
+  }
+  WsKiemTraTraLoi(traLoi, khoaWs);
+}
+
+void WsTransport::DocDay(uint8_t* ra, size_t n, const char* loiKhiDut) {
+  IByteStream* d = dong.load();
+  while (n > 0) {
+    const size_t got = d->ReadSome(ra, n, Deadline::none());
+    if (got == 0) throw NetError(loiKhiDut);
+    ra += got;
+    n -= got;
+  }
+}
+
+void WsTransport::VongDoc() {
+  std::vector<uint8_t> than(THAN_DEM_DAU);
+  std::vector<uint8_t> khungPong;
+  std::string lyDo = "WebSocket đã đóng";
+  try {
+    while (mo) {
+      uint8_t dau[14];
+      DocDay(dau, 2, "kết nối WebSocket đứt");
+      const size_t dauSize = WsHeaderSizeFrom(dau[1]);
+      DocDay(dau + 2, dauSize - 2, "kết nối WebSocket đứt");
+      const WsFrameHeader h = *DecodeWsHeader(std::span<const uint8_t>(dau, dauSize), WsDecodeRules{});
+      const size_t n = static_cast<size_t>(h.length);  // at most KHUNG_TOI_DA
+      if (n > than.size()) than.resize(n);
+      DocDay(than.data(), n, "kết nối WebSocket đứt giữa phần thân khung");
+      const std::span<const uint8_t> payload(than.data(), n);
+      if (h.opcode == WsOpcode::Ping) {
+        GuiKhung(WsOpcode::Pong, payload, khungPong);
+      } else if (h.opcode == WsOpcode::Close) {
+        lyDo = "máy chủ đóng WebSocket";
+        break;
+      } else if (h.opcode != WsOpcode::Pong && n > 0) {
+        std::lock_guard lock(khoa);
+        nhan.Ghi(payload, 0, static_cast<int>(n));
+        coDuLieu.notify_all();
+      }
+    }
+  } catch (const std::exception& e) {
+    lyDo = e.what();
+  }
+  KetThucDoc(lyDo);
+}
+
+void WsTransport::KetThucDoc(const std::string& lyDo) {
+  mo = false;
+  if (!daDong) mSystem::log("WebSocket: " + lyDo);
+  std::lock_guard lock(khoa);
+  lyDoDong = lyDo;
+  coDuLieu.notify_all();
+}
+
+std::string WsTransport::LyDoDong() const {
+  std::lock_guard lock(khoa);
+  return lyDoDong;
+}
+
+void WsTransport::GuiKhung(uint8_t maOp, std::span<const uint8_t> than, std::vector<uint8_t>& khung) {
+  IByteStream* d = dong.load();
+  if (!d) throw NetError("WebSocket chưa kết nối");
+  const WsMaskKey mask = randomBytes<4>();
+  khung.clear();
+  EncodeWsFrame(khung, maOp, than, &mask);
+  std::lock_guard lock(khoaGhi);
+  d->WriteAll(khung.data(), khung.size(), Deadline::none());
+}
+
+int WsTransport::Available() {
+  std::lock_guard lock(khoa);
+  return nhan.Available();
+}
+
+void WsTransport::Mark() {
+  std::lock_guard lock(khoa);
+  nhan.Mark();
+}
+
+void WsTransport::Rollback() {
+  std::lock_guard lock(khoa);
+  nhan.Rollback();
+}
+
+void WsTransport::ChoDu(std::unique_lock<std::mutex>& lock, int n) {
+  while (nhan.Available() < n) {
+    if (!mo) throw NetError("WebSocket đã đóng");
+    coDuLieu.wait_for(lock, CHO_TOI_DA);
+  }
+}
+
+int8_t WsTransport::ReadSByte() {
+  std::unique_lock lock(khoa);
+  ChoDu(lock, 1);
+  uint8_t b = 0;
+  nhan.Doc(std::span<uint8_t>(&b, 1), 0, 1);
+  return static_cast<int8_t>(b);
+}
+
+std::vector<uint8_t> WsTransport::ReadBytes(int n) {
+  if (n <= 0) return {};
+  std::unique_lock lock(khoa);
+  ChoDu(lock, n);
+  std::vector<uint8_t> ra(static_cast<size_t>(n));
+  nhan.Doc(ra, 0, n);
+  return ra;
+}
+
+void WsTransport::Write(std::span<const uint8_t> khung, int viTri, int soByte) {
+  CheckByteRange(khung.size(), viTri, soByte);
+  choGui.insert(choGui.end(), khung.begin() + viTri, khung.begin() + viTri + soByte);
+}
+
+void WsTransport::Flush() {
+  if (choGui.empty()) return;
+  struct Empty {
+    std::vector<uint8_t>& v;
+    ~Empty() { v.clear(); }
+  } empty{choGui};
+  GuiKhung(WsOpcode::Binary, choGui, khungGui);
+}
+
+void WsTransport::Close() noexcept {
+  daDong = true;
+  mo = false;
+  if (IByteStream* d = dong.load()) {
+    // A sender stuck on a peer that reads nothing must not hold Close up.
+    std::unique_lock lock(khoaGhi, std::defer_lock);
+    if (lock.try_lock_for(CHO_TOI_DA)) {
+      try {
+        std::vector<uint8_t> khung;
+        const WsMaskKey mask = randomBytes<4>();
+        EncodeWsFrame(khung, WsOpcode::Close, {}, &mask);
+        d->WriteAll(khung.data(), khung.size(), Deadline::afterMs(CHO_TOI_DA_MS));
+      } catch (const std::exception&) {
+        // the peer may be gone already
+      }
+      lock.unlock();
+    }
+    d->Shutdown();
+  }
+  sc->Shutdown();
+  std::lock_guard lock(khoa);
+  nhan.Reset();
+  coDuLieu.notify_all();
+}
+
+}  // namespace kvo

@@ -1,0 +1,81 @@
+#pragma once
+// The game session's byte stream inside a WebSocket, over plain TCP or TLS. Every Flush
+// travels as one masked binary frame; a reader thread unpacks incoming frames into a queue
+// the session reads from as from a plain stream (frame boundaries carry no meaning).
+//
+// Threads: the frame reader (fills nhan, answers pings), the session's reader (takes from
+// nhan, waits on khoa) and the session's sender (Write, Flush). khoa guards nhan, khoaGhi
+// whole frames on the stream; the two are never held together.
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "net/ByteQueue.h"
+#include "net/INetTransport.h"
+#include "net/Socket.h"
+#include "net/TlsStream.h"
+#include "net/WsFrameCodec.h"
+#include "net/WsHandshake.h"
+
+namespace kvo {
+
+class WsTransport : public INetTransport {
+ public:
+  // Safety net for waiting readers; every append and the end of the connection wake them.
+  static constexpr int CHO_TOI_DA_MS = 200;
+  static constexpr size_t THAN_DEM_DAU = 8192;
+
+  WsTransport();
+  ~WsTransport() override;
+  WsTransport(const WsTransport&) = delete;
+  WsTransport& operator=(const WsTransport&) = delete;
+
+  // TCP connect, TLS when NetConfig::DungTls, the upgrade handshake, then the reader.
+  void Connect(const std::string& host, int cong) override;
+  bool IsOpen() const override { return mo.load(); }
+  bool CoLuongRieng() const override { return true; }
+  int Available() override;
+  void Mark() override;
+  void Rollback() override;
+  int8_t ReadSByte() override;
+  std::vector<uint8_t> ReadBytes(int n) override;
+  void Write(std::span<const uint8_t> khung, int viTri, int soByte) override;
+  void Flush() override;
+  void Close() noexcept override;
+
+  // Why the frame reader stopped ("" while it runs): a broken stream, a bad frame, the
+  // server's close.
+  std::string LyDoDong() const;
+
+ private:
+  void BatTay(const std::string& host, int cong, Deadline han);
+  void VongDoc();
+  // Reads exactly n bytes from the stream or raises NetError(loiKhiDut).
+  void DocDay(uint8_t* ra, size_t n, const char* loiKhiDut);
+  void GuiKhung(uint8_t maOp, std::span<const uint8_t> than, std::vector<uint8_t>& khung);
+  // Waits, holding lock on khoa, until n bytes are queued; raises "WebSocket đã đóng".
+  void ChoDu(std::unique_lock<std::mutex>& lock, int n);
+  void KetThucDoc(const std::string& lyDo);
+
+  ByteQueue nhan;
+  mutable std::mutex khoa;
+  std::condition_variable coDuLieu;
+  std::string lyDoDong;  // under khoa
+
+  std::vector<uint8_t> choGui;    // sender thread only
+  std::vector<uint8_t> khungGui;  // sender thread only: the frame of the last Flush
+  std::atomic<bool> mo{false};
+  std::atomic<bool> daDong{false};  // Close was called
+
+  std::unique_ptr<Socket> sc;
+  std::unique_ptr<TlsStream> tls;
+  std::atomic<IByteStream*> dong{nullptr};
+  std::thread luongDoc;
+  std::timed_mutex khoaGhi;
+};
+
+}  // namespace kvo
