@@ -34,10 +34,6 @@ class DataInputStream {
       const std::filesystem::path& resourcesDir, std::string_view filename);
   static std::optional<DataInputStream> getResourceAsStream(const Engine& engine,
                                                             std::string_view filename);
-  static std::optional<DataInputStream> __getResourceAsStream(const Engine& engine,
-                                                              std::string_view filename) {
-    return getResourceAsStream(engine, filename);
-  }
 
   // File a resource name maps to, or none for a name that would leave the dir.
   static std::optional<std::filesystem::path> resourcePath(
