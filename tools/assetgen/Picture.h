@@ -1,0 +1,44 @@
+#pragma once
+// A small RGBA canvas for the placeholder pictures, drawn at "x4" scale (4 pixels per canvas
+// unit) and saved as PNG.
+#include <cstdint>
+#include <filesystem>
+#include <vector>
+
+namespace kvo::tools {
+
+struct Rgba {
+  uint8_t r = 0, g = 0, b = 0, a = 255;
+};
+
+class Picture {
+ public:
+  static constexpr int SCALE = 4;
+
+  // Size in canvas units; the picture holds SCALE times as many pixels each way.
+  Picture(int width, int height);
+
+  int width() const { return w_; }
+  int height() const { return h_; }
+  // Shapes in canvas units.
+  void fill(Rgba c) { rect(0, 0, w_, h_, c); }
+  void rect(int x, int y, int w, int h, Rgba c);
+  void ellipse(int x, int y, int w, int h, Rgba c);
+  void frame(int x, int y, int w, int h, Rgba c);
+  // A digit drawn as a 3x5 block figure at (x, y), each block one canvas unit.
+  void digit(int x, int y, int d, Rgba c);
+  void number(int x, int y, int value, Rgba c);
+
+  // Throws std::runtime_error when the file cannot be written.
+  void savePng(const std::filesystem::path& file) const;
+
+ private:
+  void pixel(int px, int py, Rgba c);
+  int w_, h_;
+  std::vector<uint8_t> rgba_;
+};
+
+// A stable colour for an id, different for neighbouring ids.
+Rgba colourFor(int id, int salt);
+
+}  // namespace kvo::tools
