@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "world/formats/GameContent.h"
 #include "world/formats/WorldData.h"
 
 namespace kvo::tools {
@@ -62,9 +63,95 @@ void AssetWriter::writeTiles() {
   }
 }
 
-void AssetWriter::writeSprites() {}
+namespace {
 
-void AssetWriter::writeInterface() {}
+using Kind = formats::IconInfo::Kind;
+
+Picture iconPicture(const formats::IconInfo& icon) {
+  Picture p(icon.width, icon.height);
+  const Rgba c = colourFor(icon.id, 3), dark{30, 30, 30, 255}, skin{240, 200, 160, 255};
+  switch (icon.kind) {
+    case Kind::Head:
+      p.ellipse(2, 0, icon.width - 4, icon.height, skin);
+      p.rect(2, 0, icon.width - 4, 3, c);  // hair
+      p.rect(4, 4, 1, 2, dark);
+      p.rect(icon.width - 5, 4, 1, 2, dark);
+      break;
+    case Kind::Body:
+      p.rect(1, 0, icon.width - 2, icon.height, c);
+      p.frame(1, 0, icon.width - 2, icon.height, dark);
+      break;
+    case Kind::Leg:
+      p.rect(2, 0, 4, icon.height, c);
+      p.rect(icon.width - 6, 0, 4, icon.height, c);
+      break;
+    case Kind::Item:
+    case Kind::Skill:
+      p.ellipse(1, 1, icon.width - 2, icon.height - 2, c);
+      p.number(2, 5, icon.id, dark);
+      break;
+    case Kind::Effect:
+      p.ellipse(0, 0, icon.width, icon.height, Rgba{c.r, c.g, c.b, 160});
+      p.ellipse(6, 6, icon.width - 12, icon.height - 12, Rgba{255, 255, 255, 200});
+      break;
+    case Kind::Dart:
+    case Kind::Arrow:
+      p.ellipse(0, 0, icon.width, icon.height, c);
+      break;
+  }
+  return p;
+}
+
+// A creature: a round body with eyes and the template number on it.
+Picture creaturePicture(int id, int salt, int width, int height) {
+  Picture p(width, height);
+  const Rgba c = colourFor(id, salt), dark{30, 30, 30, 255}, white{255, 255, 255, 255};
+  p.ellipse(0, height / 4, width, height * 3 / 4, c);
+  p.rect(width / 3 - 1, height / 2 - 2, 2, 2, white);
+  p.rect(width * 2 / 3 - 1, height / 2 - 2, 2, 2, white);
+  p.number(2, height * 3 / 4 - 2, id, dark);
+  return p;
+}
+
+// An NPC: a standing figure with a hat of its own colour and its number on the robe.
+Picture npcPicture(int id) {
+  Picture p(20, 34);
+  const Rgba c = colourFor(id, 5), dark{30, 30, 30, 255}, skin{240, 200, 160, 255};
+  p.rect(3, 0, 14, 4, c);
+  p.ellipse(4, 3, 12, 10, skin);
+  p.rect(2, 13, 16, 21, c);
+  p.frame(2, 13, 16, 21, dark);
+  p.number(4, 20, id, dark);
+  return p;
+}
+
+}  // namespace
+
+void AssetWriter::writeSprites() {
+  const auto& content = formats::GameContent::builtin();
+  for (const auto& icon : content.icons)
+    writePicture(fs::path("icon") / (std::to_string(icon.id) + ".png"), iconPicture(icon));
+  for (size_t id = 0; id < content.mobTemplates.size(); ++id)
+    writePicture(fs::path("mob") / (std::to_string(id) + ".png"), creaturePicture(static_cast<int>(id), 4, 24, 20));
+  for (const auto& npc : content.npcTemplates)
+    writePicture(fs::path("npc") / (std::to_string(npc.id) + ".png"), npcPicture(npc.id));
+}
+
+void AssetWriter::writeInterface() {
+  const Rgba wood{150, 100, 50, 255}, edge{60, 40, 20, 255}, cream{250, 240, 210, 255};
+  Picture button(60, 20);
+  button.fill(wood);
+  button.frame(0, 0, 60, 20, edge);
+  writePicture(fs::path("ui") / "button.png", button);
+  Picture panel(120, 90);
+  panel.fill(cream);
+  panel.frame(0, 0, 120, 90, edge);
+  writePicture(fs::path("ui") / "panel.png", panel);
+  Picture exit(12, 16);
+  exit.rect(2, 0, 8, 10, Rgba{255, 220, 0, 255});
+  exit.rect(4, 10, 4, 6, Rgba{255, 220, 0, 255});
+  writePicture(fs::path("ui") / "exit.png", exit);
+}
 
 void AssetWriter::writeInfo() {
   const auto& world = WorldData::builtin();
