@@ -34,9 +34,8 @@ bool begin(EVP_CIPHER_CTX* ctx, bool encrypt, const DeviceKey& key, const unsign
 }  // namespace
 
 bool isSealed(const ByteArray& bytes) {
-  return bytes.size() >= HEADER_BYTES + TAG_BYTES &&
-         std::memcmp(bytes.data(), MAGIC.data(), MAGIC.size()) == 0 &&
-         static_cast<uint8_t>(bytes[MAGIC.size()]) == VERSION;
+  return bytes.size() >= MAGIC.size() &&
+         std::memcmp(bytes.data(), MAGIC.data(), MAGIC.size()) == 0;
 }
 
 OptionalBytes seal(const DeviceKey& key, std::string_view khoa, const ByteArray& plain) {
@@ -60,7 +59,9 @@ OptionalBytes seal(const DeviceKey& key, std::string_view khoa, const ByteArray&
 }
 
 OptionalBytes open(const DeviceKey& key, std::string_view khoa, const ByteArray& sealed) {
-  if (!isSealed(sealed)) return std::nullopt;
+  if (!isSealed(sealed) || sealed.size() < HEADER_BYTES + TAG_BYTES ||
+      static_cast<uint8_t>(sealed[MAGIC.size()]) != VERSION)
+    return std::nullopt;
   const size_t bodySize = sealed.size() - HEADER_BYTES - TAG_BYTES;
   const unsigned char* nonce = u8(sealed.data() + MAGIC.size() + 1);
   const unsigned char* body = u8(sealed.data() + HEADER_BYTES);

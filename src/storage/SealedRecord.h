@@ -23,6 +23,7 @@ inline constexpr size_t NONCE_BYTES = 12;
 inline constexpr size_t TAG_BYTES = 16;
 inline constexpr size_t HEADER_BYTES = 3 + 1 + NONCE_BYTES;
 
+// Has the magic: from here on it is sealed, whole or damaged.
 bool isSealed(const ByteArray& bytes);
 // None only when the cipher or the random source fails.
 OptionalBytes seal(const DeviceKey& key, std::string_view khoa, const ByteArray& plain);
