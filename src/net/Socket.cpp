@@ -108,7 +108,8 @@ size_t Socket::ReadSome(uint8_t* ra, size_t n, Deadline han) {
     if (r >= 0) return static_cast<size_t>(r);
     if (errno == EINTR) continue;
     if (errno != EAGAIN && errno != EWOULDBLOCK) {
-      if (shutDown_) return 0;
+      // A reset ends the stream like a close does: the reader cannot tell them apart anyway.
+      if (shutDown_ || errno == ECONNRESET) return 0;
       throw NetError("lỗi đọc socket: " + errnoText(errno));
     }
     if (!WaitFor(POLLIN, han)) return 0;
