@@ -23,7 +23,7 @@ struct GuiEvent {
   GuiEventType type = GuiEventType::Repaint;
   int32_t keyCode = 0;  // SDL keycode for KeyDown / KeyUp
   float x = 0, y = 0;
-  float scroll = 0;     // ScrollWheel: positive = towards the user
+  float scroll = 0;     // ScrollWheel: positive = wheel turned up (away from the user)
   std::string text;     // TextInput
 };
 

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <cstdint>
 #include <cstring>
 
 namespace kvo {
@@ -32,6 +33,27 @@ std::optional<Image> Image::createImage(const std::filesystem::path& file, std::
   SDL_FreeSurface(loaded);
   if (!rgba) {
     if (error) *error = "cannot convert image " + file.string() + ": " + SDL_GetError();
+    return std::nullopt;
+  }
+  return Image(std::move(rgba));
+}
+
+std::optional<Image> Image::createImage(const std::vector<uint8_t>& encoded,
+                                       std::string* error) {
+  if (encoded.empty() || encoded.size() > static_cast<size_t>(INT32_MAX)) {
+    if (error) *error = "no picture bytes";
+    return std::nullopt;
+  }
+  SDL_RWops* rw = SDL_RWFromConstMem(encoded.data(), static_cast<int>(encoded.size()));
+  SDL_Surface* loaded = rw ? IMG_Load_RW(rw, 1) : nullptr;
+  if (!loaded) {
+    if (error) *error = std::string("cannot decode picture: ") + IMG_GetError();
+    return std::nullopt;
+  }
+  auto rgba = toRgba(loaded);
+  SDL_FreeSurface(loaded);
+  if (!rgba) {
+    if (error) *error = std::string("cannot convert picture: ") + SDL_GetError();
     return std::nullopt;
   }
   return Image(std::move(rgba));

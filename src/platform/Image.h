@@ -19,6 +19,10 @@ class Image {
   // Loads a PNG (or any format SDL_image reads); none, with the reason in *error, on failure.
   static std::optional<Image> createImage(const std::filesystem::path& file,
                                           std::string* error = nullptr);
+  // Decodes an encoded picture held in memory (a PNG received from the server); none, with
+  // the reason in *error, when the bytes are not a picture SDL_image reads.
+  static std::optional<Image> createImage(const std::vector<uint8_t>& encoded,
+                                          std::string* error = nullptr);
   // From RGBA pixels, row by row, 0xRRGGBBAA each; none when the size does not match.
   static std::optional<Image> createRGBImage(const std::vector<uint32_t>& rgba, int width,
                                              int height);

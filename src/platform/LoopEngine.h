@@ -108,6 +108,8 @@ class LoopEngine : public Engine {
   void startNewObjects();
   void runFixedSteps(int64_t elapsedMs);
   void applyToState(const RawInput& in);
+  std::optional<GuiEvent> toGuiEvent(const RawInput& in) const;
+  void handleInput(const RawInput& in);
   void guiPass(const GuiEvent& event);
   template <typename Fn> void forEachObject(Fn&& fn);
 
@@ -128,6 +130,8 @@ class LoopEngine : public Engine {
   bool shutDown_ = false;
   bool textInput_ = false;
   InputState input_;
+  std::vector<int32_t> keysHeld_;
+  mutable std::string deviceId_;
   std::vector<RawInput> injected_;
   std::function<void(int64_t)> beforeFixedStep_;
 

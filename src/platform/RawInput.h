@@ -13,7 +13,7 @@ struct RawInput {
   float x = 0, y = 0;   // pointer kinds
   int32_t keyCode = 0;  // SDL keycode for key kinds
   bool shift = false;   // key kinds: shift state reported with the key
-  float scroll = 0;     // Scroll: positive = towards the user
+  float scroll = 0;     // Scroll: positive = wheel turned up (away from the user)
   std::string text;     // Text: UTF-8
 };
 

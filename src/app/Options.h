@@ -1,0 +1,41 @@
+#pragma once
+// The kovara command line, parsed from one table of flags (name, value, help, handler).
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kvo {
+
+struct ServerOption {  // --server NAME:HOST:PORT
+  std::string name;
+  std::string host;
+  int port = 0;
+};
+
+struct AppOptions {
+  bool headless = false;
+  std::optional<std::string> dataDir;
+  int64_t steps = 0;  // 0: run until quit
+  std::optional<std::filesystem::path> screenshot;
+  std::optional<std::filesystem::path> inputScript;
+  std::optional<std::filesystem::path> dumpState;
+  std::vector<ServerOption> servers;  // replaces the built-in list when not empty
+  std::optional<std::string> proto;   // "tcp" or "wss"
+  bool localServer = false;
+};
+
+struct ParsedCommandLine {
+  AppOptions options;
+  // -1: go on and run; otherwise exit with this code after printing `message`
+  // (0 for --help / --version on stdout, 2 for a bad command line on stderr).
+  int exitCode = -1;
+  std::string message;
+};
+
+ParsedCommandLine parseCommandLine(const std::vector<std::string_view>& args);
+std::string usageText();
+
+}  // namespace kvo

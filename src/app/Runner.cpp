@@ -1,0 +1,106 @@
+#include "app/Runner.h"
+
+#include <cstdio>
+#include <nlohmann/json.hpp>
+
+#include "platform/AtomicFile.h"
+#include "platform/DataDir.h"
+#include "platform/InputScript.h"
+#include "platform/mSystem.h"
+
+namespace kvo {
+namespace {
+
+int failWith(const std::string& line, int code = 1) {
+  std::fprintf(stderr, "kovara: %s\n", line.c_str());
+  return code;
+}
+
+bool wantsWindow(const AppOptions& options) {
+  return !options.headless && (processEnv("DISPLAY") || processEnv("WAYLAND_DISPLAY"));
+}
+
+EngineConfig defaultConfig(const AppOptions&, const std::filesystem::path& dataDir) {
+  EngineConfig config;
+  config.dataDir = dataDir;
+  if (auto resources = processEnv("KOVARA_RESOURCES_DIR")) config.resourcesDir = *resources;
+  return config;
+}
+
+bool writeDump(const std::filesystem::path& file, const LoopEngine& engine, const ClientApp& client) {
+  nlohmann::json state = nlohmann::json::object();
+  dumpEngineState(engine, state);
+  client.dumpState(state);
+  std::string error;
+  const std::string text = state.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+  if (writeFileAtomically(file, text, &error)) return true;
+  failWith("cannot write the state dump: " + error);
+  return false;
+}
+
+}  // namespace
+
+void dumpEngineState(const LoopEngine& engine, nlohmann::json& state) {
+  state["engine"] = {
+      {"fixedSteps", engine.fixedStepCount()},
+      {"frames", engine.frameCount()},
+      {"scenes", engine.loadedScenes()},
+      {"screen", {{"width", engine.screenWidth()}, {"height", engine.screenHeight()}}},
+      {"timeScale", engine.timeScale()},
+      {"targetFrameRate", engine.targetFrameRate()},
+  };
+}
+
+int runKovara(AppOptions options, const RunHooks& hooks) {
+  std::string error;
+  const auto dataDir = resolveDataDir(options.dataDir, processEnv, &error);
+  if (!dataDir) return failWith(error);
+  if (!ensureWritableDir(*dataDir, &error)) return failWith(error);
+
+  std::optional<InputScript> script;
+  if (options.inputScript) {
+    script = InputScript::load(*options.inputScript, &error);
+    if (!script) return failWith(error);
+  }
+  if (options.localServer) {
+    if (!hooks.localServer) {
+      std::fprintf(stderr, "kovara: --local-server is not available in this build\n");
+    } else if (!hooks.localServer(options, error)) {
+      return failWith("local server: " + error);
+    }
+  }
+
+  EngineConfig config = hooks.config ? hooks.config(options, *dataDir) : defaultConfig(options, *dataDir);
+  const auto kind = wantsWindow(options) ? LoopEngine::BackendKind::Sdl : LoopEngine::BackendKind::Headless;
+  auto engine = LoopEngine::create(kind, config, &error);
+  if (!engine) return failWith(error);
+  if (options.steps > 0) engine->setStepLimit(options.steps);
+
+  auto client = hooks.client(*engine);
+  if (!client) return failWith("the game client could not be created");
+  std::optional<ScriptPlayer> player;
+  if (script) {
+    ClientApp* app = client.get();
+    player.emplace(std::move(*script), [app] { return app->frontZoomLevel(); },
+                   [app](int variant) { app->switchToVariant(variant); });
+    player->attach(*engine);
+  }
+
+  engine->run();
+
+  int code = 0;
+  if (options.screenshot) {
+    if (engine->saveScreenshot(*options.screenshot)) {
+      std::printf("kovara: screenshot written to %s\n", options.screenshot->c_str());
+    } else {
+      code = 1;
+    }
+  }
+  if (options.dumpState && !writeDump(*options.dumpState, *engine, *client)) code = 1;
+  engine->setBeforeFixedStep({});
+  engine->shutdown();  // objects go before the client they belong to
+  client.reset();
+  return code;
+}
+
+}  // namespace kvo

@@ -1,0 +1,326 @@
+#include "platform/CommandReplayer.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "platform/FontLibrary.h"
+#include "platform/mGraphics.h"
+
+namespace kvo {
+namespace {
+
+constexpr int MAX_PIXEL_EXTENT = 1 << 14;  // larger shapes are off any screen anyway
+
+int clampExtent(int64_t v) {
+  return static_cast<int>(std::clamp<int64_t>(v, -MAX_PIXEL_EXTENT * 4, MAX_PIXEL_EXTENT * 4));
+}
+
+// Top-left corner of a w × h box placed at (x, y) with an anchor.
+SDL_Point anchored(int x, int y, int w, int h, int anchor) {
+  if (anchor & Anchor::HCENTER) x -= w / 2;
+  else if (anchor & Anchor::RIGHT) x -= w;
+  if (anchor & Anchor::VCENTER) y -= h / 2;
+  else if (anchor & Anchor::BOTTOM) y -= h;
+  return {x, y};
+}
+
+struct RegionTransform {
+  double angle;
+  SDL_RendererFlip flip;
+  bool swapsSides;
+};
+
+RegionTransform regionTransform(int transform) {
+  switch (transform) {
+    case Transform::ROT90: return {90, SDL_FLIP_NONE, true};
+    case Transform::ROT180: return {180, SDL_FLIP_NONE, false};
+    case Transform::ROT270: return {270, SDL_FLIP_NONE, true};
+    case Transform::MIRROR: return {0, SDL_FLIP_HORIZONTAL, false};
+    case Transform::MIRROR_ROT90: return {90, SDL_FLIP_HORIZONTAL, true};
+    case Transform::MIRROR_ROT180: return {0, SDL_FLIP_VERTICAL, false};
+    case Transform::MIRROR_ROT270: return {270, SDL_FLIP_HORIZONTAL, true};
+    default: return {0, SDL_FLIP_NONE, false};
+  }
+}
+
+}  // namespace
+
+void CommandReplayer::TextureDeleter::operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
+
+CommandReplayer::CommandReplayer(SDL_Renderer* renderer, FontLibrary& fonts)
+    : renderer_(renderer), fonts_(fonts) {}
+
+CommandReplayer::~CommandReplayer() = default;
+
+void CommandReplayer::replay(const mGraphics& g) {
+  ++frame_;
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  clippedOut_ = false;
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  const int zoom = std::clamp(g.zoomLevel, 1, 8);
+  for (const auto& command : g.commands()) draw(command, zoom);
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  pruneCaches();
+}
+
+void CommandReplayer::draw(const DrawCommand& command, int zoom) {
+  zoom_ = zoom;
+  const bool isClip = std::holds_alternative<SetClip>(command) ||
+                      std::holds_alternative<ResetClip>(command);
+  if (clippedOut_ && !isClip) return;
+  std::visit([this](const auto& c) { paint(c); }, command);
+}
+
+void CommandReplayer::setColor(uint32_t rgb, uint8_t alpha) {
+  SDL_SetRenderDrawBlendMode(renderer_, alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  SDL_SetRenderDrawColor(renderer_, (rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF, alpha);
+}
+
+void CommandReplayer::fillPixels(int x, int y, int w, int h) {
+  if (w <= 0 || h <= 0) return;
+  const SDL_Rect r{x, y, std::min(w, MAX_PIXEL_EXTENT), std::min(h, MAX_PIXEL_EXTENT)};
+  SDL_RenderFillRect(renderer_, &r);
+}
+
+void CommandReplayer::paint(const FillRect& c) {
+  setColor(c.rgb, c.alpha);
+  fillPixels(clampExtent(int64_t{c.x} * zoom_), clampExtent(int64_t{c.y} * zoom_),
+             clampExtent(int64_t{c.w} * zoom_), clampExtent(int64_t{c.h} * zoom_));
+}
+
+// Like the classic drawRect: the outline covers w + 1 by h + 1 units.
+void CommandReplayer::paint(const DrawRect& c) {
+  if (c.w < 0 || c.h < 0) return;
+  setColor(c.rgb, c.alpha);
+  const int z = zoom_;
+  const int x = clampExtent(int64_t{c.x} * z), y = clampExtent(int64_t{c.y} * z);
+  const int w = clampExtent((int64_t{c.w} + 1) * z), h = clampExtent((int64_t{c.h} + 1) * z);
+  fillPixels(x, y, w, z);
+  fillPixels(x, y + h - z, w, z);
+  fillPixels(x, y + z, z, h - 2 * z);
+  fillPixels(x + w - z, y + z, z, h - 2 * z);
+}
+
+void CommandReplayer::paint(const DrawLine& c) {
+  setColor(c.rgb, c.alpha);
+  const int z = zoom_;
+  const int x1 = clampExtent(int64_t{c.x1} * z), y1 = clampExtent(int64_t{c.y1} * z);
+  const int x2 = clampExtent(int64_t{c.x2} * z), y2 = clampExtent(int64_t{c.y2} * z);
+  if (y1 == y2 || x1 == x2) {
+    fillPixels(std::min(x1, x2), std::min(y1, y2), std::abs(x2 - x1) + z, std::abs(y2 - y1) + z);
+    return;
+  }
+  for (int dy = 0; dy < z; ++dy) {
+    for (int dx = 0; dx < z; ++dx) SDL_RenderDrawLine(renderer_, x1 + dx, y1 + dy, x2 + dx, y2 + dy);
+  }
+}
+
+// Scanlines inside a box whose corners are quarter ellipses of arcW × arcH.
+void CommandReplayer::roundRect(int x, int y, int w, int h, int arcW, int arcH, bool fill) {
+  const int z = zoom_;
+  const int px = clampExtent(int64_t{x} * z), py = clampExtent(int64_t{y} * z);
+  const int pw = std::min(clampExtent(int64_t{w} * z), MAX_PIXEL_EXTENT);
+  const int ph = std::min(clampExtent(int64_t{h} * z), MAX_PIXEL_EXTENT);
+  if (pw <= 0 || ph <= 0) return;
+  const double rx = std::clamp(arcW * z / 2.0, 0.0, pw / 2.0);
+  const double ry = std::clamp(arcH * z / 2.0, 0.0, ph / 2.0);
+  auto inset = [&](int row) {  // horizontal inset of the row's ends
+    const double fromEdge = std::min(row + 0.5, ph - row - 0.5);
+    if (ry <= 0 || fromEdge >= ry) return 0;
+    const double t = (ry - fromEdge) / ry;
+    return static_cast<int>(std::lround(rx - rx * std::sqrt(std::max(0.0, 1 - t * t))));
+  };
+  for (int row = 0; row < ph; ++row) {
+    const int in = inset(row);
+    const bool edgeRow = row < z || row >= ph - z;
+    if (fill || edgeRow) {
+      fillPixels(px + in, py + row, pw - 2 * in, 1);
+    } else {
+      const int next = std::max(inset(row - 1), inset(row + 1));
+      const int span = std::max(z, std::abs(next - in) + 1);
+      fillPixels(px + in, py + row, span, 1);
+      fillPixels(px + pw - in - span, py + row, span, 1);
+    }
+  }
+}
+
+void CommandReplayer::paint(const FillRoundRect& c) {
+  setColor(c.rgb, c.alpha);
+  roundRect(c.x, c.y, c.w, c.h, c.arcW, c.arcH, true);
+}
+
+void CommandReplayer::paint(const DrawRoundRect& c) {
+  setColor(c.rgb, c.alpha);
+  roundRect(c.x, c.y, c.w + 1, c.h + 1, c.arcW, c.arcH, false);
+}
+
+// Pixels of the ellipse inside the box whose angle (counter-clockwise from 3 o'clock, y up)
+// lies in the arc; an outline keeps only the pixels near the ellipse.
+void CommandReplayer::arc(int x, int y, int w, int h, int start, int extent, bool fill) {
+  const int z = zoom_;
+  const int px = clampExtent(int64_t{x} * z), py = clampExtent(int64_t{y} * z);
+  const int pw = std::min(clampExtent(int64_t{w} * z), 2048);
+  const int ph = std::min(clampExtent(int64_t{h} * z), 2048);
+  if (pw <= 0 || ph <= 0 || extent == 0) return;
+  if (extent < 0) {
+    start += extent;
+    extent = -extent;
+  }
+  const bool full = extent >= 360;
+  const double from = ((start % 360) + 360) % 360;
+  const double rx = pw / 2.0, ry = ph / 2.0;
+  const double ringX = std::max(0.0, 1 - z / rx), ringY = std::max(0.0, 1 - z / ry);
+  std::vector<SDL_Point> points;
+  for (int j = 0; j < ph; ++j) {
+    for (int i = 0; i < pw; ++i) {
+      const double dx = (i + 0.5 - rx) / rx, dy = (ry - j - 0.5) / ry;
+      const double d = dx * dx + dy * dy;
+      if (d > 1) continue;
+      if (!fill && (dx * dx) / (ringX * ringX + 1e-9) + (dy * dy) / (ringY * ringY + 1e-9) < 1) {
+        continue;
+      }
+      if (!full) {
+        double a = std::atan2(dy, dx) * 180 / std::numbers::pi;
+        if (a < 0) a += 360;
+        double rel = a - from;
+        if (rel < 0) rel += 360;
+        if (rel > extent) continue;
+      }
+      points.push_back({px + i, py + j});
+    }
+  }
+  if (!points.empty()) SDL_RenderDrawPoints(renderer_, points.data(), static_cast<int>(points.size()));
+}
+
+void CommandReplayer::paint(const FillArc& c) {
+  setColor(c.rgb, c.alpha);
+  arc(c.x, c.y, c.w, c.h, c.startAngle, c.arcAngle, true);
+}
+
+void CommandReplayer::paint(const DrawArc& c) {
+  setColor(c.rgb, c.alpha);
+  arc(c.x, c.y, c.w + 1, c.h + 1, c.startAngle, c.arcAngle, false);
+}
+
+const CommandReplayer::TextTexture* CommandReplayer::textTexture(const DrawString& c,
+                                                                 int pixelSize) {
+  std::string key = std::to_string(pixelSize) + (c.bold ? "b" : "r") + std::to_string(c.rgb) +
+                    '|' + c.text;
+  auto it = texts_.find(key);
+  if (it != texts_.end()) {
+    it->second.lastUse = frame_;
+    return &it->second;
+  }
+  TTF_Font* font = fonts_.face(pixelSize, c.bold);
+  if (!font) return nullptr;
+  const SDL_Color colour{static_cast<Uint8>(c.rgb >> 16), static_cast<Uint8>(c.rgb >> 8),
+                         static_cast<Uint8>(c.rgb), 255};
+  SDL_Surface* surface = TTF_RenderUTF8_Blended(font, c.text.c_str(), colour);
+  if (!surface) return nullptr;
+  TextTexture entry;
+  entry.w = surface->w;
+  entry.h = surface->h;
+  entry.lastUse = frame_;
+  entry.texture.reset(SDL_CreateTextureFromSurface(renderer_, surface));
+  SDL_FreeSurface(surface);
+  if (!entry.texture) return nullptr;
+  SDL_SetTextureBlendMode(entry.texture.get(), SDL_BLENDMODE_BLEND);
+  return &texts_.insert_or_assign(std::move(key), std::move(entry)).first->second;
+}
+
+void CommandReplayer::paint(const DrawString& c) {
+  if (c.text.empty() || c.text.find('\0') != std::string::npos) return;
+  const TextTexture* t = textTexture(c, std::clamp(c.size, 1, 64) * zoom_);
+  if (!t) return;
+  const SDL_Point at = anchored(clampExtent(int64_t{c.x} * zoom_),
+                                clampExtent(int64_t{c.y} * zoom_), t->w, t->h, c.anchor);
+  const SDL_Rect dst{at.x, at.y, t->w, t->h};
+  SDL_SetTextureAlphaMod(t->texture.get(), c.alpha);
+  SDL_RenderCopy(renderer_, t->texture.get(), nullptr, &dst);
+}
+
+SDL_Texture* CommandReplayer::imageTexture(const Image& image) {
+  auto& entry = images_[image.id()];
+  if (!entry.texture || entry.source.expired() || entry.source.lock().get() != image.surface()) {
+    entry.source = image.weak();
+    entry.texture.reset(SDL_CreateTextureFromSurface(renderer_, image.surface()));
+    if (entry.texture) SDL_SetTextureBlendMode(entry.texture.get(), SDL_BLENDMODE_BLEND);
+  }
+  return entry.texture.get();
+}
+
+void CommandReplayer::paint(const DrawImage& c) {
+  SDL_Texture* texture = imageTexture(c.image);
+  if (!texture) return;
+  const int w = c.image.getWidth(), h = c.image.getHeight();
+  const SDL_Point at = anchored(clampExtent(int64_t{c.x} * zoom_),
+                                clampExtent(int64_t{c.y} * zoom_), w, h, c.anchor);
+  const SDL_Rect dst{at.x, at.y, w, h};
+  SDL_SetTextureAlphaMod(texture, c.alpha);
+  SDL_RenderCopy(renderer_, texture, nullptr, &dst);
+}
+
+void CommandReplayer::paint(const DrawRegion& c) {
+  SDL_Texture* texture = imageTexture(c.image);
+  if (!texture) return;
+  const int z = zoom_;
+  // The source rectangle in picture pixels, kept inside the picture.
+  const int64_t sx = std::clamp<int64_t>(int64_t{c.srcX} * z, 0, c.image.getWidth());
+  const int64_t sy = std::clamp<int64_t>(int64_t{c.srcY} * z, 0, c.image.getHeight());
+  const int64_t sw = std::clamp<int64_t>(int64_t{c.srcW} * z, 0, c.image.getWidth() - sx);
+  const int64_t sh = std::clamp<int64_t>(int64_t{c.srcH} * z, 0, c.image.getHeight() - sy);
+  if (sw <= 0 || sh <= 0) return;
+  const SDL_Rect src{static_cast<int>(sx), static_cast<int>(sy), static_cast<int>(sw),
+                     static_cast<int>(sh)};
+  const RegionTransform t = regionTransform(c.transform);
+  const int boxW = t.swapsSides ? src.h : src.w, boxH = t.swapsSides ? src.w : src.h;
+  const SDL_Point at = anchored(clampExtent(int64_t{c.x} * z), clampExtent(int64_t{c.y} * z),
+                                boxW, boxH, c.anchor);
+  // SDL rotates about the centre of the unrotated destination; centre it on the box.
+  const SDL_Rect dst{at.x + boxW / 2 - src.w / 2, at.y + boxH / 2 - src.h / 2, src.w, src.h};
+  SDL_SetTextureAlphaMod(texture, c.alpha);
+  SDL_RenderCopyEx(renderer_, texture, &src, &dst, t.angle, nullptr, t.flip);
+}
+
+void CommandReplayer::paint(const DrawImageScaled& c) {
+  SDL_Texture* texture = imageTexture(c.image);
+  if (!texture || c.w <= 0 || c.h <= 0) return;
+  const SDL_Rect dst{clampExtent(int64_t{c.x} * zoom_), clampExtent(int64_t{c.y} * zoom_),
+                     std::min(clampExtent(int64_t{c.w} * zoom_), MAX_PIXEL_EXTENT),
+                     std::min(clampExtent(int64_t{c.h} * zoom_), MAX_PIXEL_EXTENT)};
+  SDL_SetTextureAlphaMod(texture, c.alpha);
+  SDL_RenderCopy(renderer_, texture, nullptr, &dst);
+}
+
+void CommandReplayer::paint(const SetClip& c) {
+  if (c.w <= 0 || c.h <= 0) {
+    clippedOut_ = true;  // SDL takes an empty clip as "no clip"; we mean "nothing shows"
+    return;
+  }
+  clippedOut_ = false;
+  const SDL_Rect r{clampExtent(int64_t{c.x} * zoom_), clampExtent(int64_t{c.y} * zoom_),
+                   std::min(clampExtent(int64_t{c.w} * zoom_), MAX_PIXEL_EXTENT),
+                   std::min(clampExtent(int64_t{c.h} * zoom_), MAX_PIXEL_EXTENT)};
+  SDL_RenderSetClipRect(renderer_, &r);
+}
+
+void CommandReplayer::paint(const ResetClip&) {
+  clippedOut_ = false;
+  SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+void CommandReplayer::pruneCaches() {
+  std::erase_if(images_, [](const auto& kv) { return kv.second.source.expired(); });
+  if (texts_.size() <= MAX_TEXT_TEXTURES) return;
+  // Drop what was not used in this frame; a frame's own texts always stay.
+  std::erase_if(texts_, [this](const auto& kv) { return kv.second.lastUse != frame_; });
+}
+
+}  // namespace kvo
