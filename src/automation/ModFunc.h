@@ -16,6 +16,9 @@ class ModFunc {
   // Atomic because received messages read it through a pointer given at their creation.
   std::atomic<bool> isReadInt{false};
 
+  // The hub's scheduler may run (set once a map has loaded).
+  bool canUpdate = false;
+
  private:
   Main& main_;
 };

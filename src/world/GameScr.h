@@ -60,6 +60,8 @@ class GameScr : public mScreen {
   std::shared_ptr<ItemMap> findItemMap(int32_t itemMapID) const;
   // The own character when `charId` is its id, else the listed character.
   std::shared_ptr<Char> findCharOrMe(int32_t charId) const;
+  // True when the tile under (x, y) is one a character stands on (skills painted on ground).
+  bool isGround(int32_t x, int32_t y) const;
   // Empties every list of the map and the own character's pending moves.
   void resetAllvector();
 
@@ -73,7 +75,7 @@ class GameScr : public mScreen {
   void serverEffectAt(int32_t id, int32_t x, int32_t y);
   void floatText(std::string text, int32_t color, int32_t x, int32_t y);
   void playSound(int32_t id);
-  void animation(int32_t id, int32_t charId, int32_t x, int32_t y);
+  void animation(int32_t id, int32_t charId, int32_t x, int32_t y, int32_t arg = -1);
 
   // Class-level state of the game screen.
   std::vector<NClass> nClasss;
@@ -88,6 +90,24 @@ class GameScr : public mScreen {
   std::vector<TextTime> textTime;
   int32_t isPaintRada = 0;
   std::vector<int32_t> radaList;  // radar cards received (127)
+
+  // Map view (GameScrCamera.cpp, GameScrPaint.cpp).
+  int32_t cmx = 0, cmy = 0, cmtoX = 0, cmtoY = 0, cmxLim = 0, cmyLim = 0;
+  int32_t gW = 0, gH = 0, gW2 = 0, gH2 = 0, gW3 = 0, gH3 = 0, gW6 = 0, gH6 = 0, gW23 = 0,
+          gH23 = 0;
+  int32_t auto_ = 0;  // the stock auto-play state ("auto")
+  int64_t dHP = 0, dMP = 0;
+  // Places the view at (cx, cy), or on the own character when both are -1, inside the map.
+  void loadCamera(bool fullmScreen, int32_t cx, int32_t cy);
+  // Makes the game screen current and ends the map wait (finishLoadMap).
+  void switchToMe() override;
+  void paint(mGraphics& g) override;
+
+  // Versions of the decoded game data; the game is ready when they equal vsData...vsItem.
+  int8_t vcData = 0, vcMap = 0, vcSkill = 0, vcItem = 0;
+  bool isLoadAllData = false;
+  // Map id of the instance-dungeon record (command 20); -1 while there is none.
+  int32_t phuBangMapId = -1;
 };
 
 }  // namespace kvo

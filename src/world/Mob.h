@@ -13,6 +13,7 @@ class Char;
 
 class Mob {
  public:
+  virtual ~Mob() = default;  // boss kinds derive from it (world/BossMob.h)
   // Monster states.
   static constexpr int8_t MA_INHELL = 0, MA_DEADFLY = 1, MA_STANDWAIT = 2, MA_ATTACK = 3,
                           MA_STANDFLY = 4, MA_WALK = 5, MA_FALL = 6, MA_INJURE = 7;

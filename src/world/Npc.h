@@ -19,6 +19,7 @@ class Npc : public Char {
   bool isFocus = false, isHide = false;
   int32_t sys = 0;
   int8_t npcStatus = 0;
+  int16_t avatar = 0;  // portrait shown in its dialogs
 
   int32_t templateId() const { return template_ ? template_->npcTemplateId : npcId; }
 };

@@ -1,0 +1,114 @@
+#pragma once
+// The versioned game data of one variant (-87, -28/6, -28/7, -28/8): decoding it from the
+// network or from its records, storing it, and the readiness check that confirms to the
+// server once all four versions match. Also the image tables the image and effect
+// messages fill (-67, -66, 66, 11, -32) and the resource download (-74).
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/Image.h"
+#include "protocol/Bytes.h"
+#include "protocol/GameDataDecode.h"
+#include "world/formats/GameDataTables.h"
+
+namespace kvo {
+
+class Main;
+class Message;
+class myReader;
+
+// Animation data of an effect or a monster template, as received.
+struct EffectData {
+  ByteArray data;
+  bool newBossFormat = false;
+  std::optional<Image> image;
+};
+
+class GameData {
+ public:
+  explicit GameData(Main& main) : main_(main) {}
+
+  // -87: version and the six tables; from the records when fromRecords (no blocks read).
+  void createData(myReader& d, bool fromRecords);
+  void onGameData(Message& msg);
+  // -28/6, -28/7 (after the sub-command byte): decode, keep the whole payload, version.
+  void createMap(myReader& d);
+  void onMapTemplates(Message& msg);
+  void createSkill(myReader& d);
+  void onSkillTemplates(Message& msg);
+  // -28/8: decodes one kind; with isSave the payload is stored under its kind's record.
+  void createItemNew(myReader& d);
+  void loadItemNew(myReader& d, bool isSave);
+  void onItemData(Message& msg);
+
+  // Loads a part the server reports as current from its records; false when a record is
+  // missing or damaged (the caller then requests the part).
+  bool loadDataFromRecords();
+  bool loadMapFromRecords();
+  bool loadSkillFromRecords();
+  bool loadItemsFromRecords();
+
+  // When all four version pairs match: decode the tables and send clientOk (once per
+  // announced set of versions).
+  void checkReady();
+  bool allVersionsMatch() const;
+
+  // Resources (-74).
+  void onResource(Message& msg);
+  int32_t resourceCount = 0;     // files announced by -74/1
+  int32_t resourceReceived = 0;  // files stored so far
+  int32_t percent() const;
+  int32_t musicCount = 0;
+  bool isGetResourceFromServer = true;
+  bool isDownloadingResources = false;
+  // Parts requested and not yet received (LoginScr.isUpdateData / isUpdateItem).
+  bool isUpdateData = false, isUpdateItem = false;
+
+  // Image and effect messages.
+  void onIconImage(Message& msg);       // -67
+  void onEffectData(Message& msg);      // -66
+  void onImageByName(Message& msg);     // 66
+  void onMobTemplateData(Message& msg); // 11
+  void onBgItemImage(Message& msg);     // -32
+
+  // Small images (icons) by id; grown to fit.
+  std::vector<std::optional<Image>> imgNew;
+  void clearSmallImages() { imgNew.clear(); }
+  // A stored background item picture for the current zoom (record "bgItem" + zoom + id).
+  std::optional<Image> storedBgItemImage(int16_t idImage);
+
+  // Decoded tables.
+  formats::GameDataTables tables;
+  std::map<int16_t, formats::PartInfo> parts;         // by part id (readPart)
+  std::map<int16_t, formats::ImageInfo> imageInfos;   // by small image id (readImage)
+  std::map<int32_t, EffectData> effects;              // -66 by effect id
+  std::map<int32_t, EffectData> mobTemplateData;      // 11 by monster template id
+  std::map<int32_t, ByteArray> frameHT_NEWBOSS;       // boss frames of 11, by template
+  std::map<std::string, Image> imgByName;             // 66
+  std::map<std::string, int32_t> imgByNameFrames;
+  std::vector<std::vector<int16_t>> Arr_Head_2Fr;
+  std::vector<SkillOptionTemplate> sOptionTemplates;
+  bool clientOkSent = false;
+
+ private:
+  void storeBlocks(const std::vector<ByteArray>& blocks);
+  bool decodeTables();
+  void readPart();
+  void readImage();
+  void saveVersion(const char* record, int8_t version);
+  void storeItemRecord(int8_t kind, const ByteArray& whole);
+  void onResourceFile(myReader& d);
+  void onResourceEnd(myReader& d);
+  void showServerScreen();
+  std::optional<Image> decodeImage(const ByteArray& bytes) const;
+
+  Main& main_;
+  // The six tables as received (also the records' content).
+  std::vector<ByteArray> blocks_;
+};
+
+}  // namespace kvo

@@ -1,0 +1,22 @@
+#include "world/PopUp.h"
+
+namespace kvo {
+
+namespace {
+
+std::vector<std::string> splitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (true) {
+    const size_t end = text.find('\n', start);
+    lines.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+    if (end == std::string::npos) return lines;
+    start = end + 1;
+  }
+}
+
+}  // namespace
+
+PopUp::PopUp(const std::string& text, int x, int y) : says(splitLines(text)), cx(x), cy(y) {}
+
+}  // namespace kvo

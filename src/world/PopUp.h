@@ -1,0 +1,33 @@
+#pragma once
+// A name label drawn over something on the map (an exit's name); tapping it runs its command.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "world/MyVector.h"
+
+namespace kvo {
+
+class Command;
+
+class PopUp {
+ public:
+  PopUp(const std::string& text, int x, int y);
+
+  std::vector<std::string> says;  // text lines
+  int32_t cx = 0, cy = 0;
+  bool isWayPoint = false;
+  std::shared_ptr<Command> command;
+  bool isPaint = true;
+  bool isHide = false;
+};
+
+// The labels of one variant's current map, in the order they were added.
+class PopUpList {
+ public:
+  MyVector<std::shared_ptr<PopUp>> vPopups;
+  void addPopUp(std::shared_ptr<PopUp> popup) { vPopups.addElement(std::move(popup)); }
+};
+
+}  // namespace kvo
