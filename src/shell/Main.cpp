@@ -1,15 +1,41 @@
 #include "shell/Main.h"
 
+#include "shell/Fonts.h"
+#include "shell/GameCanvas.h"
+#include "shell/GameMidlet.h"
+#include "shell/ISessionControl.h"
+#include "shell/Management.h"
+#include "shell/MotherCanvas.h"
+#include "shell/NutCuuHo.h"
+#include "storage/Rms.h"
+#include "text/mResources.h"
+
 #include "automation/ModFunc.h"
 #include "protocol/Controller.h"
 #include "world/GameScr.h"
 #include "world/World.h"
 
 namespace kvo {
+namespace {
 
-Main::Main(const VariantInfo& info, Engine& engine)
+std::unique_ptr<Management> makeOwnManagement(Engine& engine, TabType tab) {
+  auto management = std::make_unique<Management>(engine);
+  management->tab = tab;
+  return management;
+}
+
+}  // namespace
+
+Main::Main(const VariantInfo& info, Engine& engine, Management* management)
     : info_(info),
       engine_(engine),
+      ownManagement_(management == nullptr ? makeOwnManagement(engine, info.tab) : nullptr),
+      management_(management == nullptr ? ownManagement_.get() : management),
+      resources_(std::make_unique<mResources>(*this)),
+      gameCanvas_(std::make_unique<GameCanvas>(*this)),
+      nutCuuHo_(std::make_unique<NutCuuHo>(*this)),
+      session_(std::make_unique<OfflineSession>()),
+      session2_(std::make_unique<OfflineSession>()),
       controller_(std::make_unique<Controller>(*this)),
       gameScr_(std::make_unique<GameScr>(*this)),
       modFunc_(std::make_unique<ModFunc>(*this)),

@@ -1,27 +1,126 @@
 #pragma once
 // Root of one variant's object graph. Everything the spec keeps "class-level" lives once per
 // variant and is owned here; classes reach their siblings through the Main they belong to.
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
 
+#include "platform/Behaviour.h"
+#include "platform/mGraphics.h"
 #include "shell/VariantInfo.h"
+#include "text/Key.h"
 
 namespace kvo {
 
 class Engine;
+class Management;
+class Rms;
+class GameCanvas;
+class GameMidlet;
+class MotherCanvas;
+class NutCuuHo;
+class ISessionControl;
+class mResources;
+class mScreen;
+struct Fonts;
+struct ZoomPlatform;
 class Controller;
 class GameScr;
 class ModFunc;
 class World;
 
-class Main {
+// The variant's engine-facing behaviour: the only place where the engine calls into it.
+class Main : public Behaviour {
  public:
-  Main(const VariantInfo& info, Engine& engine);
-  ~Main();
+  // Without a launcher (tests of one variant) the variant keeps its own and stays in front.
+  Main(const VariantInfo& info, Engine& engine, Management* management = nullptr);
+  ~Main() override;
   Main(const Main&) = delete;
   Main& operator=(const Main&) = delete;
 
   const VariantInfo& info() const { return info_; }
   Engine& engine() { return engine_; }
+
+  // --- engine hooks ---
+  void start() override;
+  void fixedUpdate() override;
+  void onGUI(const GuiEvent& event) override;
+  void onApplicationPause(bool paused) override;
+  void onApplicationQuit() override;
+
+  // --- operations ---
+  void exit();
+  void closeKeyBoard();
+  void doClearRMS();
+  std::string GetMacAddress() const;
+  void OnHideApp(bool isGameShown);
+  // First-time set-up, from the first fixed step after the warm-up.
+  void setsizeChange();
+  void checkInput(const GuiEvent& event);
+  bool isFront() const;
+  bool isKeyboardVisible() const;
+  ZoomPlatform zoomPlatform() const;
+  // Wipes the whole record store (both variants) and the stored preferences.
+  void clearAllRecords();
+
+  // --- the shell's objects ---
+  Management& management() { return *management_; }
+  // The variant's record store, opened on first use over the engine's data dir.
+  Rms& rms();
+  mGraphics& g() { return g_; }
+  const Fonts& fonts();
+  mResources& resources() { return *resources_; }
+  Key& key() { return key_; }
+  GameCanvas& gameCanvas() { return *gameCanvas_; }
+  GameMidlet* midlet() { return midlet_.get(); }
+  MotherCanvas* motherCanvas() { return motherCanvas_.get(); }
+  void setMotherCanvas(std::unique_ptr<MotherCanvas> canvas);
+  NutCuuHo& nutCuuHo() { return *nutCuuHo_; }
+  mScreen& splashScreen();
+  mScreen* splashScreenIfAny();
+  // The game sessions as the shell drives them; offline stand-ins until installed.
+  ISessionControl& session() { return *session_; }
+  ISessionControl& session2() { return *session2_; }
+  void setSessions(std::unique_ptr<ISessionControl> main, std::unique_ptr<ISessionControl> second);
+  // Drawn after the client on the game screen (variant 1's voice HUD).
+  std::function<void(mGraphics&)> paintVoiceHud;
+
+  // --- the variant's class-level fields ---
+  std::string res = "res";
+  std::string mainThreadName;
+  bool started = false;
+  bool isIpod = false, isIphone4 = false;
+  bool isPC = false;
+  bool isWindowsPhone = false;
+  bool isIPhone = false;
+  bool IphoneVersionApp = false;
+  std::string IMEI;
+  int32_t versionIp = 0;
+  int32_t numberQuit = 1;
+  int32_t typeClient = 4;
+  static constexpr int8_t PC_VERSION = 4, IP_JB = 3, IP_APPSTORE = 5, WINDOWSPHONE = 6;
+  int32_t waitTick = 0;
+  int32_t f = 0;
+  bool isResume = false;
+  bool isMiniApp = true;
+  bool isQuitApp = false;
+  int32_t a = 1;
+  bool isCompactDevice = true;
+
+  // --- instance fields ---
+  static constexpr int32_t WARM_UP_STEPS = 10;  // steps before this count only warm up
+  int32_t level = 0;
+  int32_t updateCount = 0;
+  int32_t paintCount = 0;
+  int32_t count = 0;
+  int32_t fps = 0, max = 0;
+  int32_t up = 0, upmax = 0;
+  int64_t timefps = 0, timeup = 0;
+  bool isRun = false;
+  struct Vector2 {
+    float x = 0, y = 0;
+  } lastMousePos;
 
   // Per-variant objects: one accessor and one member per class, added by the class's owner.
   Controller& controller() { return *controller_; }
@@ -32,6 +131,18 @@ class Main {
  private:
   VariantInfo info_;
   Engine& engine_;
+  std::unique_ptr<Management> ownManagement_;
+  Management* management_;
+  mGraphics g_;
+  std::unique_ptr<Fonts> fonts_;
+  Key key_;
+  std::unique_ptr<mResources> resources_;
+  std::unique_ptr<GameCanvas> gameCanvas_;
+  std::unique_ptr<GameMidlet> midlet_;
+  std::unique_ptr<MotherCanvas> motherCanvas_;
+  std::unique_ptr<NutCuuHo> nutCuuHo_;
+  std::unique_ptr<ISessionControl> session_, session2_;
+  std::unique_ptr<Rms> rms_;
   std::unique_ptr<Controller> controller_;
   std::unique_ptr<GameScr> gameScr_;
   std::unique_ptr<ModFunc> modFunc_;

@@ -1,0 +1,56 @@
+#pragma once
+// The process's game side: owns the launcher (Management) and the variants, registers the
+// scenes "KVOL" and "KVOL1" with the engine, and produces the per-variant state dump.
+//
+// A variant is created when the engine loads its scene; loading it again only brings it to
+// the front. The engine drives each variant through a thin behaviour that forwards to the
+// Main this object owns, so the variants outlive nothing they depend on.
+#include <array>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "shell/Management.h"
+
+namespace kvo {
+
+class Engine;
+class Main;
+
+class Application {
+ public:
+  explicit Application(Engine& engine);
+  ~Application();
+  Application(const Application&) = delete;
+  Application& operator=(const Application&) = delete;
+
+  // Loads the launch scene (variant 1).
+  bool loadLaunchScene();
+
+  Management& management() { return management_; }
+  // Variant 0 or 1; null while its scene is not loaded.
+  Main* variant(int index) const;
+  Main* frontVariant() const;
+
+  // Brings variant 1 or 2 to the front, as its switch button does.
+  void switchToVariant(int variant);
+  int frontZoomLevel() const;
+
+  // Adds "variants": one object per loaded variant (tab, scene, screen, front, steps,
+  // paints, canvas, zoom) plus whatever the contributors add to it.
+  void dumpState(nlohmann::json& state) const;
+  using StateContributor = std::function<void(Main& variant, nlohmann::json& out)>;
+  void addStateContributor(StateContributor contributor);
+
+ private:
+  void registerScenes();
+
+  Engine& engine_;
+  Management management_;
+  std::array<std::unique_ptr<Main>, 2> variants_;
+  std::vector<StateContributor> contributors_;
+};
+
+}  // namespace kvo

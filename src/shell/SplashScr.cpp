@@ -1,0 +1,65 @@
+#include "shell/SplashScr.h"
+
+#include <algorithm>
+#include <string>
+
+#include "platform/mGraphics.h"
+#include "shell/Fonts.h"
+#include "shell/GameCanvas.h"
+#include "shell/Main.h"
+#include "text/mResources.h"
+
+namespace kvo {
+namespace {
+
+constexpr uint32_t kSky = 0x1B2A4A;
+constexpr uint32_t kGround = 0x2E5A2E;
+constexpr uint32_t kLogoBack = 0x7A2E0E;
+constexpr uint32_t kLogoGold = 0xF2C94C;
+constexpr uint32_t kBarBack = 0x101820;
+constexpr uint32_t kBarFill = 0x4CC26A;
+
+}  // namespace
+
+int32_t SplashScr::percent() const {
+  return std::min<int32_t>(100, splashScrStat * 100 / STEPS_TO_FULL);
+}
+
+void SplashScr::update() {
+  if (splashScrStat == 0) main_.resources().loadLanguague(0);
+  if (splashScrStat < STEPS_TO_FULL) ++splashScrStat;
+}
+
+void SplashScr::paint(mGraphics& g) {
+  const GameCanvas& c = main_.gameCanvas();
+  const Fonts& f = main_.fonts();
+  g.setColor(kSky);
+  g.fillRect(0, 0, c.w, c.h);
+  g.setColor(kGround);
+  g.fillRect(0, c.h * 3 / 4, c.w, c.h - c.h * 3 / 4);
+
+  const int logoW = std::min(c.w - 20, 260);
+  const int logoH = 70;
+  const int logoX = (c.w - logoW) / 2;
+  const int logoY = c.h / 3 - logoH / 2;
+  g.setColor(kLogoGold);
+  g.fillRoundRect(logoX - 3, logoY - 3, logoW + 6, logoH + 6, 14, 14);
+  g.setColor(kLogoBack);
+  g.fillRoundRect(logoX, logoY, logoW, logoH, 12, 12);
+  g.drawString("Kovara Online", c.hw, logoY + 14, 16 | 1, 24, true, kLogoGold);
+  g.drawString("Nhập vai hành động trực tuyến", c.hw, logoY + 48, 16 | 1, 9, false, 0xFFFFFF);
+
+  const int barW = std::min(c.w - 40, 200);
+  const int barX = (c.w - barW) / 2;
+  const int barY = c.h * 3 / 4 - 30;
+  g.setColor(kBarBack);
+  g.fillRect(barX, barY, barW, 8);
+  g.setColor(kBarFill);
+  g.fillRect(barX, barY, barW * percent() / 100, 8);
+  const std::string& loading = main_.resources().LOADING;
+  const std::string label = (loading.empty() ? std::string("Đang tải") : loading) + "... " +
+                            std::to_string(percent()) + "%";
+  f.tahoma_7b_white.drawString(g, label, c.hw, barY + 12, mFont::CENTER);
+}
+
+}  // namespace kvo
