@@ -14,7 +14,7 @@ void myWriter::checkLenght(int n) {
   const int64_t grown = static_cast<int64_t>(lenght) + 1024 + n;
   if (grown > INT_MAX) throw StreamError("payload too large");
   ByteArray larger(static_cast<size_t>(grown));
-  std::memcpy(larger.data(), buffer.data(), static_cast<size_t>(lenght));
+  if (lenght > 0) std::memcpy(larger.data(), buffer.data(), static_cast<size_t>(lenght));
   buffer = std::move(larger);
   lenght = static_cast<int>(grown);
 }
