@@ -15,6 +15,28 @@ struct RawInput {
   bool shift = false;   // key kinds: shift state reported with the key
   float scroll = 0;     // Scroll: positive = wheel turned up (away from the user)
   std::string text;     // Text: UTF-8
+
+  static RawInput of(Kind kind) {
+    RawInput in;
+    in.kind = kind;
+    return in;
+  }
+  static RawInput pointer(Kind kind, float x, float y) {
+    RawInput in = of(kind);
+    in.x = x;
+    in.y = y;
+    return in;
+  }
+  static RawInput key(Kind kind, int32_t code) {
+    RawInput in = of(kind);
+    in.keyCode = code;
+    return in;
+  }
+  static RawInput typed(std::string utf8) {
+    RawInput in = of(Kind::Text);
+    in.text = std::move(utf8);
+    return in;
+  }
 };
 
 }  // namespace kvo
