@@ -12,8 +12,15 @@
 
 #include "automation/ModFunc.h"
 #include "protocol/Controller.h"
+#include "protocol/GameData.h"
+#include "protocol/Service.h"
 #include "world/GameScr.h"
 #include "world/World.h"
+#include "world/BgItem.h"
+#include "world/MapLoader.h"
+#include "world/PopUp.h"
+#include "world/TileMap.h"
+#include "world/TransportScr.h"
 
 namespace kvo {
 namespace {
@@ -39,7 +46,14 @@ Main::Main(const VariantInfo& info, Engine& engine, Management* management)
       controller_(std::make_unique<Controller>(*this)),
       gameScr_(std::make_unique<GameScr>(*this)),
       modFunc_(std::make_unique<ModFunc>(*this)),
-      world_(std::make_unique<World>()) {}
+      world_(std::make_unique<World>()),
+      tileMap_(std::make_unique<TileMap>(*this)),
+      popUps_(std::make_unique<PopUpList>()),
+      bgItemImages_(std::make_unique<BgItemImages>()),
+      mapLoader_(std::make_unique<MapLoader>(*this)),
+      gameData_(std::make_unique<GameData>(*this)),
+      transportScr_(std::make_unique<TransportScr>(*this)),
+      service_(std::make_unique<Service>(*this)) {}
 
 Main::~Main() = default;
 

@@ -29,6 +29,13 @@ class Controller;
 class GameScr;
 class ModFunc;
 class World;
+class TileMap;
+class PopUpList;
+class BgItemImages;
+class MapLoader;
+class GameData;
+class TransportScr;
+class Service;
 
 // The variant's engine-facing behaviour: the only place where the engine calls into it.
 class Main : public Behaviour {
@@ -127,6 +134,13 @@ class Main : public Behaviour {
   GameScr& gameScr() { return *gameScr_; }
   ModFunc& modFunc() { return *modFunc_; }
   World& world() { return *world_; }
+  TileMap& tileMap() { return *tileMap_; }
+  PopUpList& popUps() { return *popUps_; }
+  BgItemImages& bgItemImages() { return *bgItemImages_; }
+  MapLoader& mapLoader() { return *mapLoader_; }
+  GameData& gameData() { return *gameData_; }
+  TransportScr& transportScr() { return *transportScr_; }
+  Service& service() { return *service_; }
 
  private:
   VariantInfo info_;
@@ -147,6 +161,13 @@ class Main : public Behaviour {
   std::unique_ptr<GameScr> gameScr_;
   std::unique_ptr<ModFunc> modFunc_;
   std::unique_ptr<World> world_;
+  std::unique_ptr<TileMap> tileMap_;
+  std::unique_ptr<PopUpList> popUps_;
+  std::unique_ptr<BgItemImages> bgItemImages_;
+  std::unique_ptr<MapLoader> mapLoader_;
+  std::unique_ptr<GameData> gameData_;
+  std::unique_ptr<TransportScr> transportScr_;
+  std::unique_ptr<Service> service_;
 };
 
 }  // namespace kvo

@@ -5,10 +5,13 @@
 // index in monster messages. resetAllvector() empties everything of the old map.
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/Image.h"
 #include "shell/mScreen.h"
 #include "world/Char.h"
 #include "world/InfoMe.h"
@@ -102,6 +105,8 @@ class GameScr : public mScreen {
   // Makes the game screen current and ends the map wait (finishLoadMap).
   void switchToMe() override;
   void paint(mGraphics& g) override;
+  // Sprites of the map drawing by packaged path; none once a path was found missing.
+  std::map<std::string, std::optional<Image>> spriteCache;
 
   // Versions of the decoded game data; the game is ready when they equal vsData...vsItem.
   int8_t vcData = 0, vcMap = 0, vcSkill = 0, vcItem = 0;

@@ -1,0 +1,454 @@
+#include "protocol/GameData.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <span>
+
+#include "platform/mGraphics.h"
+#include "platform/mSystem.h"
+#include "protocol/Controller.h"
+#include "protocol/GameDataDecode.h"
+#include "protocol/Message.h"
+#include "protocol/Service.h"
+#include "shell/GameCanvas.h"
+#include "shell/IServerScreen.h"
+#include "shell/Main.h"
+#include "shell/mScreen.h"
+#include "storage/Rms.h"
+#include "world/BgItem.h"
+#include "world/GameScr.h"
+#include "world/TileMap.h"
+#include "world/World.h"
+
+namespace kvo {
+
+namespace {
+
+constexpr const char* TABLE_RECORDS[6] = {"KV_dart", "KV_arrow", "KV_effect",
+                                          "KV_image", "KV_part", "KV_skill"};
+enum Table { DART, ARROW, EFFECT, IMAGE, PART, SKILL_PAINT };
+constexpr int32_t MAX_ICON_ID = 32767;
+
+std::span<const uint8_t> asBytes(const ByteArray& a) {
+  return {reinterpret_cast<const uint8_t*>(a.data()), a.size()};
+}
+
+// The payload from the byte at `from` on (the version byte of a download).
+ByteArray payloadFrom(const myReader& d, int from) {
+  return ByteArray(d.buffer.begin() + from, d.buffer.end());
+}
+
+}  // namespace
+
+// ---- -87 game data ----
+
+void GameData::createData(myReader& d, bool fromRecords) {
+  GameScr& scr = main_.gameScr();
+  scr.vcData = d.readByte();
+  Rms& rms = main_.rms();
+  if (!fromRecords) {
+    std::vector<ByteArray> blocks;
+    for (int i = 0; i < 6; ++i) blocks.push_back(readBlock(d));
+    storeBlocks(blocks);
+  }
+  rms.deleteRecord("KVdata");
+  readPart();
+  readImage();
+}
+
+void GameData::storeBlocks(const std::vector<ByteArray>& blocks) {
+  Rms& rms = main_.rms();
+  for (size_t i = 0; i < blocks.size(); ++i) rms.saveRMS(TABLE_RECORDS[i], blocks[i]);
+  blocks_ = blocks;
+}
+
+void GameData::onGameData(Message& msg) {
+  createData(msg.reader(), false);
+  saveVersion("KVdataVersion", main_.gameScr().vcData);
+  isUpdateData = false;
+  checkReady();
+}
+
+bool GameData::loadDataFromRecords() {
+  Rms& rms = main_.rms();
+  std::vector<ByteArray> blocks;
+  for (const char* name : TABLE_RECORDS) {
+    auto b = rms.loadRMS(name);
+    if (!b) return false;
+    blocks.push_back(std::move(*b));
+  }
+  blocks_ = std::move(blocks);
+  if (!decodeTables()) return false;
+  main_.gameScr().vcData = static_cast<int8_t>(rms.loadRMSInt("KVdataVersion"));
+  readPart();
+  readImage();
+  return true;
+}
+
+bool GameData::decodeTables() {
+  if (blocks_.size() != 6) return false;
+  try {
+    formats::GameDataTables t;
+    t.darts = formats::decodeDarts(asBytes(blocks_[DART]));
+    t.arrows = formats::decodeArrows(asBytes(blocks_[ARROW]));
+    t.effects = formats::decodeEffects(asBytes(blocks_[EFFECT]));
+    t.images = formats::decodeImages(asBytes(blocks_[IMAGE]));
+    t.parts = formats::decodeParts(asBytes(blocks_[PART]));
+    t.skillPaints = formats::decodeSkillPaints(asBytes(blocks_[SKILL_PAINT]));
+    tables = std::move(t);
+    return true;
+  } catch (const std::exception& e) {
+    mSystem::logLoiNong("GameData.decodeTables", e.what());
+    return false;
+  }
+}
+
+void GameData::readPart() {
+  if (blocks_.size() != 6) return;
+  try {
+    parts.clear();
+    for (auto& p : formats::decodeParts(asBytes(blocks_[PART]))) parts[p.id] = std::move(p);
+  } catch (const std::exception& e) {
+    mSystem::logLoiNong("GameScr.readPart", e.what());
+  }
+}
+
+void GameData::readImage() {
+  if (blocks_.size() != 6) return;
+  try {
+    imageInfos.clear();
+    for (auto& i : formats::decodeImages(asBytes(blocks_[IMAGE]))) imageInfos[i.id] = std::move(i);
+  } catch (const std::exception& e) {
+    mSystem::logLoiNong("SmallImage.readImage", e.what());
+  }
+}
+
+// ---- -28/6 map templates ----
+
+void GameData::createMap(myReader& d) {
+  MapTemplatesData data = decodeMapTemplates(d);
+  World& world = main_.world();
+  main_.gameScr().vcMap = data.version;
+  main_.tileMap().mapNames = std::move(data.mapNames);
+  world.arrNpcTemplate.clear();
+  for (auto& t : data.npcTemplates)
+    world.arrNpcTemplate.push_back(std::make_shared<const NpcTemplate>(std::move(t)));
+  world.arrMobTemplate = std::move(data.mobTemplates);
+}
+
+void GameData::onMapTemplates(Message& msg) {
+  myReader& d = msg.reader();
+  const int from = d.posRead;
+  createMap(d);
+  main_.rms().saveRMS("KVmap", payloadFrom(d, from));
+  saveVersion("KVmapVersion", main_.gameScr().vcMap);
+  checkReady();
+}
+
+bool GameData::loadMapFromRecords() {
+  auto bytes = main_.rms().loadRMS("KVmap");
+  if (!bytes) return false;
+  try {
+    myReader d(std::move(*bytes));
+    createMap(d);
+    return true;
+  } catch (const std::exception& e) {
+    mSystem::logLoiNong("GameData.loadMapFromRecords", e.what());
+    return false;
+  }
+}
+
+// ---- -28/7 skill templates ----
+
+void GameData::createSkill(myReader& d) {
+  SkillTemplatesData data = decodeSkillTemplates(d);
+  GameScr& scr = main_.gameScr();
+  scr.vcSkill = data.version;
+  scr.nClasss = std::move(data.nClasss);
+  scr.sks = std::move(data.skills);
+  sOptionTemplates = std::move(data.sOptionTemplates);
+}
+
+void GameData::onSkillTemplates(Message& msg) {
+  myReader& d = msg.reader();
+  const int from = d.posRead;
+  createSkill(d);
+  main_.rms().saveRMS("KVskill", payloadFrom(d, from));
+  saveVersion("KVskillVersion", main_.gameScr().vcSkill);
+  checkReady();
+}
+
+bool GameData::loadSkillFromRecords() {
+  auto bytes = main_.rms().loadRMS("KVskill");
+  if (!bytes) return false;
+  try {
+    myReader d(std::move(*bytes));
+    createSkill(d);
+    return true;
+  } catch (const std::exception& e) {
+    mSystem::logLoiNong("GameData.loadSkillFromRecords", e.what());
+    return false;
+  }
+}
+
+// ---- -28/8 item data ----
+
+void GameData::createItemNew(myReader& d) { loadItemNew(d, true); }
+
+void GameData::loadItemNew(myReader& d, bool isSave) {
+  const int from = d.posRead;
+  ItemDataPart part = decodeItemData(d);
+  World& world = main_.world();
+  main_.gameScr().vcItem = part.version;
+  switch (part.kind) {
+    case ItemDataPart::KIND_OPTIONS:
+      world.itemTemplates.itemOptionTemplates.clear();
+      for (auto& o : part.options) world.itemTemplates.addOption(std::move(o));
+      break;
+    case ItemDataPart::KIND_TEMPLATES:
+      world.itemTemplates.clear();
+      [[fallthrough]];
+    case ItemDataPart::KIND_RANGE:
+      for (auto& t : part.templates) world.itemTemplates.add(std::move(t));
+      break;
+    case ItemDataPart::KIND_HEAD_2FR:
+      Arr_Head_2Fr = std::move(part.head2Fr);
+      break;
+    default:
+      return;
+  }
+  if (isSave) storeItemRecord(part.kind, payloadFrom(d, from));
+}
+
+void GameData::storeItemRecord(int8_t kind, const ByteArray& whole) {
+  main_.rms().saveRMS("KVitem" + std::to_string(kind), whole);
+}
+
+void GameData::onItemData(Message& msg) {
+  myReader& d = msg.reader();
+  const int kindAt = d.posRead + 1;
+  const bool isRange = kindAt < static_cast<int>(d.buffer.size()) &&
+                       d.buffer[static_cast<size_t>(kindAt)] == ItemDataPart::KIND_RANGE;
+  createItemNew(d);
+  if (!isRange) return;
+  saveVersion("KVitemVersion", main_.gameScr().vcItem);
+  isUpdateItem = false;
+  checkReady();
+}
+
+bool GameData::loadItemsFromRecords() {
+  Rms& rms = main_.rms();
+  for (const char* name : {"KVitem0", "KVitem1", "KVitem2", "KVitem100"}) {
+    auto bytes = rms.loadRMS(name);
+    if (!bytes) return false;
+    try {
+      myReader d(std::move(*bytes));
+      loadItemNew(d, false);
+    } catch (const std::exception& e) {
+      mSystem::logLoiNong("GameData.loadItemsFromRecords", e.what());
+      return false;
+    }
+  }
+  main_.gameScr().vcItem = static_cast<int8_t>(rms.loadRMSInt("KVitemVersion"));
+  return true;
+}
+
+// ---- readiness ----
+
+void GameData::saveVersion(const char* record, int8_t version) {
+  main_.rms().saveRMSInt(record, version);
+}
+
+bool GameData::allVersionsMatch() const {
+  const GameScr& s = main_.gameScr();
+  return s.vcData == s.vsData && s.vcMap == s.vsMap && s.vcSkill == s.vsSkill &&
+         s.vcItem == s.vsItem;
+}
+
+void GameData::checkReady() {
+  if (!allVersionsMatch()) return;
+  decodeTables();
+  readPart();
+  readImage();
+  main_.gameScr().isLoadAllData = true;
+  main_.service().clientOk();
+}
+
+// ---- -74 resources ----
+
+int32_t GameData::percent() const {
+  if (resourceCount <= 0) return 0;
+  return std::min<int32_t>(100, resourceReceived * 100 / resourceCount);
+}
+
+void GameData::onResource(Message& msg) {
+  myReader& d = msg.reader();
+  Service& service = main_.service();
+  if (!isGetResourceFromServer) {
+    service.getResource(3);
+    showServerScreen();
+    return;
+  }
+  const int8_t action = d.readByte();
+  switch (action) {
+    case 0: {
+      const int32_t version = d.readInt();
+      const auto stored = main_.rms().loadRMSString("ResVersion");
+      const int32_t storedVersion = stored ? std::atoi(stored->c_str()) : -1;
+      if (stored && storedVersion == version) {
+        showServerScreen();
+      } else {
+        isDownloadingResources = true;
+        service.getResource(1);
+      }
+      break;
+    }
+    case 1:
+      resourceCount = d.readShort();
+      resourceReceived = 0;
+      service.getResource(2);
+      break;
+    case 2:
+      onResourceFile(d);
+      break;
+    case 3:
+      onResourceEnd(d);
+      break;
+    case 4: {
+      const std::string name = d.readUTF();
+      ByteArray data = readBlock(d);
+      if (data.empty()) break;
+      ++musicCount;
+      main_.rms().saveRMS("music_" + name, data);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void GameData::onResourceFile(myReader& d) {
+  main_.controller().isLoadingData = true;
+  const std::string path = d.readUTF();
+  const int32_t size = d.readInt();
+  if (size < 0 || size > d.available())
+    throw StreamError("resource " + path + " of " + std::to_string(size) + " bytes, only " +
+                      std::to_string(d.available()) + " sent");
+  ByteArray data(static_cast<size_t>(size));
+  d.read(data, 0, size);
+  const size_t slash = path.find_last_of('/');
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  if (name.empty() || name == "." || name == "..")
+    throw StreamError("resource path \"" + path + "\" names no file");
+  ++resourceReceived;
+  main_.gameCanvas().endDlg();
+  main_.rms().saveRMS("x" + std::to_string(main_.g().zoomLevel) + name, data);
+}
+
+void GameData::onResourceEnd(myReader& d) {
+  const int32_t version = d.readInt();
+  Rms& rms = main_.rms();
+  rms.saveRMSInt("musicSize", musicCount);
+  main_.controller().isLoadingData = false;
+  rms.saveRMSString("ResVersion", std::to_string(version));
+  isDownloadingResources = false;
+  main_.service().getResource(3);
+  main_.gameCanvas().endDlg();
+  showServerScreen();
+}
+
+void GameData::showServerScreen() {
+  GameCanvas& canvas = main_.gameCanvas();
+  if (!canvas.serverScreen) return;
+  if (canvas.loginScr && canvas.currentScreen == canvas.loginScr) return;
+  canvas.serverScreen->screen().switchToMe();
+}
+
+// ---- images and effects ----
+
+std::optional<Image> GameData::decodeImage(const ByteArray& bytes) const {
+  if (bytes.empty()) return std::nullopt;
+  std::string error;
+  auto image = Image::createImage(
+      std::vector<uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()),
+                           reinterpret_cast<const uint8_t*>(bytes.data()) + bytes.size()),
+      &error);
+  if (!image) mSystem::log("image from the server refused: " + error);
+  return image;
+}
+
+void GameData::onIconImage(Message& msg) {
+  myReader& d = msg.reader();
+  const int32_t id = d.readInt();
+  auto image = decodeImage(readBlock(d));
+  if (!image) return;
+  if (id < 0 || id > MAX_ICON_ID) throw StreamError("icon id " + std::to_string(id) + " out of range");
+  if (imgNew.size() <= static_cast<size_t>(id)) imgNew.resize(static_cast<size_t>(id) + 1);
+  imgNew[static_cast<size_t>(id)] = std::move(image);
+}
+
+void GameData::onEffectData(Message& msg) {
+  myReader& d = msg.reader();
+  const int16_t id = d.readShort();
+  EffectData e;
+  e.data = readBlock(d);
+  e.newBossFormat = d.readByte() != 0;
+  e.image = decodeImage(readBlock(d));
+  effects[id] = std::move(e);
+}
+
+void GameData::onImageByName(Message& msg) {
+  myReader& d = msg.reader();
+  const std::string name = d.readUTF();
+  const int8_t frames = d.readByte();
+  ByteArray bytes = readBlock(d);
+  auto image = decodeImage(bytes);
+  if (!image) return;
+  imgByName[name] = *image;
+  imgByNameFrames[name] = frames;
+  main_.rms().saveRMS("ImgByName_" + std::to_string(main_.g().zoomLevel) + name, bytes);
+}
+
+void GameData::onMobTemplateData(Message& msg) {
+  myReader& d = msg.reader();
+  const int templateId = d.readUnsignedByte();
+  EffectData e;
+  e.newBossFormat = d.readByte() != 0;
+  e.data = readBlock(d);
+  e.image = decodeImage(readBlock(d));
+  const int8_t dataType = d.readByte();
+  if (dataType == 1 || dataType == 2) frameHT_NEWBOSS[templateId] = readBlock(d);
+  if (e.image) {
+    for (const auto& mob : main_.gameScr().vMob) {
+      if (mob->templateId != templateId) continue;
+      mob->w = e.image->getWidth();
+      mob->h = e.image->getHeight();
+    }
+  }
+  mobTemplateData[templateId] = std::move(e);
+}
+
+void GameData::onBgItemImage(Message& msg) {
+  myReader& d = msg.reader();
+  const int16_t id = d.readShort();
+  const int32_t size = d.readInt();
+  if (size < 0 || size > d.available())
+    throw StreamError("background picture of " + std::to_string(size) + " bytes, only " +
+                      std::to_string(d.available()) + " sent");
+  ByteArray bytes(static_cast<size_t>(size));
+  d.read(bytes, 0, size);
+  auto image = decodeImage(bytes);
+  if (!image) return;
+  main_.bgItemImages().imgNew[std::to_string(id)] = std::make_shared<Image>(*image);
+  const int zoom = main_.g().zoomLevel;
+  if (zoom >= 2) main_.rms().saveRMS("bgItem" + std::to_string(zoom) + std::to_string(id), bytes);
+}
+
+std::optional<Image> GameData::storedBgItemImage(int16_t idImage) {
+  const int zoom = main_.g().zoomLevel;
+  auto bytes = main_.rms().loadRMS("bgItem" + std::to_string(zoom) + std::to_string(idImage));
+  if (!bytes) return std::nullopt;
+  return decodeImage(*bytes);
+}
+
+}  // namespace kvo
