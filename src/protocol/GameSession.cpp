@@ -1,0 +1,422 @@
+#include "protocol/GameSession.h"
+
+#include <chrono>
+
+#include "net/TcpTransport.h"
+#include "net/ThieuDuLieuException.h"
+#include "net/WsTransport.h"
+#include "platform/mSystem.h"
+
+namespace kvo {
+
+struct GameSession::Link {
+  explicit Link(int gen) : generation(gen) {}
+  const int generation;
+  std::shared_ptr<INetTransport> net;
+  Scrambler scr;  // curR: the reading thread only; curW: the sending thread only
+  std::atomic<bool> getKeyComplete{false};
+  std::atomic<int64_t> timeConnected{0};
+  // The connect thread may still be flushing the key request when the sender starts.
+  std::mutex writeMutex;
+  // MessageCollector driven from the frame loop; set only for a transport without its
+  // own reader thread, used on the frame thread only.
+  std::unique_ptr<FrameDecoder> boBom;
+};
+
+namespace {
+
+// Largest read asked of the transport at once: a payload grows only with what arrives.
+constexpr size_t READ_CHUNK = 64 * 1024;
+constexpr auto SEND_WAIT = std::chrono::milliseconds(100);
+
+const char* protocolName(GiaoThucMang giaoThuc) {
+  return giaoThuc == GiaoThucMang::WSS ? "WSS" : "TCP";
+}
+
+std::unique_ptr<INetTransport> defaultTransport(GiaoThucMang giaoThuc) {
+  if (giaoThuc == GiaoThucMang::WSS) return std::make_unique<WsTransport>();
+  return std::make_unique<TcpTransport>();
+}
+
+int64_t steadyMillis() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+void writeAll(std::mutex& writeMutex, INetTransport& net, const std::vector<int8_t>& frame) {
+  std::lock_guard lock(writeMutex);
+  const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(frame.data()),
+                                       frame.size());
+  net.Write(bytes, 0, static_cast<int>(bytes.size()));
+  net.Flush();
+}
+
+}  // namespace
+
+GameSession::GameSession(SessionHost host, bool isMainSession)
+    : isMainSession(isMainSession), env_(std::move(host)), frameThread_(std::this_thread::get_id()) {
+  if (!env_.taoDuongTruyen) env_.taoDuongTruyen = defaultTransport;
+  if (!env_.tickCount) env_.tickCount = steadyMillis;
+}
+
+GameSession::~GameSession() { shutdown(); }
+
+void GameSession::shutdown() {
+  messageHandler = nullptr;
+  cleanNetwork();
+  for (;;) {  // a connect thread may still start the link's threads: join until none is left
+    std::vector<Worker> workers;
+    {
+      std::lock_guard lock(workersMutex_);
+      workers.swap(workers_);
+    }
+    if (workers.empty()) return;
+    for (Worker& w : workers) w.thread.join();
+  }
+}
+
+bool GameSession::onFrameThread() const {
+  if (env_.isFrameThread) return env_.isFrameThread();
+  return std::this_thread::get_id() == frameThread_;
+}
+
+int64_t GameSession::tick() const { return env_.tickCount(); }
+
+bool GameSession::dispatchHeld() const {
+  return env_.isStopReadMessage && env_.isStopReadMessage->load();
+}
+
+std::shared_ptr<GameSession::Link> GameSession::currentLink() const {
+  std::lock_guard lock(linkMutex_);
+  return link_;
+}
+
+bool GameSession::isCurrent(const Link& link) const {
+  return link.generation == connectionGeneration.load() && connected.load();
+}
+
+bool GameSession::isConnected() const {
+  if (!connected) return false;
+  const auto link = currentLink();
+  return link && link->net && link->net->IsOpen();
+}
+
+bool GameSession::getKeyComplete() const {
+  const auto link = currentLink();
+  return link && link->getKeyComplete;
+}
+
+std::string GameSession::strRecvByteCount() const {
+  const int total = sendByteCount + recvByteCount;
+  return std::to_string(total / 1024) + "." + std::to_string((total % 1024) / 102) + "Kb";
+}
+
+size_t GameSession::pendingSend() const {
+  std::lock_guard lock(sendMutex_);
+  return hangDoiGui_.size();
+}
+
+size_t GameSession::pendingReceive() const {
+  std::lock_guard lock(recvMutex_);
+  return hangDoiNhan_.size();
+}
+
+void GameSession::setTarget(const std::string& host, int port) {
+  host_ = host;
+  port_ = port;
+}
+
+// ---- sending ---------------------------------------------------------------------------
+
+void GameSession::sendMessage(Message message) {
+  ++count_;
+  {
+    std::lock_guard lock(sendMutex_);
+    hangDoiGui_.push_back(std::move(message));
+  }
+  sendReady_.notify_one();
+}
+
+void GameSession::clearSendingMessage() {
+  std::lock_guard lock(sendMutex_);
+  hangDoiGui_.clear();
+}
+
+void GameSession::doSendMessage(Link& link, const Message& message) {
+  try {
+    const OptionalBytes data = message.getData();
+    const std::span<const int8_t> payload = data ? std::span<const int8_t>(*data)
+                                                 : std::span<const int8_t>();
+    writeAll(link.writeMutex, *link.net,
+             encodeFrame(message.command, payload, link.scr, Direction::ToServer));
+    sendByteCount += static_cast<int>(payload.size()) + 5;
+  } catch (const std::exception& e) {
+    mSystem::logLoiNong("Session.doSendMessage", std::string("error send message! ") + e.what());
+  }
+}
+
+void GameSession::senderLoop(std::shared_ptr<Link> link) {
+  while (isCurrent(*link)) {
+    std::optional<Message> message;
+    {
+      std::unique_lock lock(sendMutex_);
+      if (!link->getKeyComplete || hangDoiGui_.empty()) sendReady_.wait_for(lock, SEND_WAIT);
+      if (link->getKeyComplete && !hangDoiGui_.empty() && isCurrent(*link)) {
+        message.emplace(std::move(hangDoiGui_.front()));
+        hangDoiGui_.pop_front();
+      }
+    }
+    if (message) doSendMessage(*link, *message);
+  }
+}
+
+void GameSession::sendQueued(Link& link) {
+  while (link.getKeyComplete && isCurrent(link)) {
+    std::optional<Message> message;
+    {
+      std::lock_guard lock(sendMutex_);
+      if (hangDoiGui_.empty()) return;
+      message.emplace(std::move(hangDoiGui_.front()));
+      hangDoiGui_.pop_front();
+    }
+    doSendMessage(link, *message);
+  }
+}
+
+// ---- connecting ------------------------------------------------------------------------
+
+void GameSession::startAttempt(GiaoThucMang giaoThuc, bool onCallingThread, bool logErrors) {
+  const int generation = connectionGeneration.load();
+  connecting = true;
+  if (onCallingThread) {
+    networkInit(generation, giaoThuc, logErrors);
+    return;
+  }
+  startWorker([this, generation, giaoThuc, logErrors] {
+    networkInit(generation, giaoThuc, logErrors);
+  });
+}
+
+void GameSession::networkInit(int generation, GiaoThucMang giaoThuc, bool logErrors) {
+  // The spec'd highest thread priority needs privileges a desktop user lacks; the connect
+  // thread only waits on the network, so it runs at the normal priority.
+  auto link = std::make_shared<Link>(generation);
+  try {
+    link->net = env_.taoDuongTruyen(giaoThuc);
+    {
+      std::lock_guard lock(linkMutex_);
+      if (generation != connectionGeneration.load()) return;  // closed before we began
+      connecting = true;
+      connected = true;
+      link_ = link;
+    }
+    doConnect(link);
+    if (auto* handler = messageHandler.load(); handler && isCurrent(*link)) {
+      handler->onConnectOK(isMainSession);
+    }
+  } catch (const std::exception& e) {
+    if (generation != connectionGeneration.load()) return;  // a newer attempt owns the state
+    if (logErrors) {
+      mSystem::log("Không nối được " + host_ + ":" + std::to_string(port_) + " (" +
+                   protocolName(giaoThuc) + "): " + e.what());
+    }
+    cleanNetwork();
+    if (auto* handler = messageHandler.load()) handler->onConnectionFail(isMainSession);
+  }
+}
+
+void GameSession::doConnect(const std::shared_ptr<Link>& link) {
+  link->net->Connect(host_, port_);
+  if (!isCurrent(*link)) return;
+  if (link->net->CoLuongRieng()) {
+    startWorker([this, link] { senderLoop(link); });
+    startWorker([this, link] { collectorLoop(link); });
+  } else {
+    link->boBom = std::make_unique<FrameDecoder>(Direction::ToClient, link->scr);
+  }
+  link->timeConnected = tick();
+  connecting = false;
+  // The key request travels unscrambled and bypasses the queue.
+  writeAll(link->writeMutex, *link->net, {CMD_GET_KEY, 0, 0});
+}
+
+// ---- receiving -------------------------------------------------------------------------
+
+std::optional<Frame> GameSession::readMessage(Link& link, FrameDecoder& decoder) {
+  for (;;) {
+    if (auto frame = decoder.next()) {
+      recvByteCount += static_cast<int>(frame->payload.size()) + 5;
+      return frame;
+    }
+    const size_t wanted = std::min(decoder.bytesWanted(), READ_CHUNK);
+    if (wanted == 1) {
+      const int8_t b = link.net->ReadSByte();
+      decoder.feed(std::span<const int8_t>(&b, 1));
+      continue;
+    }
+    const std::vector<uint8_t> bytes = link.net->ReadBytes(static_cast<int>(wanted));
+    decoder.feed(bytes.data(), bytes.size());
+    if (bytes.size() < wanted) throw FrameError("the stream ended inside a message");
+  }
+}
+
+void GameSession::handleKeyMessage(Link& link, const Frame& frame) {
+  const KeyMessage keyMessage = parseKeyMessage(frame.payload);
+  // A repeated key message keeps the key in use: the peer's cursors are already running.
+  if (!link.getKeyComplete) {
+    link.scr.setKey(chainKey(keyMessage.key));
+    link.getKeyComplete = true;
+    sendReady_.notify_all();
+  }
+  if (!keyMessage.hasSecondServer) return;
+  if (env_.storeSecondServer) env_.storeSecondServer(keyMessage);
+  if (isMainSession && keyMessage.isConnect2 && env_.connect2) env_.connect2();
+}
+
+void GameSession::handleFrame(const std::shared_ptr<Link>& link, Frame frame) {
+  if (frame.command == CMD_GET_KEY) {
+    handleKeyMessage(*link, frame);  // FrameError: the connection cannot go on
+    return;
+  }
+  try {
+    onRecieveMsg(Message(frame.command, std::move(frame.payload), env_.readIntSwitch),
+                 link->generation);
+  } catch (const std::exception& e) {
+    mSystem::logLoiNong("Session.onRecieveMsg", std::string("LOI NHAN  MESS THU 1 ") + e.what());
+  }
+}
+
+void GameSession::onRecieveMsg(Message message, int generation) {
+  if (generation != connectionGeneration.load() || !connected) return;
+  if (onFrameThread()) {
+    if (auto* handler = messageHandler.load()) handler->onMessage(message);
+    return;
+  }
+  std::lock_guard lock(recvMutex_);
+  if (generation != connectionGeneration.load() || !connected) return;
+  hangDoiNhan_.push_back(std::move(message));
+}
+
+void GameSession::collectorLoop(std::shared_ptr<Link> link) {
+  FrameDecoder decoder(Direction::ToClient, link->scr);
+  while (isCurrent(*link)) {
+    std::optional<Frame> frame;
+    try {
+      frame = readMessage(*link, decoder);
+      if (!isCurrent(*link)) break;
+      handleFrame(link, std::move(*frame));
+    } catch (const std::exception& e) {
+      if (isCurrent(*link)) mSystem::log(std::string("Session: connection ended: ") + e.what());
+      break;
+    }
+  }
+  endConnection(*link);
+}
+
+void GameSession::endConnection(const Link& link) {
+  if (!isCurrent(link)) return;
+  const bool early = tick() - link.timeConnected.load() <= HAN_KET_NOI_SOM_MS;
+  cleanNetwork();
+  auto* handler = messageHandler.load();
+  if (!handler) return;
+  if (early) {
+    handler->onConnectionFail(isMainSession);
+  } else {
+    handler->onDisconnected(isMainSession);
+  }
+}
+
+void GameSession::bomMangKhongLuong() {
+  const auto link = currentLink();
+  if (!link || !link->boBom || !connected || !link->net->IsOpen()) return;
+  try {
+    sendQueued(*link);
+    for (int i = 0; i < MAX_PACKET_MOI_KHUNG_HINH; ++i) {
+      if (!isCurrent(*link) || dispatchHeld()) break;
+      link->net->Mark();
+      const int savedCurR = link->scr.curR;
+      std::optional<Frame> frame;
+      try {
+        frame = readMessage(*link, *link->boBom);
+      } catch (const ThieuDuLieuException&) {
+        link->net->Rollback();
+        link->scr.curR = savedCurR;
+        link->boBom->reset();
+        break;
+      }
+      if (!frame) throw FrameError("dòng byte lệch nhịp, không đọc tiếp được");
+      handleFrame(link, std::move(*frame));
+    }
+  } catch (const std::exception& e) {
+    if (isCurrent(*link)) mSystem::log(std::string("Session: connection ended: ") + e.what());
+    endConnection(*link);
+  }
+}
+
+// ---- frame pump and clean-up -------------------------------------------------------------
+
+void GameSession::dispatch(int max) {
+  for (int i = 0; i < max; ++i) {
+    std::optional<Message> message;
+    {
+      std::lock_guard lock(recvMutex_);
+      if (hangDoiNhan_.empty()) return;
+      message.emplace(std::move(hangDoiNhan_.front()));
+      hangDoiNhan_.pop_front();
+    }
+    auto* handler = messageHandler.load();
+    if (!handler) continue;
+    try {
+      handler->onMessage(*message);
+    } catch (const std::exception& e) {
+      mSystem::logLoiNong("Session.update", e.what());
+    }
+  }
+}
+
+void GameSession::cleanNetwork() {
+  std::shared_ptr<Link> old;
+  {
+    std::lock_guard lock(linkMutex_);
+    ++connectionGeneration;
+    connected = false;
+    connecting = false;
+    old.swap(link_);
+  }
+  {
+    std::lock_guard lock(recvMutex_);
+    hangDoiNhan_.clear();
+  }
+  if (old && old->net) old->net->Close();
+  sendReady_.notify_all();
+  onCleanNetwork();
+  if (onFrameThread()) reapWorkers();
+}
+
+void GameSession::startWorker(std::function<void()> body) {
+  auto done = std::make_shared<std::atomic<bool>>(false);
+  std::thread thread([body = std::move(body), done] {
+    body();
+    *done = true;
+  });
+  std::lock_guard lock(workersMutex_);
+  workers_.push_back(Worker{std::move(thread), std::move(done)});
+}
+
+void GameSession::reapWorkers() {
+  std::vector<Worker> finished;
+  {
+    std::lock_guard lock(workersMutex_);
+    for (auto it = workers_.begin(); it != workers_.end();) {
+      if (*it->done) {
+        finished.push_back(std::move(*it));
+        it = workers_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+  for (Worker& w : finished) w.thread.join();
+}
+
+}  // namespace kvo

@@ -1,0 +1,35 @@
+#pragma once
+// What a game session needs from the variant it belongs to. Main wires the real ones; tests
+// wire their own. Every member may stay empty: the defaults work without a variant.
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "net/GiaoThucMang.h"
+#include "net/INetTransport.h"
+#include "protocol/Framing.h"
+
+namespace kvo {
+
+struct SessionHost {
+  // Makes the transport of one attempt; default: WsTransport for WSS, else TcpTransport.
+  std::function<std::unique_ptr<INetTransport>(GiaoThucMang)> taoDuongTruyen;
+  // True on the frame thread; default: the thread that created the session.
+  std::function<bool()> isFrameThread;
+  // Dispatch hold (Controller.isStopReadMessage); none: never held.
+  std::atomic<bool>* isStopReadMessage = nullptr;
+  // The server's "long as int" switch given to every received message.
+  const std::atomic<bool>* readIntSwitch = nullptr;
+  // The key message named a second server (store it as GameMidlet.IP2/PORT2/isConnect2).
+  std::function<void(const KeyMessage&)> storeSecondServer;
+  // Main session only: the key message asked for the second session (GameCanvas.connect2).
+  std::function<void()> connect2;
+  // ServerListScreen.testConnect and ServerListScreen.ipSelect (main session only).
+  std::function<void(int)> setTestConnect;
+  std::function<int()> ipSelect;
+  // System tick count in ms, the clock of the 500 ms rule; default: the steady clock.
+  std::function<int64_t()> tickCount;
+};
+
+}  // namespace kvo
