@@ -11,7 +11,8 @@
 #include <system_error>
 
 #include "platform/mSystem.h"
-#include "storage/AtomicFile.h"
+#include "platform/AtomicFile.h"
+#include "storage/StoreDirectory.h"
 
 namespace kvo {
 
@@ -88,9 +89,10 @@ std::optional<DeviceKey> FileKeyStore::createKey(const std::filesystem::path& fi
   // Written under a name of its own, then linked into place: link never replaces an
   // existing key, so a process that loses the race reads the winner's key.
   const std::filesystem::path temp =
-      file.string() + "." + std::to_string(::getpid()) + std::string(AtomicFile::TEMP_SUFFIX);
+      file.string() + "." + std::to_string(::getpid()) + std::string(StoreDirectory::TEMP_SUFFIX);
   std::string error;
-  const bool written = AtomicFile::write(temp, key.data(), key.size(), error);
+  const bool written = writeFileAtomically(
+      temp, std::string_view(reinterpret_cast<const char*>(key.data()), key.size()), &error);
   OPENSSL_cleanse(key.data(), key.size());
   if (!written) {
     logProblem("cannot write the device key: " + error);
@@ -103,7 +105,7 @@ std::optional<DeviceKey> FileKeyStore::createKey(const std::filesystem::path& fi
     logProblem("cannot place the device key: " + linkError);
     return std::nullopt;
   }
-  if (!AtomicFile::syncDirectory(dir_, error)) logProblem(error);
+  if (!StoreDirectory::sync(dir_, error)) logProblem(error);
   return readKey(file);
 }
 

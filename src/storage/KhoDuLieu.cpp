@@ -11,7 +11,8 @@
 #include <system_error>
 
 #include "platform/mSystem.h"
-#include "storage/AtomicFile.h"
+#include "platform/AtomicFile.h"
+#include "storage/StoreDirectory.h"
 #include "storage/FileKeyStore.h"
 #include "storage/SealedRecord.h"
 
@@ -68,7 +69,7 @@ void KhoDuLieu::KhoiTao() {
     thuMuc_ = dataDir_ / TEN_THU_MUC;
     try {
       std::filesystem::create_directories(thuMuc_);
-      AtomicFile::removeStrayTemps(thuMuc_);
+      StoreDirectory::removeStrayTemps(thuMuc_);
     } catch (const std::exception& e) {
       log("KhoDuLieu.KhoiTao loi: " + std::string(e.what()));
     }
@@ -131,7 +132,8 @@ bool KhoDuLieu::writeLocked(const std::filesystem::path& file, std::string_view 
   }
   const ByteArray& bytes = sealed ? *sealed : than;
   std::string error;
-  if (!AtomicFile::write(file, bytes.data(), bytes.size(), error)) {
+  const std::string_view view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  if (!writeFileAtomically(file, view, &error)) {
     log("KhoDuLieu.Ghi loi cho " + key + ": " + error);
     return false;
   }
@@ -241,7 +243,7 @@ bool KhoDuLieu::Xoa(std::string_view khoa) {
     if (::unlink(file.c_str()) == 0) {
       canDongBo.store(true);
       std::string error;
-      if (!AtomicFile::syncDirectory(file.parent_path(), error)) {
+      if (!StoreDirectory::sync(file.parent_path(), error)) {
         log("KhoDuLieu.Xoa loi cho " + std::string(khoa) + ": " + error);
         ok = false;
       }
@@ -272,7 +274,7 @@ bool KhoDuLieu::XoaHet() {
     std::filesystem::create_directories(dir);
     canDongBo.store(true);
     std::string error;
-    if (!AtomicFile::syncDirectory(dir.parent_path(), error)) {
+    if (!StoreDirectory::sync(dir.parent_path(), error)) {
       log("KhoDuLieu.XoaHet loi: " + error);
       return false;
     }

@@ -141,7 +141,7 @@ TEST_F(KhoDuLieuTest, FailuresAreLoggedAndReportedNeverThrown) {
   std::filesystem::remove_all(kho->ThuMuc());
   std::ofstream(kho->ThuMuc()) << "not a dir";
   EXPECT_FALSE(kho->Ghi("a", bytesOf("1")));
-  EXPECT_EQ(logs->count("KhoDuLieu.Ghi loi cho a: open "), 1);
+  EXPECT_EQ(logs->count("KhoDuLieu.Ghi loi cho a: cannot create "), 1);
   EXPECT_FALSE(kho->Doc("a"));
   EXPECT_EQ(logs->count("KhoDuLieu.Doc file loi cho a: "), 1);
   EXPECT_FALSE(kho->Xoa("a"));
@@ -179,7 +179,7 @@ TEST_F(KhoDuLieuTest, DeleteAlsoRemovesThePreferenceCopy) {
 
 TEST_F(KhoDuLieuTest, OpeningRemovesStrayTempFiles) {
   kho->Ghi("keep", bytesOf("1"));
-  std::ofstream(kho->ThuMuc() / (KhoDuLieu::TenTep("keep") + "~tmp")) << "half";
+  std::ofstream(kho->ThuMuc() / (KhoDuLieu::TenTep("keep") + ".tmp")) << "half";
   auto again = reopen();
   again->KhoiTao();
   const auto files = testing::filesIn(again->ThuMuc());
