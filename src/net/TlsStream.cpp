@@ -35,51 +35,51 @@ std::string opensslErrors() {
 TlsStream::TlsStream(Socket& socket, const std::string& host, const TlsOptions& options, Deadline han)
     : socket_(socket) {
   ERR_clear_error();
-  ctx_ = SSL_CTX_new(TLS_client_method());
+  ctx_.reset(SSL_CTX_new(TLS_client_method()));
   if (!ctx_) Fail("không khởi tạo được TLS", 0);
-  SSL_CTX_set_min_proto_version(ctx_, TLS1_2_VERSION);
-  SSL_CTX_set_max_proto_version(ctx_, TLS1_2_VERSION);
-  SSL_CTX_set_options(ctx_, SSL_OP_NO_RENEGOTIATION);
-  SSL_CTX_set_mode(ctx_, SSL_MODE_ENABLE_PARTIAL_WRITE | SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER);
-  SSL_CTX_set_default_verify_paths(ctx_);
+  SSL_CTX_set_min_proto_version(ctx_.get(), TLS1_2_VERSION);
+  SSL_CTX_set_max_proto_version(ctx_.get(), TLS1_2_VERSION);
+  SSL_CTX_set_options(ctx_.get(), SSL_OP_NO_RENEGOTIATION);
+  SSL_CTX_set_mode(ctx_.get(), SSL_MODE_ENABLE_PARTIAL_WRITE | SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER);
+  SSL_CTX_set_default_verify_paths(ctx_.get());
   if (!options.tepCaThem.empty() &&
-      SSL_CTX_load_verify_locations(ctx_, options.tepCaThem.c_str(), nullptr) != 1) {
+      SSL_CTX_load_verify_locations(ctx_.get(), options.tepCaThem.c_str(), nullptr) != 1) {
     Fail("không đọc được tệp CA " + options.tepCaThem, 0);
   }
   // With the check off the handshake goes on whatever the verification found.
-  SSL_CTX_set_verify(ctx_, SSL_VERIFY_PEER, options.boQuaChungChi ? acceptAnyCertificate : nullptr);
+  SSL_CTX_set_verify(ctx_.get(), SSL_VERIFY_PEER, options.boQuaChungChi ? acceptAnyCertificate : nullptr);
 
-  ssl_ = SSL_new(ctx_);
+  ssl_.reset(SSL_new(ctx_.get()));
   if (!ssl_) Fail("không khởi tạo được TLS", 0);
-  SSL_set_fd(ssl_, socket_.Fd());
-  X509_VERIFY_PARAM* param = SSL_get0_param(ssl_);
+  SSL_set_fd(ssl_.get(), socket_.Fd());
+  X509_VERIFY_PARAM* param = SSL_get0_param(ssl_.get());
   if (isIpLiteral(host)) {
     X509_VERIFY_PARAM_set1_ip_asc(param, host.c_str());
   } else {
-    SSL_set_tlsext_host_name(ssl_, host.c_str());
+    SSL_set_tlsext_host_name(ssl_.get(), host.c_str());
     X509_VERIFY_PARAM_set_hostflags(param, X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS);
     X509_VERIFY_PARAM_set1_host(param, host.c_str(), host.size());
   }
   for (;;) {
     std::unique_lock lock(sslLock_);
-    const int rc = SSL_connect(ssl_);
+    const int rc = SSL_connect(ssl_.get());
     if (rc == 1) return;
-    const int err = SSL_get_error(ssl_, rc);
+    const int err = SSL_get_error(ssl_.get(), rc);
     lock.unlock();
     if (err != SSL_ERROR_WANT_READ && err != SSL_ERROR_WANT_WRITE) Fail("bắt tay TLS thất bại", err);
     if (!WaitAfter(err, han)) throw NetError("kết nối đã đóng giữa bắt tay TLS");
   }
 }
 
-TlsStream::~TlsStream() {
-  if (ssl_) SSL_free(ssl_);
-  if (ctx_) SSL_CTX_free(ctx_);
-}
+TlsStream::~TlsStream() = default;
+
+void TlsStream::CtxFree::operator()(SSL_CTX* p) const { SSL_CTX_free(p); }
+void TlsStream::SslFree::operator()(SSL* p) const { SSL_free(p); }
 
 void TlsStream::Fail(const std::string& what, int err) {
   std::string detail;
   if (ssl_) {
-    const long verify = SSL_get_verify_result(ssl_);
+    const long verify = SSL_get_verify_result(ssl_.get());
     if (verify != X509_V_OK) detail = std::string("chứng chỉ không hợp lệ: ") + X509_verify_cert_error_string(verify);
   }
   const std::string errors = opensslErrors();
@@ -100,9 +100,9 @@ size_t TlsStream::ReadSome(uint8_t* ra, size_t n, Deadline han) {
     std::unique_lock lock(sslLock_);
     ERR_clear_error();
     size_t got = 0;
-    const int rc = SSL_read_ex(ssl_, ra, n, &got);
+    const int rc = SSL_read_ex(ssl_.get(), ra, n, &got);
     if (rc == 1) return got;
-    const int err = SSL_get_error(ssl_, rc);
+    const int err = SSL_get_error(ssl_.get(), rc);
     lock.unlock();
     if (err == SSL_ERROR_ZERO_RETURN) return 0;
     if (err == SSL_ERROR_SYSCALL && ERR_peek_error() == 0) return 0;  // peer closed without close_notify
@@ -120,13 +120,13 @@ void TlsStream::WriteAll(const uint8_t* du, size_t n, Deadline han) {
     std::unique_lock lock(sslLock_);
     ERR_clear_error();
     size_t put = 0;
-    const int rc = SSL_write_ex(ssl_, du, n, &put);
+    const int rc = SSL_write_ex(ssl_.get(), du, n, &put);
     if (rc == 1) {
       du += put;
       n -= put;
       continue;
     }
-    const int err = SSL_get_error(ssl_, rc);
+    const int err = SSL_get_error(ssl_.get(), rc);
     lock.unlock();
     if (err != SSL_ERROR_WANT_READ && err != SSL_ERROR_WANT_WRITE) Fail("lỗi ghi TLS", err);
     if (!WaitAfter(err, han)) throw NetError("kết nối đã đóng");
@@ -136,7 +136,7 @@ void TlsStream::WriteAll(const uint8_t* du, size_t n, Deadline han) {
 void TlsStream::Shutdown() noexcept {
   if (!socket_.IsShutDown()) {
     std::lock_guard lock(sslLock_);
-    SSL_shutdown(ssl_);  // non-blocking socket: sends close_notify if it fits, never waits
+    SSL_shutdown(ssl_.get());  // non-blocking socket: sends close_notify if it fits, never waits
     ERR_clear_error();
   }
   socket_.Shutdown();

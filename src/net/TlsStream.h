@@ -6,6 +6,7 @@
 // OpenSSL does not allow two threads inside one SSL object, so every SSL call runs under a
 // lock and waits for the socket happen outside it: a reader waiting for data never blocks
 // a writer.
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -40,8 +41,15 @@ class TlsStream : public IByteStream {
   [[noreturn]] void Fail(const std::string& what, int err);
 
   Socket& socket_;
-  SSL_CTX* ctx_ = nullptr;
-  SSL* ssl_ = nullptr;
+  // Owned through deleters so a handshake that fails in the constructor frees them too.
+  struct CtxFree {
+    void operator()(SSL_CTX* p) const;
+  };
+  struct SslFree {
+    void operator()(SSL* p) const;
+  };
+  std::unique_ptr<SSL_CTX, CtxFree> ctx_;
+  std::unique_ptr<SSL, SslFree> ssl_;
   std::mutex sslLock_;
 };
 

@@ -31,9 +31,8 @@ void EncodeWsFrame(std::vector<uint8_t>& out, uint8_t opcode, std::span<const ui
                    const WsMaskKey* maskKey) {
   const uint64_t n = payload.size();
   const uint8_t maskBit = maskKey ? 0x80 : 0x00;
-  const size_t start = out.size();
-  out.resize(start + WsHeaderSize(n, maskKey != nullptr) + payload.size());
-  uint8_t* p = out.data() + start;
+  uint8_t header[14];
+  uint8_t* p = header;
   *p++ = static_cast<uint8_t>(0x80 | (opcode & 0x0F));
   if (n < 126) {
     *p++ = static_cast<uint8_t>(maskBit | n);
@@ -49,8 +48,12 @@ void EncodeWsFrame(std::vector<uint8_t>& out, uint8_t opcode, std::span<const ui
     std::memcpy(p, maskKey->data(), 4);
     p += 4;
   }
-  if (!payload.empty()) std::memcpy(p, payload.data(), payload.size());
-  if (maskKey) ApplyWsMask(std::span<uint8_t>(p, payload.size()), *maskKey);
+  // Appending (rather than resizing and overwriting) writes every byte once before masking.
+  out.reserve(out.size() + static_cast<size_t>(p - header) + payload.size());
+  out.insert(out.end(), header, p);
+  const size_t body = out.size();
+  out.insert(out.end(), payload.begin(), payload.end());
+  if (maskKey) ApplyWsMask(std::span<uint8_t>(out.data() + body, payload.size()), *maskKey);
 }
 
 size_t WsHeaderSizeFrom(uint8_t b1) {

@@ -2,7 +2,9 @@
 
 #include <openssl/rand.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 
 #include "net/ByteRange.h"
 #include "net/NetConfig.h"
@@ -64,17 +66,46 @@ void WsTransport::BatTay(const std::string& host, int cong, Deadline han) {
   WsKiemTraTraLoi(traLoi, khoaWs);
 }
 
+void WsTransport::NapVao(const char* loiKhiDut) {
+  vaoDau = 0;
+  vaoCuoi = dong.load()->ReadSome(vao.data(), vao.size(), Deadline::none());
+  if (vaoCuoi == 0) throw NetError(loiKhiDut);
+}
+
 void WsTransport::DocDay(uint8_t* ra, size_t n, const char* loiKhiDut) {
-  IByteStream* d = dong.load();
   while (n > 0) {
-    const size_t got = d->ReadSome(ra, n, Deadline::none());
-    if (got == 0) throw NetError(loiKhiDut);
-    ra += got;
-    n -= got;
+    if (vaoDau == vaoCuoi) {
+      if (n >= vao.size()) {
+        // Large remainders go straight to their place.
+        const size_t got = dong.load()->ReadSome(ra, n, Deadline::none());
+        if (got == 0) throw NetError(loiKhiDut);
+        ra += got;
+        n -= got;
+        continue;
+      }
+      NapVao(loiKhiDut);
+    }
+    const size_t take = std::min(n, vaoCuoi - vaoDau);
+    std::memcpy(ra, vao.data() + vaoDau, take);
+    vaoDau += take;
+    ra += take;
+    n -= take;
   }
 }
 
+std::span<const uint8_t> WsTransport::DocThan(size_t n, std::vector<uint8_t>& than) {
+  if (vaoCuoi - vaoDau >= n) {
+    const std::span<const uint8_t> inBuffer(vao.data() + vaoDau, n);
+    vaoDau += n;
+    return inBuffer;
+  }
+  if (n > than.size()) than.resize(n);
+  DocDay(than.data(), n, "kết nối WebSocket đứt giữa phần thân khung");
+  return std::span<const uint8_t>(than.data(), n);
+}
+
 void WsTransport::VongDoc() {
+  vao.resize(VAO_DEM);
   std::vector<uint8_t> than(THAN_DEM_DAU);
   std::vector<uint8_t> khungPong;
   std::string lyDo = "WebSocket đã đóng";
@@ -85,18 +116,16 @@ void WsTransport::VongDoc() {
       const size_t dauSize = WsHeaderSizeFrom(dau[1]);
       DocDay(dau + 2, dauSize - 2, "kết nối WebSocket đứt");
       const WsFrameHeader h = *DecodeWsHeader(std::span<const uint8_t>(dau, dauSize), WsDecodeRules{});
-      const size_t n = static_cast<size_t>(h.length);  // at most KHUNG_TOI_DA
-      if (n > than.size()) than.resize(n);
-      DocDay(than.data(), n, "kết nối WebSocket đứt giữa phần thân khung");
-      const std::span<const uint8_t> payload(than.data(), n);
+      // The length is at most KHUNG_TOI_DA here.
+      const std::span<const uint8_t> payload = DocThan(static_cast<size_t>(h.length), than);
       if (h.opcode == WsOpcode::Ping) {
         GuiKhung(WsOpcode::Pong, payload, khungPong);
       } else if (h.opcode == WsOpcode::Close) {
         lyDo = "máy chủ đóng WebSocket";
         break;
-      } else if (h.opcode != WsOpcode::Pong && n > 0) {
+      } else if (h.opcode != WsOpcode::Pong && !payload.empty()) {
         std::lock_guard lock(khoa);
-        nhan.Ghi(payload, 0, static_cast<int>(n));
+        nhan.Ghi(payload, 0, static_cast<int>(payload.size()));
         coDuLieu.notify_all();
       }
     }

@@ -28,6 +28,7 @@ class WsTransport : public INetTransport {
   // Safety net for waiting readers; every append and the end of the connection wake them.
   static constexpr int CHO_TOI_DA_MS = 200;
   static constexpr size_t THAN_DEM_DAU = 8192;
+  static constexpr size_t VAO_DEM = 65536;
 
   WsTransport();
   ~WsTransport() override;
@@ -56,6 +57,11 @@ class WsTransport : public INetTransport {
   void VongDoc();
   // Reads exactly n bytes from the stream or raises NetError(loiKhiDut).
   void DocDay(uint8_t* ra, size_t n, const char* loiKhiDut);
+  // The next n bytes as one span: inside the input buffer when they are there already,
+  // else gathered in than (which only grows).
+  std::span<const uint8_t> DocThan(size_t n, std::vector<uint8_t>& than);
+  // Refills the input buffer; raises NetError(loiKhiDut) at the end of the stream.
+  void NapVao(const char* loiKhiDut);
   void GuiKhung(uint8_t maOp, std::span<const uint8_t> than, std::vector<uint8_t>& khung);
   // Waits, holding lock on khoa, until n bytes are queued; raises "WebSocket đã đóng".
   void ChoDu(std::unique_lock<std::mutex>& lock, int n);
@@ -65,6 +71,12 @@ class WsTransport : public INetTransport {
   mutable std::mutex khoa;
   std::condition_variable coDuLieu;
   std::string lyDoDong;  // under khoa
+
+  // Frame reader only: bytes read from the stream and not parsed yet, so a small frame
+  // costs one read instead of one per header part.
+  std::vector<uint8_t> vao;
+  size_t vaoDau = 0;
+  size_t vaoCuoi = 0;
 
   std::vector<uint8_t> choGui;    // sender thread only
   std::vector<uint8_t> khungGui;  // sender thread only: the frame of the last Flush
