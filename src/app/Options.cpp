@@ -68,6 +68,11 @@ const std::vector<Flag>& flags() {
   static const std::vector<Flag> table = {
       {"--headless", "", "no window: render offscreen (screenshots work anywhere)",
        [](std::string_view, ParsedCommandLine& p) { p.options.headless = true; return std::string(); }},
+      {"--virtual-time", "", "headless, with game time moving one frame per frame and no waiting (fast, repeatable)",
+       [](std::string_view, ParsedCommandLine& p) {
+         p.options.headless = p.options.virtualTime = true;
+         return std::string();
+       }},
       {"--data-dir", "DIR", "where records and preferences live (default $KOVARA_DATA_DIR, then $XDG_DATA_HOME/kovara)",
        [](std::string_view v, ParsedCommandLine& p) {
          if (v.empty()) return std::string("needs a directory");

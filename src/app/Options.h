@@ -17,6 +17,7 @@ struct ServerOption {  // --server NAME:HOST:PORT
 
 struct AppOptions {
   bool headless = false;
+  bool virtualTime = false;  // headless with a manual clock: no waiting between frames
   std::optional<std::string> dataDir;
   int64_t steps = 0;  // 0: run until quit
   std::optional<std::filesystem::path> screenshot;

@@ -20,9 +20,10 @@ bool wantsWindow(const AppOptions& options) {
   return !options.headless && (processEnv("DISPLAY") || processEnv("WAYLAND_DISPLAY"));
 }
 
-EngineConfig defaultConfig(const AppOptions&, const std::filesystem::path& dataDir) {
+EngineConfig defaultConfig(const AppOptions& options, const std::filesystem::path& dataDir) {
   EngineConfig config;
   config.dataDir = dataDir;
+  config.manualClock = options.virtualTime;
   if (auto resources = processEnv("KOVARA_RESOURCES_DIR")) config.resourcesDir = *resources;
   return config;
 }

@@ -6,15 +6,21 @@
 
 #include "app/Options.h"
 #include "app/Runner.h"
+#include "shell/Application.h"
 
 namespace {
 
-// Until the game shell is wired in, the engine runs with no scene.
-class EmptyClient : public kvo::ClientApp {
+// The game shell as a run sees it.
+class ShellClient : public kvo::ClientApp {
  public:
-  void switchToVariant(int) override {}
-  int frontZoomLevel() const override { return 1; }
-  void dumpState(nlohmann::json&) const override {}
+  explicit ShellClient(kvo::Engine& engine) : app_(engine) {}
+  bool start() { return app_.loadLaunchScene(); }
+  void switchToVariant(int variant) override { app_.switchToVariant(variant); }
+  int frontZoomLevel() const override { return app_.frontZoomLevel(); }
+  void dumpState(nlohmann::json& state) const override { app_.dumpState(state); }
+
+ private:
+  kvo::Application app_;
 };
 
 }  // namespace
@@ -27,6 +33,10 @@ int main(int argc, char** argv) {
     return parsed.exitCode;
   }
   kvo::RunHooks hooks;
-  hooks.client = [](kvo::LoopEngine&) { return std::make_unique<EmptyClient>(); };
+  hooks.client = [](kvo::LoopEngine& engine) -> std::unique_ptr<kvo::ClientApp> {
+    auto client = std::make_unique<ShellClient>(engine);
+    if (!client->start()) return nullptr;
+    return client;
+  };
   return kvo::runKovara(std::move(parsed.options), hooks);
 }
