@@ -1,0 +1,39 @@
+#pragma once
+// Everything kovara-server can be told, with its defaults. A port of 0 asks the system for a
+// free one (tests); -1 turns the endpoint off.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "ServerLog.h"
+
+namespace kvo::server {
+
+struct ServerConfig {
+  std::string bindAddress = "0.0.0.0";
+  // The address the server gives clients for itself (server list push, second session).
+  std::string publicHost = "127.0.0.1";
+  int tcpPort = 14445;
+  int wsPort = 14447;
+  std::string wsPath = "/";
+  int downloadPort = -1;  // second-session endpoint, announced in the key message when on
+
+  // TLS on the WebSocket endpoint (wss); the TCP endpoints stay plain.
+  std::filesystem::path tlsCert, tlsKey;
+  bool tlsSelfSigned = false;
+
+  std::filesystem::path dataDir = "kovara-server-data";
+  int loginQueueSeconds = 0;
+  LogLevel logLevel = LogLevel::Info;
+
+  int64_t keyTimeoutMs = 10000;   // connected but no key request yet
+  int64_t idleTimeoutMs = 60000;  // nothing received (clients ping every 3 s)
+  size_t maxPendingOutput = 8u << 20;  // a client that reads slower than this is dropped
+  int zoneCapacity = 50;
+  int pbkdf2Iterations = 100000;
+  bool longAsInt = false;  // how "long*" fields travel (the client's default: 8 bytes)
+
+  bool tlsEnabled() const { return tlsSelfSigned || !tlsCert.empty(); }
+};
+
+}  // namespace kvo::server
