@@ -1,6 +1,10 @@
 #pragma once
 // Settings and switches of the variant's automation hub.
 #include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
 
 namespace kvo {
 
@@ -18,6 +22,27 @@ class ModFunc {
 
   // The hub's scheduler may run (set once a map has loaded).
   bool canUpdate = false;
+
+  // Switches the server's messages touch (ModFuncReactions.cpp).
+  int32_t maxPhale = -1, currPhale = -1;  // requested and current star count
+  bool isAutoBuying = false;               // a bulk purchase runs
+  int32_t indexAutoPoint = -1;             // potential-point spending, -1: not running
+  int64_t pointIncrease = 0;
+  bool autoPointForPet = false;
+  struct AutoLogin {
+    bool waitToNextLogin = false;
+  } autoLogin;
+  int32_t paramIntrinsic = -1;             // intrinsic reroll target, -1: not running
+  std::string watchedIntrinsic;            // name of the intrinsic being rolled for
+  std::vector<std::string> listNotifTichXanh;  // scrolling notices
+  static constexpr std::size_t MAX_NOTIF_TICH_XANH = 32;
+  static constexpr int ACTION_TAN_SAT = 44, ACTION_TAN_SAT_PLAYER = 48;
+
+  void AddNotifTichXanh(const std::string& text);
+  // An intrinsic result: ends the reroll when the watched one reached its target.
+  void CheckAutoIntrinsic(const std::string& info);
+  // Hub actions reached from messages (44: massacre of monsters, 48: of players).
+  void perform(int idAction, bool value);
 
  private:
   Main& main_;

@@ -28,9 +28,11 @@ void Controller::registerAllHandlers() {
   registerItemMapHandlers(tables_);
   registerAttackHandlers(tables_);
   registerMyCharHandlers(tables_);
+  registerInventoryHandlers(tables_);
   registerMenuHandlers(tables_);
   registerLoginHandlers(tables_);
   registerServerDefinedHandlers(tables_);
+  registerMiscHandlers(tables_);
   registerController2Handlers(tables_);
   registerMapHandlers(tables_);
   if (main_.info().tab == TabType::Tab1) registerVoiceHandlers(tables_);

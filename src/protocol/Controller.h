@@ -10,6 +10,7 @@
 
 #include "protocol/DispatchTable.h"
 #include "protocol/IMessageHandler.h"
+#include "protocol/handlers/ServerUi.h"
 
 namespace kvo {
 
@@ -46,6 +47,8 @@ class Controller : public IMessageHandler {
   Main& main() { return main_; }
   DispatchTables& tables() { return tables_; }
   Controller2& controller2() { return *controller2_; }
+  // What the handlers asked the interface to show and the requests they owe.
+  ServerUi& ui() { return ui_; }
 
   // Voice control messages go here in variant 1; without a voice layer they are dropped.
   void setVoiceNet(IVoiceNet* voice) { voiceNet_ = voice; }
@@ -58,6 +61,7 @@ class Controller : public IMessageHandler {
   DispatchTables tables_;
   std::unique_ptr<Controller2> controller2_;
   IVoiceNet* voiceNet_ = nullptr;
+  ServerUi ui_;
 };
 
 }  // namespace kvo

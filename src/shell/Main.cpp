@@ -10,7 +10,9 @@
 #include "storage/Rms.h"
 #include "text/mResources.h"
 
+#include "automation/AutoXmap.h"
 #include "automation/ModFunc.h"
+#include "automation/PickMob.h"
 #include "protocol/Controller.h"
 #include "protocol/GameData.h"
 #include "protocol/Service.h"
@@ -47,6 +49,8 @@ Main::Main(const VariantInfo& info, Engine& engine, Management* management)
       gameScr_(std::make_unique<GameScr>(*this)),
       modFunc_(std::make_unique<ModFunc>(*this)),
       world_(std::make_unique<World>()),
+      pickMob_(std::make_unique<PickMob>(*this)),
+      autoXmap_(std::make_unique<AutoXmap>(*this)),
       tileMap_(std::make_unique<TileMap>(*this)),
       popUps_(std::make_unique<PopUpList>()),
       bgItemImages_(std::make_unique<BgItemImages>()),

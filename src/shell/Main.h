@@ -29,6 +29,8 @@ class Controller;
 class GameScr;
 class ModFunc;
 class World;
+class PickMob;
+class AutoXmap;
 class TileMap;
 class PopUpList;
 class BgItemImages;
@@ -134,6 +136,8 @@ class Main : public Behaviour {
   GameScr& gameScr() { return *gameScr_; }
   ModFunc& modFunc() { return *modFunc_; }
   World& world() { return *world_; }
+  PickMob& pickMob() { return *pickMob_; }
+  AutoXmap& autoXmap() { return *autoXmap_; }
   TileMap& tileMap() { return *tileMap_; }
   PopUpList& popUps() { return *popUps_; }
   BgItemImages& bgItemImages() { return *bgItemImages_; }
@@ -161,6 +165,8 @@ class Main : public Behaviour {
   std::unique_ptr<GameScr> gameScr_;
   std::unique_ptr<ModFunc> modFunc_;
   std::unique_ptr<World> world_;
+  std::unique_ptr<PickMob> pickMob_;
+  std::unique_ptr<AutoXmap> autoXmap_;
   std::unique_ptr<TileMap> tileMap_;
   std::unique_ptr<PopUpList> popUps_;
   std::unique_ptr<BgItemImages> bgItemImages_;

@@ -123,6 +123,13 @@ class Char {
   int32_t countKill = 0, countKillMax = 0;
   int16_t cMaxStamina = 0, cStamina = 0;
   int32_t xReturn = -1, yReturn = -1;  // revive point, -1 when none
+  int64_t xuInBox = 0;                 // gold kept in the storage box
+  bool isHold = false, isBlind = false, isSleep = false;  // skill effects (-124)
+  std::string powerInfo;               // own power information (-115)
+  int64_t powerMax = 0;
+  // Pet follower shown beside the character (31), -1 none.
+  int16_t petFollowIcon = -1;
+  std::vector<int16_t> petFollowFrames;
 
   // Attack in progress as the last message described it.
   std::vector<std::weak_ptr<Mob>> attMobs;

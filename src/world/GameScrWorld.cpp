@@ -40,6 +40,11 @@ std::shared_ptr<Char> GameScr::findCharOrMe(int32_t charId) const {
   return findCharInMap(charId);
 }
 
+bool GameScr::isGround(int32_t /*x*/, int32_t /*y*/) const {
+  // Without a loaded tile grid nothing counts as ground; skills paint in the air.
+  return false;
+}
+
 void GameScr::resetAllvector() {
   vCharInMap.removeAllElements();
   vItemMap.removeAllElements();
@@ -96,13 +101,14 @@ void GameScr::playSound(int32_t id) {
   addEvent(std::move(e));
 }
 
-void GameScr::animation(int32_t id, int32_t charId, int32_t x, int32_t y) {
+void GameScr::animation(int32_t id, int32_t charId, int32_t x, int32_t y, int32_t arg) {
   WorldEvent e;
   e.kind = WorldEvent::Kind::Animation;
   e.id = id;
   e.charId = charId;
   e.x = x;
   e.y = y;
+  e.arg = arg;
   addEvent(std::move(e));
 }
 

@@ -43,7 +43,8 @@ class Mob {
   int64_t dame = 0;           // damage of its current attack
   int64_t damHP = 0;          // last damage taken
   bool isBusyAttackSomeOne = false;
-  bool holdEffect = false;    // held by a skill (-112)
+  bool holdEffect = false;    // held by a skill (-112, -124)
+  bool blindEffect = false, sleepEffect = false;  // -124
   int32_t superEffect = -1;   // boss aura picked when levelBoss > 0
   int32_t ownerCharId = -1;   // for a summoned monster: its character
 

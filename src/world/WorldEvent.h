@@ -23,6 +23,7 @@ struct WorldEvent {
   int32_t mobIndex = -1; // monster it plays on, -1 none
   std::string text;      // floating text
   int32_t color = WHITE;
+  int32_t arg = -1;      // animation detail (the ship of a departure ...)
 };
 
 }  // namespace kvo

@@ -1,7 +1,159 @@
+// Skills used by characters and the hits they cause.
+#include "protocol/handlers/HandlerSupport.h"
 #include "protocol/handlers/Handlers.h"
 
 namespace kvo {
 
-void registerAttackHandlers(DispatchTables& /*t*/) {}
+using namespace handlers;
+
+namespace {
+
+constexpr int MAX_TARGETS = 10;
+const char* const MISS_TEXT = "Hụt";
+
+// Sets what the attacker paints and aims at.
+void startSkill(Controller& c, Char& attacker, int skillIndex) {
+  attacker.skillPaintIndex = skillIndex;
+  attacker.skillPaintOnGround = gameScr(c).isGround(attacker.cx, attacker.cy);
+  attacker.statusMe = Char::A_ATTK;
+  gameScr(c).animation(WorldEvent::ANIM_SKILL, attacker.charID, attacker.cx, attacker.cy, skillIndex);
+}
+
+void aimAtMobs(Char& attacker, std::vector<std::weak_ptr<Mob>> mobs) {
+  attacker.attMobs = std::move(mobs);
+  attacker.mobFocus.reset();
+  attacker.charFocus.reset();
+  for (const auto& w : attacker.attMobs) {
+    if (auto m = w.lock()) {
+      attacker.mobFocus = m;
+      faceTo(attacker, m->x);
+      break;
+    }
+  }
+}
+
+std::vector<std::weak_ptr<Mob>> readMobTargets(Controller& c, Message& msg, int count) {
+  std::vector<std::weak_ptr<Mob>> mobs;
+  for (int i = 0; i < count; ++i) {
+    auto m = gameScr(c).findMobInMap(static_cast<uint8_t>(in(msg).readByte()));
+    if (m) mobs.push_back(m);
+  }
+  return mobs;
+}
+
+// -4: a skill on monsters, then up to ten characters as the payload holds.
+void skillOnMobs(Controller& c, Message& msg) {
+  myReader& r = in(msg);
+  auto attacker = gameScr(c).findCharOrMe(r.readInt());
+  int skillIndex = r.readUnsignedByte();
+  int mobCount = r.readByte();
+  auto mobs = readMobTargets(c, msg, mobCount);
+  std::vector<std::weak_ptr<Char>> chars;
+  for (int i = 0; i < MAX_TARGETS && r.available() >= 4; ++i)
+    if (auto ch = gameScr(c).findCharOrMe(r.readInt())) chars.push_back(ch);
+  if (!attacker) return;
+  startSkill(c, *attacker, skillIndex);
+  aimAtMobs(*attacker, std::move(mobs));
+  attacker->attChars = std::move(chars);
+}
+
+// 54: a skill on up to ten monsters.
+void skillUse(Controller& c, Message& msg) {
+  myReader& r = in(msg);
+  auto attacker = gameScr(c).findCharOrMe(r.readInt());
+  int skillIndex = r.readUnsignedByte();
+  int count = std::min<int>(MAX_TARGETS, r.available());
+  auto mobs = readMobTargets(c, msg, count);
+  if (!attacker) return;
+  startSkill(c, *attacker, skillIndex);
+  aimAtMobs(*attacker, std::move(mobs));
+  attacker->attChars.clear();
+}
+
+// -60: a skill on characters, with the damage to the last victim.
+void skillOnChars(Controller& c, Message& msg) {
+  myReader& r = in(msg);
+  GameScr& gs = gameScr(c);
+  auto mine = me(c);
+  int32_t attackerId = r.readInt();
+  bool byMe = attackerId == mine->charID;
+  int skillIndex = -1;
+  std::vector<int32_t> victimIds;
+  if (byMe) {
+    r.readByte();
+    r.readByte();
+    victimIds.push_back(r.readInt());
+  } else {
+    skillIndex = r.readUnsignedByte();
+    int n = r.readByte();
+    for (int i = 0; i < n; ++i) victimIds.push_back(r.readInt());
+  }
+  int8_t flag = r.readByte();
+  int8_t extra = 0;
+  int64_t damage = 0;
+  bool dead = false, critical = false;
+  if (flag == 1) {
+    extra = r.readByte();
+    damage = msg.readLong();
+    dead = r.readBool();
+    critical = r.readBool();
+  }
+  auto attacker = gs.findCharOrMe(attackerId);
+  std::vector<std::shared_ptr<Char>> victims;
+  for (int32_t id : victimIds)
+    if (auto v = gs.findCharOrMe(id)) victims.push_back(v);
+  if (attacker) {
+    startSkill(c, *attacker, skillIndex);
+    attacker->attChars.assign(victims.begin(), victims.end());
+    attacker->attMobs.clear();
+    attacker->mobFocus.reset();
+    if (!victims.empty()) {
+      attacker->charFocus = victims.front();
+      faceTo(*attacker, victims.front()->cx);
+    }
+  }
+  for (const auto& v : victims) {
+    if (v == mine && gs.isAutoPlay && gs.canAutoPlay && !gs.isChangeZone) {
+      ui(c).send({"requestChangeZone", {-1, -1}, {}});
+      gs.isChangeZone = true;
+    }
+  }
+  if (flag != 1 || victims.empty()) return;
+  auto& last = victims.back();
+  last->damHP = damage;
+  last->isDieHit = dead;
+  last->isCrit = critical;
+  if (dead && last == mine) world(c).isLockKey = true;
+  if (extra == 0) gs.animation(WorldEvent::ANIM_HIT, last->charID, last->cx, last->cy);
+}
+
+// 56: a character is hit.
+void charInjured(Controller& c, Message& msg) {
+  myReader& r = in(msg);
+  auto ch = gameScr(c).findCharOrMe(r.readInt());
+  int64_t hp = msg.readLong();
+  int64_t damage = msg.readLong();
+  bool critical = r.readBool();
+  int8_t effect = r.readByte();
+  if (!ch) return;
+  GameScr& gs = gameScr(c);
+  ch->cHP = hp;
+  if (damage != 0) gs.animation(WorldEvent::ANIM_HIT, ch->charID, ch->cx, ch->cy);
+  if (effect != -1) gs.serverEffect(effect, *ch);
+  if (ch->cTypePk == Char::PK_LUYENTAP) return;
+  if (damage == 0) gs.floatText(MISS_TEXT, WorldEvent::MISS, ch->cx, ch->cy);
+  else
+    gs.floatText("-" + std::to_string(damage), critical ? WorldEvent::CRITICAL : WorldEvent::RED,
+                 ch->cx, ch->cy);
+}
+
+}  // namespace
+
+void registerAttackHandlers(DispatchTables& t) {
+  t.main.add(-4, "skillOnMobs", &skillOnMobs);
+  t.main.add(54, "skillUse", &skillUse);
+  t.main.add(-60, "skillOnChars", &skillOnChars);
+  t.main.add(56, "charInjured", &charInjured);
+}
 
 }  // namespace kvo

@@ -1,7 +1,435 @@
+// Characters on the map: arrival, departure, moves, deaths, teleports, transformations and
+// the -30 updates of another character.
+#include "platform/mSystem.h"
+#include "protocol/handlers/HandlerSupport.h"
 #include "protocol/handlers/Handlers.h"
 
 namespace kvo {
 
-void registerCharHandlers(DispatchTables& /*t*/) {}
+using namespace handlers;
+
+namespace {
+
+constexpr int32_t EFF_LEAVE = 60, EFF_HIT_A = 11, EFF_HIT_B = 104, EFF_REFRESH = 109;
+constexpr int8_t CLAN_GIANT = -100, CLAN_COPY = -2;
+constexpr int16_t MOUNT_NONE = -1, MOUNT_VIP_MIN = 349, MOUNT_VIP_MAX = 351,
+                  MOUNT_SPECIAL = 532, MOUNT_EVENT = 396;
+constexpr int32_t ARRIVAL_TOP_Y = 10;
+
+void applyMount(Char& ch, int16_t id) {
+  ch.isHaveMount = id != MOUNT_NONE;
+  if (!ch.isHaveMount) return;
+  if (id >= MOUNT_VIP_MIN && id <= MOUNT_VIP_MAX) ch.isMountVip = true;
+  else if (id <= MOUNT_VIP_MIN - 1) ch.isMountVip = false;
+  if (id == MOUNT_SPECIAL) ch.isSpeacialMount = true;
+  else if (id == MOUNT_EVENT) ch.isEventMount = true;
+  else if (id > MOUNT_VIP_MAX && id >= Char::ID_NEW_MOUNT) ch.idMount = id;
+}
+
+// Adds `ch` to the map, replacing an older entry of the same id.
+void putInMap(GameScr& gs, const std::shared_ptr<Char>& ch) {
+  for (int i = 0; i < gs.vCharInMap.size(); ++i) {
+    if (gs.vCharInMap.elementAt(i)->charID == ch->charID) {
+      gs.vCharInMap.setElementAt(ch, i);
+      return;
+    }
+  }
+  gs.vCharInMap.addElement(ch);
+}
+
+// -5: a character enters the map.
+void charEnter(Controller& c, Message& msg) {
+  myReader& r = in(msg);
+  int32_t charId = r.readInt();
+  int32_t clanId = r.readInt();
+  std::shared_ptr<Char> ch = clanId == CLAN_GIANT ? std::make_shared<Giant>() : std::make_shared<Char>();
+  ch->charID = charId;
+  ch->clanID = clanId;
+  ch->isCopy = clanId == CLAN_COPY;
+  readCharInfo(c, msg, *ch);
+  int8_t arrival = r.readByte();
+  GameScr& gs = gameScr(c);
+  if (arrival != 0 && ch->cy <= ARRIVAL_TOP_Y) {
+    ch->isTeleport = true;
+    gs.animation(WorldEvent::ANIM_TELEPORT_ARRIVE, charId, ch->cx, ch->cy);
+  }
+  for (const auto& m : gs.vMob) {
+    if (m->isMobMe && m->ownerCharId == charId) {
+      ch->mobMe = m;
+      m->x = ch->cx;
+      m->y = ch->cy;
+    }
+  }
+  ch->isMonkey = r.readByte() == 1;
+  applyMount(*ch, r.readShort());
+  ch->cFlag = r.readByte();
+  ch->isNhapThe = r.readByte() == 1;
+  ch->idAuraEff = r.readShort();
+  ch->idEff_Set_Item = r.readByte();
+  ch->idHat = r.readShort();
+  ch->applyBagEffect();
+  ch->isTichXanh = r.available() >= 1 && r.readByte() == 1;
+  putInMap(gs, ch);
+}
+
+// -6: a character leaves; one using a ship stays for its departure.
+void charLeave(Controller& c, Message& msg) {
+  int32_t charId = in(msg).readInt();
+  GameScr& gs = gameScr(c);
+  auto ch = gs.findCharInMap(charId);
+  if (!ch) return;
+  if (!ch->isInvisiblez && !ch->isUsePlane) gs.serverEffect(EFF_LEAVE, *ch);
+  if (!ch->isUsePlane) gs.vCharInMap.removeElement(ch);
+}
+
+// -64: a character's bag.
+void charBag(Controller& c, Message& msg) {
+  myReader& r = in(msg);
+  int32_t charId = r.readInt();
+  int bag = r.readUnsignedByte();
+  auto ch = gameScr(c).findCharOrMe(charId);
+  if (!ch) return;
+  ch->bag = static_cast<int16_t>(bag);
+  ch->applyBagEffect();
+}
+
+// -7: a character moves.
+void charMove(Controller& c, Message& msg) {
+  myReader& r = in(msg);
+  int32_t charId = r.readInt();
+  int16_t x = r.readShort();
+  int16_t y = r.readShort();
+  auto ch = gameScr(c).findCharInMap(charId);
+  if (!ch) return;
+  ch->moveTo(x, y);
+  ch->lastUpdateTime = mSystem::currentTimeMillis();
+}
+
+// -8: a character dies.
+void charDie(Controller& c, Message& msg) {
+  myReader& r = in(msg);
+  int32_t charId = r.readInt();
+  int8_t pk = r.readByte();
+  int16_t x = r.readShort();
+  int16_t y = r.readShort();
+  auto ch = gameScr(c).findCharInMap(charId);
+  if (!ch) return;
+  ch->cPk = pk;
+  ch->waitToDie(x, y);
+  gameScr(c).animation(WorldEvent::ANIM_DIE, charId, x, y);
+}
+
+// 84: a character (own one included) revives.
+void charRevive(Controller& c, Message& msg) {
+  myReader& r = in(msg);
+  int32_t charId = r.readInt();
+  int16_t x = r.readShort();
+  int16_t y = r.readShort();
+  auto ch = gameScr(c).findCharOrMe(charId);
+  if (!ch) return;
+  ch->cx = ch->xSd = x;
+  ch->cy = ch->ySd = y;
+  ch->liveFromDead();
+}
+
+// -65: teleport departure (ship) or hiding.
+void charTeleport(Controller& c, Message& msg) {
+  myReader& r = in(msg);
+  int32_t charId = r.readInt();
+  int8_t kind = r.readByte();
+  if (kind == 0) return;
+  GameScr& gs = gameScr(c);
+  auto mine = me(c);
+  bool own = charId == mine->charID;
+  auto ch = own ? mine : gs.findCharInMap(charId);
+  if (!ch) return;
+  if (own) {
+    c.isStopReadMessage = true;
+    gs.lockTick = 200;
+  }
+  if (kind == 1 || kind == 3) {
+    if (!own) ch->isUsePlane = true;
+    // Kind 1 leaves with the ship of the character's class.
+    int32_t ship = kind == 1 ? ch->cgender : -1;
+    gs.animation(WorldEvent::ANIM_TELEPORT_LEAVE, charId, ch->cx, ch->cy, ship);
+  } else if (kind == 2) {
+    if (own) gs.lockTick = 50;
+    ch->isHide = true;
+  }
+}
+
+// -90: a transformation starts (parts replaced) or ends (-1: parts restored).
+void charTransform(Controller& c, Message& msg) {
+  myReader& r = in(msg);
+  int8_t kind = r.readByte();
+  int32_t charId = r.readInt();
+  auto ch = gameScr(c).findCharOrMe(charId);
+  if (kind == -1) {
+    if (!ch) return;
+    ch->isMask = ch->isMonkey = false;
+    if (ch->headSave != -1) ch->head = ch->headSave;
+    if (ch->bodySave != -1) ch->body = ch->bodySave;
+    if (ch->legSave != -1) ch->leg = ch->legSave;
+    return;
+  }
+  int16_t head = r.readShort();
+  int16_t body = r.readShort();
+  int16_t leg = r.readShort();
+  r.readByte();
+  if (!ch) return;
+  if (!ch->isMask) {
+    ch->headSave = ch->head;
+    ch->bodySave = ch->body;
+    ch->legSave = ch->leg;
+  }
+  ch->isMask = ch->isMonkey = true;
+  if (head != -1) ch->head = head;
+  if (body != -1) ch->body = body;
+  if (leg != -1) ch->leg = leg;
+  if (ch == me(c)) world(c).isLockKey = false;
+}
+
+// -30/7: full refresh of another character.
+void charFullInfo(Controller& c, Message& msg) {
+  myReader& r = in(msg);
+  int32_t charId = r.readInt();
+  int32_t clanId = r.readInt();
+  GameScr& gs = gameScr(c);
+  auto ch = gs.findCharInMap(charId);
+  bool added = !ch;
+  if (added) {
+    ch = std::make_shared<Char>();
+    ch->charID = charId;
+  }
+  ch->clanID = clanId;
+  ch->isCopy = clanId == CLAN_COPY;
+  readCharInfo(c, msg, *ch);
+  ch->idAuraEff = r.readShort();
+  ch->idEff_Set_Item = r.readByte();
+  ch->idHat = r.readShort();
+  if (added) gs.vCharInMap.addElement(ch);
+}
+
+// -30/8: speed.
+void charSpeed(Controller& c, Message& msg) {
+  myReader& r = in(msg);
+  auto ch = gameScr(c).findCharOrMe(r.readInt());
+  int8_t speed = r.readByte();
+  if (ch) ch->cspeedGoc = speed;
+}
+
+// -30/9: HP.
+void charHp(Controller& c, Message& msg) {
+  auto ch = gameScr(c).findCharOrMe(in(msg).readInt());
+  int64_t hp = msg.readLong();
+  int64_t full = msg.readLong();
+  if (!ch) return;
+  ch->cHP = hp;
+  ch->cHPFull = full;
+}
+
+struct HpAndBuffs {
+  int64_t hp, full;
+  int16_t buffHp, buffMp;
+};
+
+HpAndBuffs readHpAndBuffs(Message& msg) {
+  HpAndBuffs v{};
+  v.hp = msg.readLong();
+  v.full = msg.readLong();
+  v.buffHp = in(msg).readShort();
+  v.buffMp = in(msg).readShort();
+  return v;
+}
+
+void apply(Char& ch, const HpAndBuffs& v) {
+  ch.cHP = v.hp;
+  ch.cHPFull = v.full;
+  ch.eff5BuffHp = v.buffHp;
+  ch.eff5BuffMp = v.buffMp;
+}
+
+// -30/10, 11, 12: weapon, body or leg, with HP and buffs.
+template <int16_t Char::*Part>
+void charPart(Controller& c, Message& msg) {
+  auto ch = gameScr(c).findCharOrMe(in(msg).readInt());
+  HpAndBuffs v = readHpAndBuffs(msg);
+  int16_t part = in(msg).readShort();
+  if (!ch) return;
+  apply(*ch, v);
+  (*ch).*Part = part;
+  applyDefaultParts(*ch);
+}
+
+// -30/13: values of a character (own one included).
+void charValues(Controller& c, Message& msg) {
+  auto ch = gameScr(c).findCharOrMe(in(msg).readInt());
+  HpAndBuffs v = readHpAndBuffs(msg);
+  if (ch) apply(*ch, v);
+}
+
+// -30/14: a character is hit.
+void charHit(Controller& c, Message& msg) {
+  auto ch = gameScr(c).findCharOrMe(in(msg).readInt());
+  int64_t hp = msg.readLong();
+  int8_t kind = in(msg).readByte();
+  int64_t full = msg.readLong();
+  if (!ch) return;
+  ch->cHP = hp;
+  ch->cHPFull = full;
+  GameScr& gs = gameScr(c);
+  if (kind == 1) {
+    gs.serverEffect(EFF_HIT_A, *ch);
+    gs.serverEffect(EFF_HIT_B, *ch);
+  } else if (kind == 2) {
+    gs.animation(WorldEvent::ANIM_HIT, ch->charID, ch->cx, ch->cy);
+  }
+}
+
+// -30/15: HP and position with an effect.
+void charHpPos(Controller& c, Message& msg) {
+  auto ch = gameScr(c).findCharOrMe(in(msg).readInt());
+  int64_t hp = msg.readLong();
+  int64_t full = msg.readLong();
+  int16_t x = in(msg).readShort();
+  int16_t y = in(msg).readShort();
+  if (!ch) return;
+  ch->cHP = hp;
+  ch->cHPFull = full;
+  ch->cx = ch->xSd = x;
+  ch->cy = ch->ySd = y;
+  gameScr(c).serverEffect(EFF_REFRESH, *ch);
+}
+
+// -30/35: fighting mode.
+void charPkType(Controller& c, Message& msg) {
+  int32_t charId = in(msg).readInt();
+  int8_t type = in(msg).readByte();
+  auto mine = me(c);
+  if (charId == mine->charID) {
+    mine->cTypePk = type;
+    mine->npcFocus.reset();
+    mine->itemFocus.reset();
+    // In a match only the opponent can be attacked.
+    if (type == Char::PK_THIDAU) mine->mobFocus.reset();
+    return;
+  }
+  auto ch = gameScr(c).findCharInMap(charId);
+  if (!ch) return;
+  ch->cTypePk = type;
+  if (mine->isMeCanAttackOtherPlayer(*ch)) mine->FocusManualTo(ch);
+}
+
+// -61: clan id of a character; the own one keeps it as its clan's value.
+void charClanId(Controller& c, Message& msg) {
+  int32_t charId = in(msg).readInt();
+  int32_t value = in(msg).readInt();
+  auto mine = me(c);
+  if (charId == mine->charID) {
+    mine->clan.value = value;
+    return;
+  }
+  auto ch = gameScr(c).findCharInMap(charId);
+  if (!ch) return;
+  ch->clanID = value;
+  ch->isCopy = value == CLAN_COPY;
+}
+
+// 18: positions and HP of several characters.
+void charsUpdate(Controller& c, Message& msg) {
+  myReader& r = in(msg);
+  int n = r.readByte();
+  GameScr& gs = gameScr(c);
+  int64_t now = mSystem::currentTimeMillis();
+  for (int i = 0; i < n; ++i) {
+    int32_t charId = r.readInt();
+    int16_t x = r.readShort();
+    int16_t y = r.readShort();
+    int64_t hp = msg.readLong();
+    auto ch = gs.findCharInMap(charId);
+    if (!ch) continue;
+    ch->cx = x;
+    ch->cy = y;
+    ch->cHP = ch->cHPShow = hp;
+    ch->lastUpdateTime = now;
+  }
+}
+
+// 58: fast move toward another character.
+void charMoveFast(Controller& c, Message& msg) {
+  myReader& r = in(msg);
+  int32_t charId = r.readInt();
+  int16_t x = r.readShort();
+  int16_t y = r.readShort();
+  int32_t toId = r.readInt();
+  GameScr& gs = gameScr(c);
+  auto ch = gs.findCharOrMe(charId);
+  if (!ch) return;
+  auto to = gs.findCharOrMe(toId);
+  constexpr int32_t MOVE_FAST = 1;
+  if (to) ch->moveTo(to->cx, to->cy, MOVE_FAST);
+  else ch->moveTo(x, y, MOVE_FAST);
+}
+
+// 62: that character becomes the own kill target.
+void killTargetNotice(Controller& c, Message& msg) {
+  int32_t charId = in(msg).readInt();
+  auto mine = me(c);
+  mine->killCharId = charId;
+  auto ch = gameScr(c).findCharInMap(charId);
+  if (!ch) return;
+  mine->FocusManualTo(ch);
+  addInfo(c, "Truy sát " + ch->cName);
+}
+
+// 63: own kill target set.
+void killTargetSet(Controller& c, Message& msg) {
+  int32_t charId = in(msg).readInt();
+  auto mine = me(c);
+  mine->killCharId = charId;
+  if (auto ch = gameScr(c).findCharInMap(charId)) mine->FocusManualTo(ch);
+}
+
+// 64: a character's kill target is reset.
+void killTargetReset(Controller& c, Message& msg) {
+  if (auto ch = gameScr(c).findCharOrMe(in(msg).readInt())) ch->killCharId = Char::NO_KILL_TARGET;
+}
+
+// 44: chat above a character.
+void mapChat(Controller& c, Message& msg) {
+  int32_t charId = in(msg).readInt();
+  std::string text = in(msg).readUTF();
+  if (auto ch = gameScr(c).findCharOrMe(charId)) ch->addInfo(text);
+}
+
+}  // namespace
+
+void registerCharHandlers(DispatchTables& t) {
+  t.main.add(-5, "charEnter", &charEnter);
+  t.main.add(-6, "charLeave", &charLeave);
+  t.main.add(-64, "charBag", &charBag);
+  t.main.add(-7, "charMove", &charMove);
+  t.main.add(-8, "charDie", &charDie);
+  t.main.add(84, "charRevive", &charRevive);
+  t.main.add(-65, "charTeleport", &charTeleport);
+  t.main.add(-90, "charTransform", &charTransform);
+  t.main.add(-61, "charClanId", &charClanId);
+  t.main.add(18, "charsUpdate", &charsUpdate);
+  t.main.add(58, "charMoveFast", &charMoveFast);
+  t.main.add(62, "killTargetNotice", &killTargetNotice);
+  t.main.add(63, "killTargetSet", &killTargetSet);
+  t.main.add(64, "killTargetReset", &killTargetReset);
+  t.main.add(44, "mapChat", &mapChat);
+  t.subCommand.add(7, "charFullInfo", &charFullInfo);
+  t.subCommand.add(8, "charSpeed", &charSpeed);
+  t.subCommand.add(9, "charHp", &charHp);
+  t.subCommand.add(10, "charWeapon", &charPart<&Char::wp>);
+  t.subCommand.add(11, "charBody", &charPart<&Char::body>);
+  t.subCommand.add(12, "charLeg", &charPart<&Char::leg>);
+  t.subCommand.add(13, "charValues", &charValues);
+  t.subCommand.add(14, "charHit", &charHit);
+  t.subCommand.add(15, "charHpPos", &charHpPos);
+  t.subCommand.add(35, "charPkType", &charPkType);
+}
 
 }  // namespace kvo

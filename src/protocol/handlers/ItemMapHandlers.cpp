@@ -1,7 +1,145 @@
+// Items on the ground: placed, dropped, picked up and removed.
+#include "platform/mSystem.h"
+#include "protocol/handlers/HandlerSupport.h"
 #include "protocol/handlers/Handlers.h"
 
 namespace kvo {
 
-void registerItemMapHandlers(DispatchTables& /*t*/) {}
+using namespace handlers;
+
+namespace {
+
+constexpr int32_t OWNER_SHARED = -2;
+const char* const RECEIVE_CAPTION = "Bạn nhận được";
+
+// 68: an item placed on the ground.
+void itemPlaced(Controller& c, Message& msg) {
+  myReader& r = in(msg);
+  int16_t groundId = r.readShort();
+  int16_t templateId = r.readShort();
+  int16_t x = r.readShort();
+  int16_t y = r.readShort();
+  int32_t owner = r.readInt();
+  int16_t radius = owner == OWNER_SHARED ? r.readShort() : 0;
+  gameScr(c).vItemMap.addElement(std::make_shared<ItemMap>(
+      owner, groundId, world(c).itemTemplates.get(templateId), x, y, radius));
+}
+
+// -14: an item dropped by another character.
+void itemDroppedByChar(Controller& c, Message& msg) {
+  myReader& r = in(msg);
+  int32_t charId = r.readInt();
+  int16_t groundId = r.readShort();
+  int16_t templateId = r.readShort();
+  int16_t x = r.readShort();
+  int16_t y = r.readShort();
+  auto ch = gameScr(c).findCharInMap(charId);
+  int32_t fromX = ch ? ch->cx : x;
+  int32_t fromY = ch ? ch->cy : y;
+  gameScr(c).vItemMap.addElement(std::make_shared<ItemMap>(
+      groundId, world(c).itemTemplates.get(templateId), fromX, fromY, x, y));
+}
+
+// -18: the own character drops the item of a bag slot.
+void itemDroppedByMe(Controller& c, Message& msg) {
+  myReader& r = in(msg);
+  int8_t index = r.readByte();
+  int16_t groundId = r.readShort();
+  int16_t x = r.readShort();
+  int16_t y = r.readShort();
+  auto mine = me(c);
+  if (index < 0 || index >= static_cast<int>(mine->arrItemBag.size())) return;
+  auto& slot = mine->arrItemBag[static_cast<size_t>(index)];
+  if (!slot) return;
+  gameScr(c).vItemMap.addElement(
+      std::make_shared<ItemMap>(groundId, slot->template_, mine->cx, mine->cy, x, y));
+  slot.reset();
+}
+
+// The item flies to `ch` and is no longer on the ground.
+void flyTo(Controller& c, const std::shared_ptr<ItemMap>& item, Char& ch) {
+  item->IdCharMove = ch.charID;
+  item->setPoint(ch.cx, ch.cy);
+  gameScr(c).vItemMap.removeElement(item);
+}
+
+// -19: another character picks an item up.
+void itemPickedByChar(Controller& c, Message& msg) {
+  int16_t groundId = in(msg).readShort();
+  int32_t charId = in(msg).readInt();
+  GameScr& gs = gameScr(c);
+  auto item = gs.findItemMap(groundId);
+  auto ch = gs.findCharInMap(charId);
+  if (!item) return;
+  if (!ch) {
+    gs.vItemMap.removeElement(item);
+    return;
+  }
+  faceTo(*ch, item->x);
+  flyTo(c, item, *ch);
+}
+
+void addMoney(Char& mine, int type, int16_t quantity) {
+  if (type == Item::TYPE_GOLD) mine.xu += quantity;
+  else if (type == Item::TYPE_DIAMOND) mine.luong += quantity;
+  else if (type == Item::TYPE_DIAMOND_LOCK) mine.luongKhoa += quantity;
+  mine.refreshMoneyStrings();
+}
+
+// -20: the own character picks an item up.
+void itemPickedByMe(Controller& c, Message& msg) {
+  int16_t groundId = in(msg).readShort();
+  std::string text = in(msg).readUTF();
+  int16_t quantity = in(msg).readShort();
+  GameScr& gs = gameScr(c);
+  auto mine = me(c);
+  mine->itemFocus.reset();
+  auto item = gs.findItemMap(groundId);
+  int type = item && item->template_ ? item->template_->type : -1;
+  if (item) {
+    addMoney(*mine, type, quantity);
+    flyTo(c, item, *mine);
+  }
+  if (!text.empty()) {
+    // A one-character text is a server marker, not for the player.
+    if (utf8Length(text) == 1) {
+      mSystem::log("-20 pick-up text: " + text);
+      return;
+    }
+    addInfo(c, text);
+    gs.playSound(WorldEvent::SOUND_PICK_ITEM);
+    return;
+  }
+  int32_t color = type == Item::TYPE_GOLD      ? WorldEvent::YELLOW
+                  : type == Item::TYPE_DIAMOND ? WorldEvent::GREEN
+                  : type == Item::TYPE_DIAMOND_LOCK ? WorldEvent::RED
+                                                    : -1;
+  if (color >= 0) {
+    gs.floatText("+" + std::to_string(quantity), color, mine->cx, mine->cy);
+  } else {
+    std::string line = RECEIVE_CAPTION;
+    if (quantity > 0) line += " " + std::to_string(quantity);
+    if (item && item->template_) line += " " + item->template_->name;
+    addInfo(c, line);
+  }
+  gs.playSound(WorldEvent::SOUND_PICK_ITEM);
+}
+
+// -21: an item is gone.
+void itemRemoved(Controller& c, Message& msg) {
+  GameScr& gs = gameScr(c);
+  if (auto item = gs.findItemMap(in(msg).readShort())) gs.vItemMap.removeElement(item);
+}
+
+}  // namespace
+
+void registerItemMapHandlers(DispatchTables& t) {
+  t.main.add(68, "itemPlaced", &itemPlaced);
+  t.main.add(-14, "itemDroppedByChar", &itemDroppedByChar);
+  t.main.add(-18, "itemDroppedByMe", &itemDroppedByMe);
+  t.main.add(-19, "itemPickedByChar", &itemPickedByChar);
+  t.main.add(-20, "itemPickedByMe", &itemPickedByMe);
+  t.main.add(-21, "itemRemoved", &itemRemoved);
+}
 
 }  // namespace kvo

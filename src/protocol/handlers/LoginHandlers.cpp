@@ -1,7 +1,87 @@
+// Login, character list, the server's alerts and the server list.
+#include "automation/ModFunc.h"
+#include "automation/TextMatch.h"
+#include "platform/mSystem.h"
+#include "protocol/handlers/HandlerSupport.h"
 #include "protocol/handlers/Handlers.h"
 
 namespace kvo {
 
-void registerLoginHandlers(DispatchTables& /*t*/) {}
+using namespace handlers;
+
+namespace {
+
+const char* const POWER_LIMIT_TEXT = "Vui lòng mở giới hạn sức mạnh";
+const char* const STATS_MAXED_INFO = "Chỉ số đã đạt tối đa";
+
+// 0: the character list of the account.
+void charList(Controller& c, Message& msg) {
+  myReader& r = in(msg);
+  int n = r.readByte();
+  std::vector<World::CharSummary> list;
+  for (int i = 0; i < n; ++i) {
+    World::CharSummary s;
+    s.playerID = r.readInt();
+    s.name = r.readUTF();
+    s.head = r.readShort();
+    s.body = r.readShort();
+    s.leg = r.readShort();
+    s.power = r.readLong();
+    list.push_back(std::move(s));
+  }
+  world(c).charList = std::move(list);
+  ui(c).screen = "chooseChar";
+}
+
+// 1: the login answer. Accepted: the temporary account is forgotten and the login starts
+// again on a fresh session; refused: the reason in an OK dialog.
+void loginAnswer(Controller& c, Message& msg) {
+  if (in(msg).readBool()) {
+    ServerUi& u = ui(c);
+    u.send({"forgetTemporaryAccount", {}, {}});
+    u.send({"closeSession", {}, {}});
+    u.send({"doLogin", {}, {}});
+    return;
+  }
+  ui(c).showOk(in(msg).readUTF());
+}
+
+// Automation reactions to an alert text.
+void alertReactions(Controller& c, const std::string& text) {
+  ModFunc& mod = c.main().modFunc();
+  bool powerLimit = text == POWER_LIMIT_TEXT;
+  if (powerLimit || text.empty() || containsIgnoreCase(text, "tiềm năng")) {
+    mod.indexAutoPoint = -1;
+    mod.pointIncrease = 0;
+    mod.autoPointForPet = false;
+    if (powerLimit) addInfo(c, STATS_MAXED_INFO);
+  }
+  if (containsIgnoreCase(text, "hành trang") || containsIgnoreCase(text, "không đủ"))
+    mod.isAutoBuying = false;
+}
+
+// -26: a server alert in an OK dialog.
+void serverAlert(Controller& c, Message& msg) {
+  std::string text = in(msg).readUTF();
+  alertReactions(c, text);
+  ServerUi& u = ui(c);
+  u.showOk(text);
+  world(c).isLoadingMap = false;
+  world(c).isContinueToLogin = false;
+  c.main().modFunc().autoLogin.waitToNextLogin = false;
+  if (u.screen == "login") u.screen = "server";
+}
+
+// -29/9: ping answer.
+void pingAnswer(Controller& c, Message& /*msg*/) { ui(c).send({"nhanPong", {}, {}}); }
+
+}  // namespace
+
+void registerLoginHandlers(DispatchTables& t) {
+  t.main.add(0, "charList", &charList);
+  t.main.add(1, "loginAnswer", &loginAnswer);
+  t.main.add(-26, "serverAlert", &serverAlert);
+  t.notLogin.add(9, "pingAnswer", &pingAnswer);
+}
 
 }  // namespace kvo

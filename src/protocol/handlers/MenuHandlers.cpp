@@ -1,7 +1,313 @@
+// Menus, dialogs, NPC talk, information lines, trade and tasks driven by the server.
+#include "automation/AutoXmap.h"
+#include "automation/ModFunc.h"
+#include "automation/PickMob.h"
+#include "platform/mSystem.h"
+#include "protocol/handlers/HandlerSupport.h"
 #include "protocol/handlers/Handlers.h"
 
 namespace kvo {
 
-void registerMenuHandlers(DispatchTables& /*t*/) {}
+using namespace handlers;
+
+namespace {
+
+constexpr int32_t NPC_UPGRADE = 21;
+constexpr int32_t MODFUNC_NPC_LONG_MESSAGE = 44;
+constexpr size_t MAX_MENU_ENTRIES = 256;
+
+// 33: a menu of captions up to the end of the payload.
+void serverMenu(Controller& c, Message& msg) {
+  ServerUi::Menu m;
+  m.action = ServerUi::MENU_SERVER;
+  while (in(msg).available() >= 2 && m.captions.size() < MAX_MENU_ENTRIES)
+    m.captions.push_back(in(msg).readUTF());
+  ui(c).showMenu(std::move(m));
+}
+
+// 57: a one-entry menu.
+void oneEntryMenu(Controller& c, Message& msg) {
+  ServerUi::Menu m;
+  m.action = ServerUi::MENU_ONE;
+  m.captions.push_back(in(msg).readUTF());
+  ui(c).showMenu(std::move(m));
+}
+
+// 27: a menu without a close button; each entry sends its value.
+void menuNoClose(Controller& c, Message& msg) {
+  ServerUi::Menu m;
+  m.action = ServerUi::MENU_NO_CLOSE;
+  m.title = in(msg).readUTF();
+  int n = in(msg).readByte();
+  for (int i = 0; i < n; ++i) {
+    m.captions.push_back(in(msg).readUTF());
+    m.values.push_back(in(msg).readShort());
+  }
+  ui(c).showMenu(std::move(m));
+}
+
+// 32: an NPC speaks and offers options.
+void npcDialog(Controller& c, Message& msg) {
+  int16_t npcId = in(msg).readShort();
+  std::string text = in(msg).readUTF();
+  ServerUi::Menu m;
+  m.action = ServerUi::MENU_SERVER;
+  m.npcId = npcId;
+  int n = in(msg).readByte();
+  for (int i = 0; i < n; ++i) m.captions.push_back(in(msg).readUTF());
+  ServerUi& u = ui(c);
+  u.npcChat = {npcId, -1, text, gameScr(c).findNPCInMap(npcId) == nullptr};
+  u.npcChatOpen = true;
+  u.showMenu(std::move(m));
+  ModFunc& mod = c.main().modFunc();
+  if (npcId == NPC_UPGRADE && text.find("tối đa") != std::string::npos) mod.maxPhale = mod.currPhale;
+}
+
+// 38: an NPC's multi-line chat; a stand-alone NPC speaks when it is not on the map.
+void npcChat(Controller& c, Message& msg) {
+  int16_t npcId = in(msg).readShort();
+  std::string text = in(msg).readUTF();
+  bool onMap = gameScr(c).findNPCInMap(npcId) != nullptr;
+  int16_t avatar = onMap ? -1 : in(msg).readShort();
+  ServerUi& u = ui(c);
+  u.npcChat = {npcId, avatar, text, !onMap};
+  u.npcChatOpen = true;
+  u.panel.clear();
+}
+
+// -70: a long NPC message; while mob hunting runs, the hub answers it instead.
+void npcLongMessage(Controller& c, Message& msg) {
+  ServerUi& u = ui(c);
+  u.closeDialog();
+  if (c.main().pickMob().tanSat) {
+    c.main().modFunc().perform(MODFUNC_NPC_LONG_MESSAGE, true);
+    return;
+  }
+  int16_t avatar = in(msg).readShort();
+  std::string text = in(msg).readUTF();
+  int8_t kind = in(msg).readByte();
+  u.npcLongExtra.clear();
+  if (kind == 1) {
+    u.npcLongExtra.push_back(in(msg).readUTF());
+    u.npcLongExtra.push_back(in(msg).readUTF());
+  }
+  u.npcChat = {-1, avatar, text, true};
+  u.npcLongMessage = text;
+}
+
+// 88: an input dialog; accepting sends the id and the typed text.
+void inputDialog(Controller& c, Message& msg) {
+  ServerUi& u = ui(c);
+  u.input.title = in(msg).readUTF();
+  u.input.id = in(msg).readShort();
+  u.inputOpen = true;
+}
+
+// -98: a yes/no dialog with server texts: text, then the two captions.
+void yesNoDialog(Controller& c, Message& msg) {
+  ServerUi& u = ui(c);
+  u.closeDialog();
+  u.yesNoDialog = in(msg).readUTF();
+  u.dialogOpen = true;
+}
+
+void closeDialog(Controller& c, Message& /*msg*/) { ui(c).closeDialog(); }
+
+// -86: trade actions.
+void trade(Controller& c, Message& msg) {
+  myReader& r = in(msg);
+  World& w = world(c);
+  ServerUi& u = ui(c);
+  int8_t action = r.readByte();
+  switch (action) {
+    case 0:
+      w.tradeInviteFrom = r.readInt();
+      break;
+    case 1:
+      w.tradePartner = r.readInt();
+      w.tradeOffer.clear();
+      w.tradePartnerOffer.clear();
+      w.typeTradeOrder = 0;
+      u.panel = "trade";
+      u.send({"getPlayerMenu", {w.tradePartner}, {}});
+      break;
+    case 2: {
+      int8_t index = r.readByte();
+      auto& offer = w.tradeOffer;
+      for (auto it = offer.begin(); it != offer.end(); ++it) {
+        if ((*it)->indexUI == index) {
+          offer.erase(it);
+          break;
+        }
+      }
+      break;
+    }
+    case 6: {
+      w.tradePartnerGold = r.readInt();
+      int n = r.readByte();
+      w.tradePartnerOffer.clear();
+      for (int i = 0; i < n; ++i) {
+        auto item = std::make_shared<Item>();
+        item->template_ = w.itemTemplates.get(r.readShort());
+        item->quantity = r.readInt();
+        readOptions(c, msg, *item, r.readUnsignedByte());
+        item->typeUI = Item::UI_TRADE;
+        w.tradePartnerOffer.push_back(std::move(item));
+      }
+      break;
+    }
+    case 7:
+      w.tradePartner = -1;
+      w.tradeOffer.clear();
+      w.tradePartnerOffer.clear();
+      u.panel.clear();
+      break;
+    default:
+      break;
+  }
+}
+
+// 39: the partner accepted; the wait dialog shows once both sides have.
+void tradeAccepted(Controller& c, Message& /*msg*/) {
+  World& w = world(c);
+  bool meToo = w.typeTradeOrder == 1;
+  w.typeTradeOrder = 2;
+  if (meToo) ui(c).waitDialog = ui(c).dialogOpen = true;
+}
+
+// -25, 94: an information line.
+void infoLine(Controller& c, Message& msg) { addInfo(c, in(msg).readUTF()); }
+
+// 92: message log line, with the speaker's picture unless the name is empty.
+void messageLog(Controller& c, Message& msg) {
+  myReader& r = in(msg);
+  std::string name = r.readUTF();
+  std::string text = r.readUTF();
+  if (name.empty()) {
+    addInfo(c, text);
+    return;
+  }
+  int32_t charId = r.readInt();
+  for (int i = 0; i < 5; ++i) r.readShort();  // head, head icon, body, bag, leg
+  int8_t flag = r.readByte();
+  r.readByte();  // green tick
+  gameScr(c).info2.addInfo(name + ": " + text, flag, charId);
+}
+
+// 40: the main task.
+void taskInfo(Controller& c, Message& msg) {
+  myReader& r = in(msg);
+  auto mine = me(c);
+  Task t;
+  t.taskId = r.readShort();
+  t.index = r.readByte();
+  t.name = r.readUTF();
+  t.details = r.readUTF();
+  int n = r.readByte();
+  for (int i = 0; i < n; ++i) {
+    Task::SubTask s;
+    s.name = r.readUTF();
+    s.npcId = r.readByte();
+    s.mapId = r.readShort();
+    s.contentInfo = r.readUTF();
+    t.subNames.push_back(std::move(s));
+  }
+  int counts = r.readShort();
+  for (int i = 0; i < counts; ++i) t.counts.push_back(r.readShort());
+  mine->taskMaint = std::move(t);
+  mine->hasTask = true;
+}
+
+// 41: the task advances.
+void taskNext(Controller& c, Message& /*msg*/) {
+  auto mine = me(c);
+  ++mine->taskMaint.index;
+  mine->taskMaint.count = 0;
+}
+
+// 43: task progress and hint position.
+void taskProgress(Controller& c, Message& msg) {
+  auto mine = me(c);
+  mine->taskMaint.count = in(msg).readShort();
+  World& w = world(c);
+  w.x_hint = in(msg).readShort();
+  w.y_hint = in(msg).readShort();
+}
+
+// -22: the map screen's reset.
+void resetGameScreen(Controller& c, Message& /*msg*/) {
+  auto mine = me(c);
+  mine->clearFocus();
+  mine->killCharId = Char::NO_KILL_TARGET;
+  gameScr(c).textTime.clear();
+  ui(c).menuOpen = false;
+}
+
+void openCreateChar(Controller& c, Message& /*msg*/) { ui(c).screen = "createChar"; }
+void openZoneList(Controller& c, Message& /*msg*/) { ui(c).screen = "zone"; }
+
+// -79: another player's information.
+void playerInfo(Controller& c, Message& msg) {
+  int32_t charId = in(msg).readInt();
+  int64_t power = in(msg).readLong();
+  std::string level = in(msg).readUTF();
+  if (auto ch = gameScr(c).findCharInMap(charId)) {
+    ch->cPower = power;
+    ch->currStrLevel = level;
+  }
+}
+
+// -91: the map transport list; the automation shows its own travel panel.
+void mapTransportList(Controller& c, Message& msg) {
+  World& w = world(c);
+  int n = in(msg).readByte();
+  w.mapNames.clear();
+  w.planetNames.clear();
+  for (int i = 0; i < n; ++i) {
+    w.mapNames.push_back(in(msg).readUTF());
+    w.planetNames.push_back(in(msg).readUTF());
+  }
+  c.main().autoXmap().ShowPanelMapTrans();
+}
+
+// 112: intrinsic skills; the automation may roll again.
+void intrinsics(Controller& c, Message& msg) {
+  World& w = world(c);
+  myReader& r = in(msg);
+  w.intrinsicName = r.readUTF();
+  int n = r.readByte();
+  w.intrinsics.clear();
+  for (int i = 0; i < n; ++i) w.intrinsics.push_back(r.readUTF());
+  ui(c).panel = "intrinsic";
+  c.main().modFunc().CheckAutoIntrinsic(w.intrinsicName);
+}
+
+}  // namespace
+
+void registerMenuHandlers(DispatchTables& t) {
+  t.main.add(33, "serverMenu", &serverMenu);
+  t.main.add(57, "oneEntryMenu", &oneEntryMenu);
+  t.main.add(27, "menuNoClose", &menuNoClose);
+  t.main.add(32, "npcDialog", &npcDialog);
+  t.main.add(38, "npcChat", &npcChat);
+  t.main.add(-70, "npcLongMessage", &npcLongMessage);
+  t.main.add(88, "inputDialog", &inputDialog);
+  t.main.add(-98, "yesNoDialog", &yesNoDialog);
+  t.main.add(-88, "closeDialog", &closeDialog);
+  t.main.add(-86, "trade", &trade);
+  t.main.add(39, "tradeAccepted", &tradeAccepted);
+  t.main.add(-25, "infoLine", &infoLine);
+  t.main.add(94, "infoLine", &infoLine);
+  t.main.add(92, "messageLog", &messageLog);
+  t.main.add(40, "taskInfo", &taskInfo);
+  t.main.add(41, "taskNext", &taskNext);
+  t.main.add(43, "taskProgress", &taskProgress);
+  t.main.add(-22, "resetGameScreen", &resetGameScreen);
+  t.main.add(2, "openCreateChar", &openCreateChar);
+  t.main.add(29, "openZoneList", &openZoneList);
+  t.main.add(-79, "playerInfo", &playerInfo);
+  t.main.add(-91, "mapTransportList", &mapTransportList);
+  t.main.add(112, "intrinsics", &intrinsics);
+}
 
 }  // namespace kvo

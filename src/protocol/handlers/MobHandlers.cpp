@@ -1,7 +1,243 @@
+// Monsters: hits, attacks, deaths with their drops, respawns and server-set states. Every
+// message names the monster by its index in the map's list; an index outside the list, or a
+// monster whose state does not allow the message, ends it without effect.
+#include <cstdlib>
+
+#include "platform/mSystem.h"
+#include "protocol/handlers/HandlerSupport.h"
 #include "protocol/handlers/Handlers.h"
 
 namespace kvo {
 
-void registerMobHandlers(DispatchTables& /*t*/) {}
+using namespace handlers;
+
+namespace {
+
+constexpr int32_t EFF_APPEAR = 60, EFF_ICE_END = 77;
+constexpr int32_t DROP_FOCUS_RANGE = 23;
+constexpr int32_t SUPER_EFFECTS = 4;
+const char* const MISS_TEXT = "Hụt";
+
+std::shared_ptr<Mob> mobAt(Controller& c, Message& msg) {
+  return gameScr(c).findMobInMap(static_cast<uint8_t>(in(msg).readUnsignedByte()));
+}
+
+void pickSuperEffect(Controller& c, Mob& m) {
+  m.superEffect = m.levelBoss > 0 ? static_cast<int32_t>(world(c).random() % SUPER_EFFECTS) : -1;
+}
+
+// A drop flies from the monster to (x, y); one starting next to the own character drops
+// its character focus, so the player is not left aiming at someone behind the loot.
+void dropFromMob(Controller& c, const Mob& m, int16_t groundId, int16_t templateId, int16_t x,
+                 int16_t y, int32_t owner) {
+  auto item = std::make_shared<ItemMap>(groundId, world(c).itemTemplates.get(templateId), m.x, m.y,
+                                        x, y);
+  item->playerId = owner;
+  gameScr(c).vItemMap.addElement(item);
+  auto mine = me(c);
+  if (std::abs(m.x - mine->cx) <= DROP_FOCUS_RANGE && std::abs(m.y - mine->cy) <= DROP_FOCUS_RANGE)
+    mine->charFocus.reset();
+}
+
+void floatDamage(Controller& c, const Mob& m, int64_t damage, bool critical) {
+  if (damage == 0) {
+    gameScr(c).floatText(MISS_TEXT, WorldEvent::MISS, m.x, m.y - m.h);
+    return;
+  }
+  int32_t color = critical ? WorldEvent::CRITICAL : WorldEvent::ORANGE;
+  gameScr(c).floatText("-" + std::to_string(damage), color, m.x, m.y - m.h);
+}
+
+// -9: a monster is hit.
+void mobHit(Controller& c, Message& msg) {
+  auto m = mobAt(c, msg);
+  if (!m) return;
+  m->hp = msg.readLong();
+  int64_t damage = msg.readLong();
+  if (damage == 1) return;
+  bool critical = in(msg).readBool();
+  int8_t effect = in(msg).readByte();
+  m->damHP = damage;
+  GameScr& gs = gameScr(c);
+  if (damage >= 2) gs.animation(WorldEvent::ANIM_HURT, -1, m->x, m->y);
+  if (effect != -1) gs.serverEffectAt(effect, m->x, m->y);
+  floatDamage(c, *m, damage, critical);
+}
+
+// 45: an attack on a monster missed.
+void mobMiss(Controller& c, Message& msg) {
+  auto m = mobAt(c, msg);
+  if (!m) return;
+  m->hp = in(msg).readInt();
+  gameScr(c).floatText(MISS_TEXT, WorldEvent::MISS, m->x, m->y - m->h);
+}
+
+// The monster attacks `ch`, which now has `hp`.
+void mobAttacks(Controller& c, Mob& m, const std::shared_ptr<Char>& ch, int64_t hp) {
+  m.dame = ch->cHP - hp;
+  ch->cHPNew = hp;
+  if (m.isBusyAttackSomeOne) {
+    ch->cHP = hp;  // the hit lands at once
+    gameScr(c).animation(WorldEvent::ANIM_HIT, ch->charID, ch->cx, ch->cy);
+    return;
+  }
+  m.cFocus = ch;
+  m.status = Mob::MA_ATTACK;
+  m.isBusyAttackSomeOne = true;
+}
+
+void readOptionalMp(Message& msg, Char& ch) {
+  if (in(msg).available() > 0) ch.cMP = msg.readLong();
+}
+
+// -10: a monster attacks another character.
+void mobAttackChar(Controller& c, Message& msg) {
+  auto m = mobAt(c, msg);
+  if (!m) return;
+  auto ch = gameScr(c).findCharInMap(in(msg).readInt());
+  int64_t hp = msg.readLong();
+  if (!ch) return;
+  readOptionalMp(msg, *ch);
+  mobAttacks(c, *m, ch, hp);
+}
+
+// -11: a monster attacks the own character.
+void mobAttackMe(Controller& c, Message& msg) {
+  auto m = mobAt(c, msg);
+  if (!m) return;
+  int64_t hp = msg.readLong();
+  auto mine = me(c);
+  mine->isDie = false;
+  world(c).isLockKey = false;
+  readOptionalMp(msg, *mine);
+  mobAttacks(c, *m, mine, hp);
+}
+
+void startDie(Controller& c, const std::shared_ptr<Mob>& m) {
+  m->status = Mob::MA_DEADFLY;
+  m->isDie = true;
+  m->hp = 0;
+  ++m->countDie;
+  m->lastDie = mSystem::currentTimeMillis();
+  m->cFocus.reset();
+  m->isBusyAttackSomeOne = false;
+  gameScr(c).vMobAttack.removeElement(m);
+}
+
+// -12: a monster dies, with its drops.
+void mobDie(Controller& c, Message& msg) {
+  auto m = mobAt(c, msg);
+  if (!m || m->status == Mob::MA_INHELL) return;
+  int64_t damage = msg.readLong();
+  bool critical = in(msg).readBool();
+  myReader& r = in(msg);
+  int n = r.readByte();
+  startDie(c, m);
+  floatDamage(c, *m, damage, critical);
+  for (int i = 0; i < n; ++i) {
+    int16_t groundId = r.readShort();
+    int16_t templateId = r.readShort();
+    int16_t x = r.readShort();
+    int16_t y = r.readShort();
+    int32_t owner = r.readInt();
+    dropFromMob(c, *m, groundId, templateId, x, y, owner);
+  }
+}
+
+// -13: a dead monster respawns at its first position.
+void mobRespawn(Controller& c, Message& msg) {
+  auto m = mobAt(c, msg);
+  if (!m || m->status >= Mob::MA_STANDWAIT) return;
+  m->sys = in(msg).readByte();
+  m->levelBoss = in(msg).readByte();
+  m->hp = msg.readLong();
+  pickSuperEffect(c, *m);
+  m->status = Mob::MA_WALK;
+  m->isDie = false;
+  m->x = m->xFirst;
+  m->y = m->yFirst;
+  gameScr(c).serverEffectAt(EFF_APPEAR, m->x, m->y);
+}
+
+// 74: a monster leaves a drop with an effect.
+void mobDropEffect(Controller& c, Message& msg) {
+  auto m = mobAt(c, msg);
+  if (!m || m->status == Mob::MA_INHELL) return;
+  myReader& r = in(msg);
+  int16_t groundId = r.readShort();
+  int16_t templateId = r.readShort();
+  int16_t x = r.readShort();
+  int16_t y = r.readShort();
+  m->status = Mob::MA_INHELL;
+  gameScr(c).serverEffectAt(EFF_APPEAR, m->x, m->y);
+  dropFromMob(c, *m, groundId, templateId, x, y, -1);
+}
+
+// 81, 82, 85, 86, 87: a state flag of a monster.
+template <bool Mob::*Flag>
+void mobFlag(Controller& c, Message& msg) {
+  auto m = mobAt(c, msg);
+  if (!m) return;
+  bool on = in(msg).readBool();
+  bool was = (*m).*Flag;
+  (*m).*Flag = on;
+  if (Flag == &Mob::isIce && was && !on) gameScr(c).serverEffectAt(EFF_ICE_END, m->x, m->y);
+}
+
+// -84: full HP of a monster.
+void mobMaxHp(Controller& c, Message& msg) {
+  auto m = mobAt(c, msg);
+  if (!m) return;
+  m->maxHp = in(msg).readInt();
+}
+
+// -75: boss level of a monster.
+void mobLevelBoss(Controller& c, Message& msg) {
+  auto m = mobAt(c, msg);
+  if (!m) return;
+  m->levelBoss = in(msg).readByte();
+  pickSuperEffect(c, *m);
+}
+
+// 83: a character's own monster attacks a monster.
+void mobMeAttack(Controller& c, Message& msg) {
+  auto ch = gameScr(c).findCharOrMe(in(msg).readInt());
+  auto m = mobAt(c, msg);
+  if (!ch || !m) return;
+  m->injureBy = ch;
+  int32_t x = ch->mobMe ? ch->mobMe->x : ch->cx;
+  int32_t y = ch->mobMe ? ch->mobMe->y : ch->cy;
+  gameScr(c).animation(WorldEvent::ANIM_SKILL, ch->charID, x, y, m->mobId);
+}
+
+// -112: a hold effect set (1, with its duration) or cleared (0) on the monster with that id.
+void mobHold(Controller& c, Message& msg) {
+  int8_t sub = in(msg).readByte();
+  int32_t mobId = in(msg).readByte();
+  auto m = gameScr(c).findMobInMap(mobId);
+  if (sub == 1) in(msg).readShort();
+  if (m) m->holdEffect = sub == 1;
+}
+
+}  // namespace
+
+void registerMobHandlers(DispatchTables& t) {
+  t.main.add(-9, "mobHit", &mobHit);
+  t.main.add(45, "mobMiss", &mobMiss);
+  t.main.add(-10, "mobAttackChar", &mobAttackChar);
+  t.main.add(-11, "mobAttackMe", &mobAttackMe);
+  t.main.add(-12, "mobDie", &mobDie);
+  t.main.add(-13, "mobRespawn", &mobRespawn);
+  t.main.add(74, "mobDropEffect", &mobDropEffect);
+  t.main.add(81, "mobDisable", &mobFlag<&Mob::isDisable>);
+  t.main.add(82, "mobDontMove", &mobFlag<&Mob::isDontMove>);
+  t.main.add(85, "mobFire", &mobFlag<&Mob::isFire>);
+  t.main.add(86, "mobIce", &mobFlag<&Mob::isIce>);
+  t.main.add(87, "mobWind", &mobFlag<&Mob::isWind>);
+  t.main.add(-84, "mobMaxHp", &mobMaxHp);
+  t.main.add(-75, "mobLevelBoss", &mobLevelBoss);
+  t.main.add(83, "mobMeAttack", &mobMeAttack);
+  t.main.add(-112, "mobHold", &mobHold);
+}
 
 }  // namespace kvo

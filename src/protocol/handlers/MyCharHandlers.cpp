@@ -1,7 +1,371 @@
+// The own character: the complete record, stats, money, gains, death and revival.
+#include <cstdlib>
+
+#include "automation/ModFunc.h"
+#include "platform/mSystem.h"
+#include "protocol/handlers/HandlerSupport.h"
 #include "protocol/handlers/Handlers.h"
 
 namespace kvo {
 
-void registerMyCharHandlers(DispatchTables& /*t*/) {}
+using namespace handlers;
+
+namespace {
+
+const char* const LEARN_SKILL_CAPTION = "Bạn vừa học được ";
+constexpr int SILENT_SKILL_TEMPLATES[] = {0, 14, 28};
+
+bool deadState(const Char& ch) { return ch.statusMe == Char::A_DEAD || ch.statusMe == Char::A_DEADFLY; }
+
+void floatYellow(Controller& c, const Char& ch, int64_t amount) {
+  gameScr(c).floatText("+" + std::to_string(amount), WorldEvent::YELLOW, ch.cx, ch.cy);
+}
+
+void learnSkills(Controller& c, Char& mine, Message& msg) {
+  int n = in(msg).readByte();
+  mine.vSkill.removeAllElements();
+  mine.vSkillFight.removeAllElements();
+  mine.myskill.reset();
+  for (int i = 0; i < n; ++i) useSkill(c, mine, in(msg).readShort());
+  sortSkills(mine);
+}
+
+// -30/0: the complete own character, as after login.
+void meCharFull(Controller& c, Message& msg) {
+  GameScr& gs = gameScr(c);
+  auto mine = me(c);
+  myReader& r = in(msg);
+  gs.radaList.clear();
+  gs.vCharInMap.removeAllElements();
+  gs.vItemMap.removeAllElements();
+  mine->vItemTime.clear();
+
+  mine->charID = r.readInt();
+  mine->ctaskId = r.readByte();
+  mine->cgender = r.readByte();
+  mine->head = r.readShort();
+  mine->cName = r.readUTF();
+  mine->cPk = r.readByte();
+  mine->cTypePk = r.readByte();
+  mine->cPower = r.readLong();
+  mine->eff5BuffHp = r.readShort();
+  mine->eff5BuffMp = r.readShort();
+  mine->nClass = r.readByte();
+  learnSkills(c, *mine, msg);
+  mine->xu = r.readLong();
+  mine->luongKhoa = r.readInt();
+  mine->luong = r.readInt();
+  mine->refreshMoneyStrings();
+  mine->arrItemBody = readItems(c, msg, r.readByte());
+  applyBodyParts(*mine);
+  mine->arrItemBag = readItems(c, msg, r.readByte(), true);
+  gs.hpPotion = countHpPotion(*mine);
+  mine->arrItemBox = readItems(c, msg, r.readByte(), true);
+  mine->statusMe = Char::A_FALL;
+
+  World& w = world(c);
+  int pairs = r.readShort();
+  w.idHead.clear();
+  w.idAvatar.clear();
+  for (int i = 0; i < pairs; ++i) {
+    w.idHead.push_back(r.readShort());
+    w.idAvatar.push_back(r.readShort());
+  }
+  w.infoHead = r.readShort();
+  w.infoBody = r.readShort();
+  w.infoLeg = r.readShort();
+  mine->isNhapThe = r.readByte() == 1;
+  int32_t serverSeconds = r.readInt();
+  gs.deltaTime = mSystem::currentTimeMillis() - static_cast<int64_t>(serverSeconds) * 1000;
+  gs.isNewMember = r.readByte() == 1;
+  if (gs.isNewMember) mine->isTichXanh = true;
+  ui(c).send({"updateCaption", {mine->cgender}, {}});
+  ui(c).send({"androidPack", {}, {}});
+  mine->idAuraEff = r.readShort();
+  mine->idEff_Set_Item = r.readByte();
+  mine->idHat = r.readShort();
+}
+
+// -30/1: class and potential points; the skills are forgotten.
+void meClass(Controller& c, Message& msg) {
+  auto mine = me(c);
+  mine->nClass = in(msg).readByte();
+  mine->cTiemNang = in(msg).readLong();
+  mine->vSkill.removeAllElements();
+  mine->vSkillFight.removeAllElements();
+  mine->myskill.reset();
+}
+
+// -30/2: the own skills; a living character is refilled.
+void meSkills(Controller& c, Message& msg) {
+  auto mine = me(c);
+  if (!deadState(*mine)) {
+    mine->cHP = mine->cHPFull;
+    mine->cMP = mine->cMPFull;
+  }
+  learnSkills(c, *mine, msg);
+}
+
+// -30/4: money, HP and MP.
+void meMoney(Controller& c, Message& msg) {
+  auto mine = me(c);
+  mine->xu = in(msg).readLong();
+  mine->luong = in(msg).readInt();
+  mine->cHP = msg.readLong();
+  mine->cMP = msg.readLong();
+  mine->luongKhoa = in(msg).readInt();
+  mine->refreshMoneyStrings();
+}
+
+void floatChange(Controller& c, const Char& ch, int64_t change, const char* caption) {
+  if (change == 0) return;
+  std::string sign = change > 0 ? "+" : "-";
+  int32_t color = change > 0 ? WorldEvent::GREEN : WorldEvent::RED;
+  gameScr(c).floatText(sign + std::to_string(std::llabs(change)) + " " + caption, color, ch.cx, ch.cy);
+}
+
+// -30/5: own HP change.
+void meHp(Controller& c, Message& msg) {
+  auto mine = me(c);
+  int64_t hp = msg.readLong();
+  floatChange(c, *mine, hp - mine->cHP, "HP");
+  mine->cHP = hp;
+}
+
+// -30/6: own MP change (ignored while dead).
+void meMp(Controller& c, Message& msg) {
+  auto mine = me(c);
+  int64_t mp = msg.readLong();
+  if (deadState(*mine)) return;
+  floatChange(c, *mine, mp - mine->cMP, "KI");
+  mine->cMP = mp;
+}
+
+// -30/21: gold taken out of the storage box.
+void meBoxGold(Controller& c, Message& msg) {
+  auto mine = me(c);
+  int32_t amount = in(msg).readInt();
+  mine->xuInBox -= amount;
+  mine->xu += amount;
+  mine->refreshMoneyStrings();
+}
+
+// -30/23: a skill learnt.
+void meSkillLearnt(Controller& c, Message& msg) {
+  auto mine = me(c);
+  int16_t skillId = in(msg).readShort();
+  useSkill(c, *mine, skillId);
+  sortSkills(*mine);
+  std::shared_ptr<Skill> learnt;
+  for (const auto& s : mine->vSkill)
+    if (s->skillId == skillId) learnt = s;
+  if (!learnt || !learnt->template_) return;
+  for (int silent : SILENT_SKILL_TEMPLATES)
+    if (learnt->template_->id == silent) return;
+  addInfo(c, LEARN_SKILL_CAPTION + learnt->template_->name);
+}
+
+// -17: the own character dies.
+void meDie(Controller& c, Message& msg) {
+  auto mine = me(c);
+  myReader& r = in(msg);
+  mine->cPk = r.readByte();
+  int16_t x = r.readShort();
+  int16_t y = r.readShort();
+  if (r.available() >= 8) mine->cPower = r.readLong();
+  mine->waitToDie(x, y);
+  mine->meDead = true;
+  mine->countKill = 0;
+  mine->clearFocus();
+}
+
+// -16: the own character revives, at its return point when one is set.
+void meRevive(Controller& c, Message& /*msg*/) {
+  auto mine = me(c);
+  if (mine->xReturn >= 0 && mine->yReturn >= 0) {
+    mine->cx = mine->xSd = mine->xReturn;
+    mine->cy = mine->ySd = mine->yReturn;
+  }
+  mine->liveFromDead();
+  world(c).isLockKey = false;
+}
+
+// -3: experience: power (0), potential (1) or both (2).
+void meExp(Controller& c, Message& msg) {
+  auto mine = me(c);
+  int8_t kind = in(msg).readByte();
+  int64_t amount = msg.readLong();
+  if (kind == 0 || kind == 2) mine->cPower += amount;
+  if (kind == 1 || kind == 2) mine->cTiemNang += amount;
+  if (mine->cTypePk != Char::PK_THIDAU && amount > 0)
+    gameScr(c).floatText("+" + std::to_string(amount), WorldEvent::GREEN, mine->cx, mine->cy);
+}
+
+// -2: yen gain.
+void meYen(Controller& c, Message& msg) {
+  auto mine = me(c);
+  int32_t amount = in(msg).readInt();
+  mine->yen += amount;
+  floatYellow(c, *mine, amount);
+}
+
+// -1: gold and yen gain.
+void meGoldYen(Controller& c, Message& msg) {
+  auto mine = me(c);
+  int32_t amount = in(msg).readInt();
+  mine->xu += amount;
+  mine->yen += amount;
+  mine->refreshMoneyStrings();
+  floatYellow(c, *mine, amount);
+}
+
+// 95: gold gain.
+void meGold(Controller& c, Message& msg) {
+  auto mine = me(c);
+  int32_t amount = in(msg).readInt();
+  mine->xu += amount;
+  mine->refreshMoneyStrings();
+  floatYellow(c, *mine, amount);
+}
+
+// 6: gold and gems; the current dialog closes.
+void meMoneySet(Controller& c, Message& msg) {
+  auto mine = me(c);
+  mine->xu = in(msg).readLong();
+  mine->luong = in(msg).readInt();
+  mine->luongKhoa = in(msg).readInt();
+  mine->refreshMoneyStrings();
+  ui(c).closeDialog();
+}
+
+// 19: kill count and its maximum.
+void meKillCount(Controller& c, Message& msg) {
+  auto mine = me(c);
+  mine->countKill = in(msg).readUnsignedShort();
+  mine->countKillMax = in(msg).readUnsignedShort();
+}
+
+void meMaxStamina(Controller& c, Message& msg) { me(c)->cMaxStamina = in(msg).readShort(); }
+void meStamina(Controller& c, Message& msg) { me(c)->cStamina = in(msg).readShort(); }
+void meNangdong(Controller& c, Message& msg) { me(c)->cNangdong = in(msg).readInt(); }
+
+// 46: the return point after a stat reset.
+void meResetPoint(Controller& c, Message& msg) {
+  auto mine = me(c);
+  mine->xReturn = in(msg).readShort();
+  mine->yReturn = in(msg).readShort();
+}
+
+// 65: a timed notice: re-timed, removed (0 seconds) or added.
+void textTime(Controller& c, Message& msg) {
+  int8_t id = in(msg).readByte();
+  std::string text = in(msg).readUTF();
+  int16_t seconds = in(msg).readShort();
+  auto& list = gameScr(c).textTime;
+  for (auto it = list.begin(); it != list.end(); ++it) {
+    if (it->id != id) continue;
+    if (seconds == 0) {
+      list.erase(it);
+    } else {
+      it->text = text;
+      it->seconds = seconds;
+      it->startMillis = mSystem::currentTimeMillis();
+    }
+    return;
+  }
+  list.push_back({id, text, seconds, mSystem::currentTimeMillis()});
+}
+
+// -42: base and full stats, then an optional tail while bytes remain.
+void meStats(Controller& c, Message& msg) {
+  auto mine = me(c);
+  myReader& r = in(msg);
+  mine->cHPGoc = msg.readLong();
+  mine->cMPGoc = msg.readLong();
+  mine->cDamGoc = msg.readLong();
+  mine->cHPFull = msg.readLong();
+  mine->cMPFull = msg.readLong();
+  mine->cHP = msg.readLong();
+  mine->cMP = msg.readLong();
+  mine->cspeedGoc = r.readByte();
+  mine->hpFrom1000TiemNang = r.readByte();
+  mine->mpFrom1000TiemNang = r.readByte();
+  mine->damFrom1000TiemNang = r.readByte();
+  mine->cDamFull = msg.readLong();
+  mine->cDefull = r.readInt();
+  mine->cCriticalFull = r.readByte();
+  mine->cTiemNang = r.readLong();
+  if (r.available() >= 2) mine->expForOneAdd = r.readShort();
+  int left = r.available();
+  if (left >= 5) {
+    mine->cDefGoc = r.readInt();
+    mine->cCriticalGoc = r.readByte();
+  } else if (left >= 3) {
+    mine->cDefGoc = r.readShort();
+    mine->cCriticalGoc = r.readByte();
+  } else if (left >= 1) {
+    mine->cCriticalGoc = r.readByte();
+  }
+  mSystem::log("[V30-LONG] nhan -42 isReadInt=" +
+               std::string(c.main().modFunc().isReadInt ? "true" : "false") +
+               " hpGoc=" + std::to_string(mine->cHPGoc) + " mpGoc=" + std::to_string(mine->cMPGoc) +
+               " damGoc=" + std::to_string(mine->cDamGoc) + " hpFull=" + std::to_string(mine->cHPFull) +
+               " mpFull=" + std::to_string(mine->cMPFull) + " hp=" + std::to_string(mine->cHP) +
+               " mp=" + std::to_string(mine->cMP) + " damFull=" + std::to_string(mine->cDamFull) +
+               " tiemNang=" + std::to_string(mine->cTiemNang));
+}
+
+// -94: optional own values, an int per index while bytes remain.
+void meOptionalValues(Controller& c, Message& msg) {
+  auto& values = world(c).optionalValues;
+  values.clear();
+  while (in(msg).available() >= 4) values.push_back(in(msg).readInt());
+}
+
+// -93: a short and a byte kept as they came.
+void meShortByte(Controller& c, Message& msg) {
+  world(c).storedShort = in(msg).readShort();
+  world(c).storedByte = in(msg).readByte();
+}
+
+// 97: own values by index: count (byte), then index (byte) and value (int) pairs.
+void meValuesByIndex(Controller& c, Message& msg) {
+  auto& values = world(c).valuesByIndex;
+  int n = in(msg).readByte();
+  for (int i = 0; i < n; ++i) {
+    int8_t index = in(msg).readByte();
+    values[index] = in(msg).readInt();
+  }
+}
+
+}  // namespace
+
+void registerMyCharHandlers(DispatchTables& t) {
+  t.subCommand.add(0, "meCharFull", &meCharFull);
+  t.subCommand.add(1, "meClass", &meClass);
+  t.subCommand.add(2, "meSkills", &meSkills);
+  t.subCommand.add(4, "meMoney", &meMoney);
+  t.subCommand.add(5, "meHp", &meHp);
+  t.subCommand.add(6, "meMp", &meMp);
+  t.subCommand.add(21, "meBoxGold", &meBoxGold);
+  t.subCommand.add(23, "meSkillLearnt", &meSkillLearnt);
+  t.main.add(-17, "meDie", &meDie);
+  t.main.add(-16, "meRevive", &meRevive);
+  t.main.add(-3, "meExp", &meExp);
+  t.main.add(-2, "meYen", &meYen);
+  t.main.add(-1, "meGoldYen", &meGoldYen);
+  t.main.add(95, "meGold", &meGold);
+  t.main.add(6, "meMoneySet", &meMoneySet);
+  t.main.add(19, "meKillCount", &meKillCount);
+  t.main.add(-69, "meMaxStamina", &meMaxStamina);
+  t.main.add(-68, "meStamina", &meStamina);
+  t.main.add(-97, "meNangdong", &meNangdong);
+  t.main.add(46, "meResetPoint", &meResetPoint);
+  t.main.add(65, "textTime", &textTime);
+  t.main.add(-42, "meStats", &meStats);
+  t.main.add(-94, "meOptionalValues", &meOptionalValues);
+  t.main.add(-93, "meShortByte", &meShortByte);
+  t.main.add(97, "meValuesByIndex", &meValuesByIndex);
+}
 
 }  // namespace kvo

@@ -1,7 +1,168 @@
+// Clan, friends, enemies, consignment, combination, achievements, ranking, magic tree and
+// radar: the layouts of protocol/payloads/ServerDefined.h, decoded into the variant's world.
+#include <algorithm>
+
+#include "protocol/handlers/HandlerSupport.h"
 #include "protocol/handlers/Handlers.h"
+#include "protocol/payloads/ServerDefined.h"
 
 namespace kvo {
 
-void registerServerDefinedHandlers(DispatchTables& /*t*/) {}
+using namespace handlers;
+using namespace payloads;
+
+namespace {
+
+template <class T>
+T decode(Message& msg) {
+  T v;
+  v.read(in(msg));
+  return v;
+}
+
+void clanInfo(Controller& c, Message& msg) {
+  World& w = world(c);
+  w.clanInfo = decode<ClanInfo>(msg);
+  w.hasClan = w.clanInfo.id != -1;
+  auto mine = me(c);
+  mine->clanID = w.clanInfo.id;
+  mine->clan.ID = w.clanInfo.id;
+  mine->clan.name = w.clanInfo.name;
+  mine->clan.slogan = w.clanInfo.slogan;
+  mine->clan.leaderName = w.clanInfo.leaderName;
+  mine->clan.level = w.clanInfo.level;
+  mine->clan.power = w.clanInfo.power;
+  mine->clan.currMember = static_cast<int32_t>(w.clanInfo.members.size());
+  mine->clan.maxMember = w.clanInfo.maxMember;
+  ui(c).panel = "clan";
+}
+
+void clanMemberChange(Controller& c, Message& msg) {
+  auto change = decode<ClanMemberChange>(msg);
+  auto& members = world(c).clanInfo.members;
+  auto same = [&](const ClanMember& m) { return m.charId == change.member.charId; };
+  auto it = std::find_if(members.begin(), members.end(), same);
+  if (change.action == ClanMemberChange::JOIN) {
+    if (it == members.end()) members.push_back(change.member);
+    else *it = change.member;
+  } else if (change.action == ClanMemberChange::LEAVE) {
+    if (it != members.end()) members.erase(it);
+  } else if (change.action == ClanMemberChange::ROLE && it != members.end()) {
+    it->role = change.member.role;
+  }
+}
+
+void clanMessages(Controller& c, Message& msg) { world(c).clanInfo.messages = decode<ClanMessages>(msg).messages; }
+void clanMembers(Controller& c, Message& msg) { world(c).clanInfo.members = decode<ClanMembers>(msg).members; }
+void clanSearch(Controller& c, Message& msg) { world(c).clanSearch = decode<ClanSearch>(msg).clans; }
+
+void clanAction(Controller& c, Message& msg) {
+  auto a = decode<ClanAction>(msg);
+  if (a.action == 0) world(c).clanIcons = std::move(a.icons);
+  else addInfo(c, a.text);
+}
+
+void clanInvite(Controller& c, Message& msg) {
+  World& w = world(c);
+  w.clanInvite = decode<ClanInvite>(msg);
+  w.clanInvitePending = true;
+  ui(c).yesNoDialog = w.clanInvite.text;
+  ui(c).dialogOpen = true;
+}
+
+void clanImages(Controller& c, Message& msg) { world(c).clanImages = decode<ClanImageList>(msg).images; }
+
+void clanImageParts(Controller& c, Message& msg) {
+  auto p = decode<ClanImageParts>(msg);
+  world(c).clanImageParts[p.imageId] = std::move(p.parts);
+}
+
+void applyPlayerList(std::vector<PlayerEntry>& list, PlayerListChange change) {
+  if (change.action == PlayerListChange::LIST) {
+    list = std::move(change.entries);
+    return;
+  }
+  if (change.entries.empty()) return;
+  const PlayerEntry& e = change.entries.front();
+  auto it = std::find_if(list.begin(), list.end(), [&](const PlayerEntry& x) { return x.charId == e.charId; });
+  if (change.action == PlayerListChange::ADD) {
+    if (it == list.end()) list.push_back(e);
+    else *it = e;
+  } else if (change.action == PlayerListChange::REMOVE && it != list.end()) {
+    list.erase(it);
+  }
+}
+
+void friends(Controller& c, Message& msg) {
+  applyPlayerList(world(c).friends, decode<PlayerListChange>(msg));
+  ui(c).panel = "friend";
+}
+
+void enemies(Controller& c, Message& msg) {
+  applyPlayerList(world(c).enemies, decode<PlayerListChange>(msg));
+  ui(c).panel = "enemy";
+}
+
+void consignment(Controller& c, Message& msg) {
+  world(c).consignPage = decode<ConsignPage>(msg);
+  ui(c).panel = "consign";
+}
+
+void combination(Controller& c, Message& msg) {
+  world(c).combination = decode<Combination>(msg);
+  ui(c).panel = "combine";
+}
+
+void achievements(Controller& c, Message& msg) {
+  world(c).achievements = decode<Achievements>(msg).list;
+  ui(c).panel = "achievement";
+}
+
+void ranking(Controller& c, Message& msg) {
+  world(c).ranking = decode<Ranking>(msg);
+  ui(c).panel = "top";
+}
+
+void magicTree(Controller& c, Message& msg) {
+  auto t = decode<MagicTree>(msg);
+  World& w = world(c);
+  if (t.action == MagicTree::MENU) {
+    w.magicTreeMenu = t.menu;
+    ServerUi::Menu m;
+    m.action = ServerUi::MENU_SERVER;
+    m.captions = std::move(t.menu);
+    ui(c).showMenu(std::move(m));
+    return;
+  }
+  w.magicTree = std::move(t);
+}
+
+void radar(Controller& c, Message& msg) {
+  world(c).radar = decode<Radar>(msg).cards;
+  gameScr(c).radaList.clear();
+  for (const auto& card : world(c).radar) gameScr(c).radaList.push_back(card.id);
+}
+
+}  // namespace
+
+void registerServerDefinedHandlers(DispatchTables& t) {
+  t.main.add(-53, "clanInfo", &clanInfo);
+  t.main.add(-52, "clanMemberChange", &clanMemberChange);
+  t.main.add(-51, "clanMessages", &clanMessages);
+  t.main.add(-50, "clanMembers", &clanMembers);
+  t.main.add(-47, "clanSearch", &clanSearch);
+  t.main.add(-46, "clanAction", &clanAction);
+  t.main.add(-57, "clanInvite", &clanInvite);
+  t.main.add(-62, "clanImages", &clanImages);
+  t.main.add(-63, "clanImageParts", &clanImageParts);
+  t.main.add(-80, "friends", &friends);
+  t.main.add(-99, "enemies", &enemies);
+  t.controller2.add(-100, "consignment", &consignment);
+  t.main.add(-81, "combination", &combination);
+  t.main.add(-76, "achievements", &achievements);
+  t.main.add(-96, "ranking", &ranking);
+  t.main.add(-34, "magicTree", &magicTree);
+  t.controller2.add(127, "radar", &radar);
+}
 
 }  // namespace kvo

@@ -1,0 +1,18 @@
+#include "automation/AutoXmap.h"
+
+#include "protocol/Controller.h"
+#include "shell/Main.h"
+
+namespace kvo {
+
+void AutoXmap::ShowPanelMapTrans() {
+  if (!IsShowPanelMapTrans) {
+    // The list answers travel's own capsule: tell travel it has arrived.
+    IsShowPanelMapTrans = true;
+    return;
+  }
+  IsMapTransAsXmap = false;
+  main_.controller().ui().panel = "mapTrans";
+}
+
+}  // namespace kvo

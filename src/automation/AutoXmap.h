@@ -1,0 +1,22 @@
+#pragma once
+// Route travel of one variant: the switches the transport list and capsule use share.
+namespace kvo {
+
+class Main;
+
+class AutoXmap {
+ public:
+  explicit AutoXmap(Main& main) : main_(main) {}
+
+  // False while travel itself used a capsule: the next transport list is swallowed.
+  bool IsShowPanelMapTrans = true;
+  bool IsMapTransAsXmap = false;
+
+  // The server's transport list has been stored (mapNames, planetNames).
+  void ShowPanelMapTrans();
+
+ private:
+  Main& main_;
+};
+
+}  // namespace kvo

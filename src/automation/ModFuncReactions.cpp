@@ -1,0 +1,74 @@
+// The hub's reactions to server messages: intrinsic results, notices, hub actions.
+#include <cstdlib>
+#include <string>
+
+#include "automation/ModFunc.h"
+#include "automation/PickMob.h"
+#include "protocol/Controller.h"
+#include "shell/Main.h"
+#include "world/GameScr.h"
+
+namespace kvo {
+
+namespace {
+
+std::string trim(const std::string& s) {
+  size_t b = s.find_first_not_of(" \t");
+  size_t e = s.find_last_not_of(" \t");
+  return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
+}
+
+// The intrinsic's name: the text before "+" or before "dưới ", trimmed; empty when neither.
+std::string intrinsicName(const std::string& info, size_t* valueFrom) {
+  size_t plus = info.find('+');
+  if (plus != std::string::npos) {
+    *valueFrom = plus + 1;
+    return trim(info.substr(0, plus));
+  }
+  size_t under = info.find("dưới ");
+  if (under != std::string::npos) {
+    *valueFrom = under + std::string("dưới ").size();
+    return trim(info.substr(0, under));
+  }
+  return {};
+}
+
+std::string onOff(bool on) { return on ? "[Bật]" : "[Tắt]"; }
+
+}  // namespace
+
+void ModFunc::AddNotifTichXanh(const std::string& text) {
+  listNotifTichXanh.push_back(text);
+  if (listNotifTichXanh.size() > MAX_NOTIF_TICH_XANH) listNotifTichXanh.erase(listNotifTichXanh.begin());
+}
+
+void ModFunc::CheckAutoIntrinsic(const std::string& info) {
+  if (paramIntrinsic == -1 || watchedIntrinsic.empty()) return;
+  size_t valueFrom = 0;
+  std::string name = intrinsicName(info, &valueFrom);
+  if (name.empty() || name != watchedIntrinsic) return;
+  size_t pct = info.find('%', valueFrom);
+  std::string digits = trim(info.substr(valueFrom, pct == std::string::npos ? std::string::npos : pct - valueFrom));
+  char* end = nullptr;
+  long value = std::strtol(digits.c_str(), &end, 10);
+  if (digits.empty() || end == digits.c_str() || value < paramIntrinsic) return;
+  main_.gameScr().info1.addInfo("Mở nội tại " + name + " " + std::to_string(value) + "% thành công!", 0);
+  paramIntrinsic = -1;
+  watchedIntrinsic.clear();
+  main_.controller().ui().menuOpen = false;
+}
+
+void ModFunc::perform(int idAction, bool value) {
+  PickMob& pick = main_.pickMob();
+  if (idAction == ACTION_TAN_SAT) {
+    pick.tsPlayer = false;
+    pick.tanSat = value;
+    main_.gameScr().info1.addInfo("Tàn sát " + onOff(pick.tanSat), 0);
+  } else if (idAction == ACTION_TAN_SAT_PLAYER) {
+    pick.tanSat = false;
+    pick.tsPlayer = value;
+    main_.gameScr().info1.addInfo("Tàn sát người " + onOff(pick.tsPlayer), 0);
+  }
+}
+
+}  // namespace kvo

@@ -1,0 +1,49 @@
+#pragma once
+// Shared pieces of the message handlers: the variant's world, the records that several
+// commands carry, and small reading helpers.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "protocol/Controller.h"
+#include "protocol/Message.h"
+#include "protocol/handlers/ServerUi.h"
+#include "shell/Main.h"
+#include "world/GameScr.h"
+#include "world/World.h"
+
+namespace kvo::handlers {
+
+inline World& world(Controller& c) { return c.main().world(); }
+inline GameScr& gameScr(Controller& c) { return c.main().gameScr(); }
+inline std::shared_ptr<Char> me(Controller& c) { return c.main().world().myCharz(); }
+inline ServerUi& ui(Controller& c) { return c.ui(); }
+inline myReader& in(Message& msg) { return msg.reader(); }
+
+// The character record (level ... effects) into `ch`; true once read.
+bool readCharInfo(Controller& c, Message& msg, Char& ch);
+// Weapon, body or leg -1 takes the class's default part.
+void applyDefaultParts(Char& ch);
+// An item record; null for an empty slot (template id -1). `signedOptionCount` reads the
+// option count as a signed byte (bag and box of the complete own character).
+std::shared_ptr<Item> readItem(Controller& c, Message& msg, bool signedOptionCount = false);
+// `count` item records, as the bag, box and body lists send them.
+std::vector<std::shared_ptr<Item>> readItems(Controller& c, Message& msg, int count,
+                                             bool signedOptionCount = false);
+// The options of an item: option template id (ubyte) and param (ushort), `count` times.
+void readOptions(Controller& c, Message& msg, Item& item, int count);
+// Body items: types 0 and 1 set the body and leg pictures from the template's part.
+void applyBodyParts(Char& ch);
+// Sum of the quantities of the healing beans in the bag.
+int32_t countHpPotion(const Char& ch);
+// Learns a skill by id from the class templates, replacing one of the same template.
+void useSkill(Controller& c, Char& ch, int16_t skillId);
+void sortSkills(Char& ch);
+// The information line (every text the game shows to the player there passes here).
+void addInfo(Controller& c, const std::string& text, int32_t type = 0);
+// Number of characters (code points) of a UTF-8 text.
+size_t utf8Length(const std::string& s);
+// Turns `ch` to face (x, y).
+inline void faceTo(Char& ch, int32_t x) { ch.cdir = x < ch.cx ? -1 : 1; }
+
+}  // namespace kvo::handlers

@@ -1,0 +1,220 @@
+// Bag, body, storage box and shop contents, and the companions' records.
+#include "platform/mSystem.h"
+#include "protocol/handlers/HandlerSupport.h"
+#include "protocol/handlers/Handlers.h"
+
+namespace kvo {
+
+using namespace handlers;
+
+namespace {
+
+// Action 2 of -36 and -35: a slot's quantity; 0 empties it.
+void setQuantity(Controller& c, std::vector<std::shared_ptr<Item>>& list, Message& msg, bool isBag) {
+  int8_t index = in(msg).readByte();
+  int32_t quantity = in(msg).readInt();
+  if (index < 0 || index >= static_cast<int>(list.size())) return;
+  auto& slot = list[static_cast<size_t>(index)];
+  if (!slot) return;
+  if (isBag && slot->type() == Item::TYPE_DAUTHAN && quantity < slot->quantity)
+    gameScr(c).hpPotion -= slot->quantity - quantity;
+  slot->quantity = quantity;
+  if (quantity == 0) slot.reset();
+}
+
+// -36: the bag (0: all of it, 2: one slot's quantity).
+void bag(Controller& c, Message& msg) {
+  auto mine = me(c);
+  int8_t action = in(msg).readByte();
+  if (action == 0) {
+    mine->arrItemBag = readItems(c, msg, in(msg).readUnsignedByte());
+    gameScr(c).hpPotion = countHpPotion(*mine);
+  } else if (action == 2) {
+    setQuantity(c, mine->arrItemBag, msg, true);
+  }
+}
+
+// -37: the body items.
+void body(Controller& c, Message& msg) {
+  if (in(msg).readByte() != 0) return;
+  auto mine = me(c);
+  mine->head = in(msg).readShort();
+  mine->arrItemBody = readItems(c, msg, in(msg).readUnsignedByte());
+  applyBodyParts(*mine);
+}
+
+// -35: the storage box (0: all of it, 1: open the box panel, 2: one slot's quantity).
+void box(Controller& c, Message& msg) {
+  auto mine = me(c);
+  int8_t action = in(msg).readByte();
+  if (action == 0) {
+    mine->arrItemBox = readItems(c, msg, in(msg).readUnsignedByte());
+  } else if (action == 1) {
+    world(c).boxMode = in(msg).readByte();
+    ui(c).panel = "box";
+  } else if (action == 2) {
+    setQuantity(c, mine->arrItemBox, msg, false);
+  }
+}
+
+// The price fields of one shop item, by shop type.
+void readShopPrice(Message& msg, int8_t shopType, Item& item) {
+  myReader& r = in(msg);
+  switch (shopType) {
+    case 0:
+    case 8:
+      item.buyCoin = r.readInt();
+      item.buyGold = r.readInt();
+      break;
+    case 1:
+      item.powerRequire = r.readLong();
+      break;
+    case 2:
+      item.itemId = r.readShort();
+      item.buyCoin = r.readInt();
+      item.buyGold = r.readInt();
+      item.buyType = r.readByte();
+      item.quantity = r.readInt();
+      item.isMe = r.readByte() != 0;
+      break;
+    case 3:
+      item.isBuySpec = true;
+      item.iconSpec = r.readShort();
+      item.buySpec = r.readInt();
+      break;
+    case 4:
+      item.reason = r.readUTF();
+      break;
+    default:
+      break;
+  }
+}
+
+// -44: shop contents by tab; the shop panel opens.
+void shop(Controller& c, Message& msg) {
+  myReader& r = in(msg);
+  auto mine = me(c);
+  const ItemTemplates& templates = world(c).itemTemplates;
+  int8_t type = r.readByte();
+  int tabs = r.readUnsignedByte();
+  std::vector<std::vector<std::shared_ptr<Item>>> shopItems;
+  std::vector<std::string> tabNames;
+  for (int t = 0; t < tabs; ++t) {
+    tabNames.push_back(r.readUTF());
+    int n = r.readUnsignedByte();
+    std::vector<std::shared_ptr<Item>> tab;
+    for (int i = 0; i < n; ++i) {
+      int16_t templateId = r.readShort();
+      if (templateId == -1) {
+        tab.push_back(nullptr);
+        continue;
+      }
+      auto item = std::make_shared<Item>();
+      if (!templates.has(templateId))
+        mSystem::log("[SHOP] thiếu item template id=" + std::to_string(templateId) + "; dùng placeholder");
+      item->template_ = templates.get(templateId);
+      readShopPrice(msg, type, *item);
+      readOptions(c, msg, *item, r.readUnsignedByte());
+      item->newItem = r.readByte() != 0;
+      if (r.readByte() == 1) {
+        int16_t head = r.readShort();
+        int16_t bodyPart = r.readShort();
+        int16_t leg = r.readShort();
+        int16_t bagPart = r.readShort();
+        item->setPartTemp(head, bodyPart, leg, bagPart);
+      }
+      item->indexUI = i;
+      tab.push_back(std::move(item));
+    }
+    shopItems.push_back(std::move(tab));
+  }
+  mine->shopType = type;
+  mine->arrItemShop = std::move(shopItems);
+  mine->shopTabNames = std::move(tabNames);
+  ui(c).panel = "shop";
+}
+
+// The pet record; `intDefence` for the second pet (full defence as an int).
+void readPet(Controller& c, Message& msg, Char& pet, bool intDefence) {
+  myReader& r = in(msg);
+  pet.head = r.readShort();
+  applyDefaultParts(pet);
+  pet.arrItemBody = readItems(c, msg, r.readUnsignedByte());
+  applyBodyParts(pet);
+  pet.cHP = msg.readLong();
+  pet.cHPFull = msg.readLong();
+  pet.cMP = msg.readLong();
+  pet.cMPFull = msg.readLong();
+  pet.cDamFull = msg.readLong();
+  pet.cName = r.readUTF();
+  pet.currStrLevel = r.readUTF();
+  pet.cPower = r.readLong();
+  pet.cTiemNang = r.readLong();
+  pet.petStatus = r.readByte();
+  pet.cStamina = r.readShort();
+  pet.cMaxStamina = r.readShort();
+  pet.cCriticalFull = r.readByte();
+  pet.cDefull = intDefence ? r.readInt() : r.readShort();
+  int n = r.readByte();
+  pet.vSkill.removeAllElements();
+  for (int i = 0; i < n; ++i) {
+    int16_t skillId = r.readShort();
+    if (skillId == -1) {
+      auto locked = std::make_shared<Skill>();
+      locked->skillId = -1;
+      locked->moreInfo = r.readUTF();
+      pet.vSkill.addElement(locked);
+      continue;
+    }
+    useSkill(c, pet, skillId);
+  }
+}
+
+void readPetBase(Message& msg, Char& pet) {
+  pet.cHPGoc = msg.readLong();
+  pet.cMPGoc = msg.readLong();
+  pet.cDamGoc = msg.readLong();
+  pet.cDefGoc = in(msg).readInt();
+  pet.cCriticalGoc = in(msg).readInt();
+}
+
+// -107: the own pet.
+void pet(Controller& c, Message& msg) {
+  int8_t kind = in(msg).readByte();
+  auto mine = me(c);
+  if (kind == 0) mine->havePet = false;
+  else if (kind == 1) mine->havePet = true;
+  if (kind != 2) return;
+  readPet(c, msg, *world(c).myPetz(), false);
+  ui(c).panel = "pet";
+}
+
+// 3: the second pet; its base values follow only when bytes remain.
+void pet2(Controller& c, Message& msg) {
+  int8_t kind = in(msg).readByte();
+  auto mine = me(c);
+  if (kind == 0) mine->havePet2 = false;
+  else if (kind == 1) mine->havePet2 = true;
+  if (kind != 2) return;
+  auto& p = *world(c).MyPet2z();
+  readPet(c, msg, p, true);
+  if (in(msg).available() > 0) readPetBase(msg, p);
+  ui(c).panel = "pet2";
+}
+
+// -109: the own pet's base values.
+void petBase(Controller& c, Message& msg) { readPetBase(msg, *world(c).myPetz()); }
+
+}  // namespace
+
+void registerInventoryHandlers(DispatchTables& t) {
+  t.main.add(-36, "bag", &bag);
+  t.main.add(-37, "body", &body);
+  t.main.add(-35, "box", &box);
+  t.main.add(-44, "shop", &shop);
+  t.main.add(-107, "pet", &pet);
+  t.main.add(3, "pet2", &pet2);
+  t.main.add(-109, "petBase", &petBase);
+}
+
+}  // namespace kvo

@@ -1,0 +1,78 @@
+#pragma once
+// What the server asked the interface to show or the client to answer, as the handlers
+// left it: the dialog, menu, chat popup, panel and input box of the moment, and the requests
+// owed to the server. Screens and the request sender read it; tests check it.
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+namespace kvo {
+
+struct ServerUi {
+  // Menu actions of server menus.
+  static constexpr int32_t MENU_SERVER = 88822, MENU_ONE = 88817, MENU_NO_CLOSE = 88819,
+                           INPUT_ACCEPT = 88818;
+
+  struct Menu {
+    int32_t action = 0;
+    std::string title;
+    std::vector<std::string> captions;
+    std::vector<int16_t> values;  // MENU_NO_CLOSE: the id sent for each entry
+    int32_t npcId = -1;
+  };
+  struct NpcChat {
+    int32_t npcId = -1;
+    int16_t avatar = -1;
+    std::string text;
+    bool standAlone = false;  // the NPC is not on the map
+  };
+  struct Input {
+    std::string title;
+    int16_t id = 0;
+  };
+  // A request the client sends in answer to a message.
+  struct Request {
+    std::string name;
+    std::vector<int64_t> args;
+    std::string text;
+  };
+
+  std::string okDialog;        // the OK dialog's text, empty when none
+  std::string yesNoDialog;
+  bool dialogOpen = false;     // a dialog (OK, yes/no, wait) is showing
+  bool waitDialog = false;
+  Menu menu;
+  bool menuOpen = false;
+  NpcChat npcChat;
+  bool npcChatOpen = false;
+  std::string npcLongMessage;
+  std::vector<std::string> npcLongExtra;  // extra command of a long message (caption, action)
+  Input input;
+  bool inputOpen = false;
+  std::string panel;           // name of the open panel, empty when none
+  std::string screen;          // screen the server asked for ("createChar", "zone", ...)
+  std::deque<Request> requests;
+
+  static constexpr size_t MAX_REQUESTS = 64;
+  void send(Request r) {
+    requests.push_back(std::move(r));
+    if (requests.size() > MAX_REQUESTS) requests.pop_front();
+  }
+  void closeDialog() {
+    dialogOpen = waitDialog = false;
+    okDialog.clear();
+    yesNoDialog.clear();
+  }
+  void showOk(std::string text) {
+    closeDialog();
+    okDialog = std::move(text);
+    dialogOpen = true;
+  }
+  void showMenu(Menu m) {
+    menu = std::move(m);
+    menuOpen = true;
+  }
+};
+
+}  // namespace kvo
