@@ -181,8 +181,11 @@ void MapLoader::fixBlackScreen() {
   } catch (const std::exception& e) {
     mSystem::logLoiNong("AutoXmap.FixBlackScreen", e.what());
   }
-  main_.service().finishLoadMap();
-  main_.world().isLoadingMap = false;
+  // The game screen becoming current already ended the wait; otherwise end it here.
+  if (main_.world().isLoadingMap) {
+    main_.service().finishLoadMap();
+    main_.world().isLoadingMap = false;
+  }
   main_.gameCanvas().isLoading = false;
 }
 
@@ -329,8 +332,9 @@ void MapLoader::readBgItems(Message& msg, bool show) {
   myReader& d = msg.reader();
   TileMap& tm = main_.tileMap();
   BgItemImages& cache = main_.bgItemImages();
+  // The old map's items go in every case, or a low-graphics map would show them.
+  tm.vCurrItem.removeAllElements();
   if (show) {
-    tm.vCurrItem.removeAllElements();
     if (main_.g().zoomLevel == 1) cache.clear();
     cache.vKeysNew.clear();
   }
@@ -383,7 +387,7 @@ void MapLoader::loadBgItemImage(int16_t idImage) {
 
 void MapLoader::readEffects(Message& msg, bool show) {
   myReader& d = msg.reader();
-  if (show) effects.clear();
+  effects.clear();
   const int count = d.readShort();
   for (int i = 0; i < count; ++i) {
     const std::string key = d.readUTF();
