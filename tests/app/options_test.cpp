@@ -1,0 +1,83 @@
+// The kovara command line: good flags fill the options, bad ones name the flag and exit 2.
+#include <gtest/gtest.h>
+
+#include "app/Options.h"
+
+namespace kvo {
+namespace {
+
+ParsedCommandLine parse(std::vector<std::string_view> args) { return parseCommandLine(args); }
+
+TEST(OptionsTest, EveryFlagFillsItsOption) {
+  auto p = parse({"--headless", "--data-dir", "/tmp/d", "--steps=300", "--screenshot", "s.png",
+                  "--input-script", "in.txt", "--dump-state", "state.json", "--server",
+                  "mini:127.0.0.1:14445", "--server=v6:[::1]:80", "--proto", "wss", "--local-server"});
+  ASSERT_EQ(p.exitCode, -1) << p.message;
+  const AppOptions& o = p.options;
+  EXPECT_TRUE(o.headless);
+  EXPECT_FALSE(o.virtualTime);
+  EXPECT_EQ(o.dataDir, "/tmp/d");
+  EXPECT_EQ(o.steps, 300);
+  EXPECT_EQ(o.screenshot, "s.png");
+  EXPECT_EQ(o.inputScript, "in.txt");
+  EXPECT_EQ(o.dumpState, "state.json");
+  ASSERT_EQ(o.servers.size(), 2u);
+  EXPECT_EQ(o.servers[0].name, "mini");
+  EXPECT_EQ(o.servers[0].host, "127.0.0.1");
+  EXPECT_EQ(o.servers[0].port, 14445);
+  EXPECT_EQ(o.servers[1].host, "::1");
+  EXPECT_EQ(o.proto, "wss");
+  EXPECT_TRUE(o.localServer);
+
+  auto v = parse({"--virtual-time"});
+  EXPECT_TRUE(v.options.headless && v.options.virtualTime);
+  EXPECT_EQ(parse({}).exitCode, -1);
+}
+
+TEST(OptionsTest, HelpAndVersionExitZeroWithTheirText) {
+  auto help = parse({"--help", "--bogus"});
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_NE(help.message.find("--input-script FILE"), std::string::npos);
+  EXPECT_NE(help.message.find("--local-server"), std::string::npos);
+  auto version = parse({"--version"});
+  EXPECT_EQ(version.exitCode, 0);
+  EXPECT_EQ(version.message, std::string("kovara ") + KVO_VERSION + "\n");
+}
+
+TEST(OptionsTest, BadCommandLinesNameTheFlagAndExitTwo) {
+  const std::pair<std::vector<std::string_view>, std::string> cases[] = {
+      {{"--bogus"}, "kovara: unknown flag '--bogus'"},
+      {{"--bogus=1"}, "kovara: unknown flag '--bogus'"},
+      {{"-x"}, "kovara: unknown flag '-x'"},
+      {{"play"}, "kovara: unexpected argument 'play'"},
+      {{"--steps"}, "kovara: --steps needs a value N"},
+      {{"--steps", "abc"}, "kovara: --steps: 'abc' is not a whole number"},
+      {{"--steps", "0"}, "kovara: --steps: '0' is not a whole number"},
+      {{"--steps", "-5"}, "kovara: --steps: '-5' is not"},
+      {{"--steps", "12x"}, "kovara: --steps: '12x'"},
+      {{"--steps", "999999999999999999999"}, "kovara: --steps:"},
+      {{"--headless=yes"}, "kovara: --headless takes no value"},
+      {{"--screenshot", "shot.jpg"}, "kovara: --screenshot: 'shot.jpg' must name a .png file"},
+      {{"--data-dir", ""}, "kovara: --data-dir: needs a directory"},
+      {{"--dump-state="}, "kovara: --dump-state: needs a file name"},
+      {{"--proto", "udp"}, "kovara: --proto: 'udp' is not tcp or wss"},
+      {{"--server", "nohostport"}, "kovara: --server: 'nohostport' is not NAME:HOST:PORT"},
+      {{"--server", "a:b:0"}, "kovara: --server: 'a:b:0': the port must be"},
+      {{"--server", "a:b:70000"}, "kovara: --server: 'a:b:70000': the port must be"},
+      {{"--server", ":b:80"}, "kovara: --server: ':b:80' is not NAME:HOST:PORT"},
+      {{"--server", "a::80"}, "kovara: --server: 'a::80' is not NAME:HOST:PORT"},
+      {{"--server", "a,b:h:80"}, "kovara: --server: 'a,b:h:80' contains"},
+      {{"--steps", "10", "--steps"}, "kovara: --steps needs a value"},
+      {{"--bad\x1b[31m"}, "kovara: unknown flag '--bad?[31m'"},
+  };
+  for (const auto& [args, expected] : cases) {
+    auto p = parse(args);
+    EXPECT_EQ(p.exitCode, 2) << expected;
+    EXPECT_EQ(p.message.rfind(expected, 0), 0u) << "got: " << p.message;
+  }
+  const std::string huge(5000, 'a');
+  EXPECT_EQ(parse({"--data-dir", huge}).exitCode, 2);
+}
+
+}  // namespace
+}  // namespace kvo
