@@ -60,7 +60,9 @@ void WsTransport::BatTay(const std::string& host, int cong, Deadline han) {
   std::string traLoi;
   while (!WsTraLoiDu(traLoi)) {
     uint8_t c = 0;
-    if (d->ReadSome(&c, 1, han) == 0) throw NetError("máy chủ đóng kết nối giữa lời chào WebSocket");
+    if (d->ReadSome(&c, 1, han) == 0) {
+      throw NetError(daDong ? "WebSocket đã đóng" : "máy chủ đóng kết nối giữa lời chào WebSocket");
+    }
     traLoi.push_back(static_cast<char>(c));
   }
   WsKiemTraTraLoi(traLoi, khoaWs);
@@ -136,10 +138,10 @@ void WsTransport::VongDoc() {
 }
 
 void WsTransport::KetThucDoc(const std::string& lyDo) {
-  mo = false;
   if (!daDong) mSystem::log("WebSocket: " + lyDo);
   std::lock_guard lock(khoa);
-  lyDoDong = lyDo;
+  lyDoDong = lyDo;  // before mo, so whoever sees the end also sees why
+  mo = false;
   coDuLieu.notify_all();
 }
 
@@ -211,13 +213,22 @@ void WsTransport::Flush() {
   GuiKhung(WsOpcode::Binary, choGui, khungGui);
 }
 
+bool WsTransport::LayKhoaGhi(std::unique_lock<std::mutex>& lock) {
+  const auto het = std::chrono::steady_clock::now() + CHO_TOI_DA;
+  while (!lock.try_lock()) {
+    if (std::chrono::steady_clock::now() >= het) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return true;
+}
+
 void WsTransport::Close() noexcept {
   daDong = true;
   mo = false;
   if (IByteStream* d = dong.load()) {
     // A sender stuck on a peer that reads nothing must not hold Close up.
     std::unique_lock lock(khoaGhi, std::defer_lock);
-    if (lock.try_lock_for(CHO_TOI_DA)) {
+    if (LayKhoaGhi(lock)) {
       try {
         std::vector<uint8_t> khung;
         const WsMaskKey mask = randomBytes<4>();

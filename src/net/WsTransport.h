@@ -66,6 +66,8 @@ class WsTransport : public INetTransport {
   // Waits, holding lock on khoa, until n bytes are queued; raises "WebSocket đã đóng".
   void ChoDu(std::unique_lock<std::mutex>& lock, int n);
   void KetThucDoc(const std::string& lyDo);
+  // Takes khoaGhi within CHO_TOI_DA_MS; false when a blocked sender holds it.
+  bool LayKhoaGhi(std::unique_lock<std::mutex>& lock);
 
   ByteQueue nhan;
   mutable std::mutex khoa;
@@ -87,7 +89,7 @@ class WsTransport : public INetTransport {
   std::unique_ptr<TlsStream> tls;
   std::atomic<IByteStream*> dong{nullptr};
   std::thread luongDoc;
-  std::timed_mutex khoaGhi;
+  std::mutex khoaGhi;
 };
 
 }  // namespace kvo

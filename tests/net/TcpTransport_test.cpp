@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <future>
-#include <latch>
 
 #include "net/NetConfig.h"
 #include "net/NetError.h"
+#include "net/support/Gate.h"
 #include "net/support/RawPeer.h"
 #include "net/support/WaitUntil.h"
 
@@ -28,11 +28,11 @@ TEST(TcpTransport, CloseWithoutConnectIsHarmless) {
 }
 
 TEST(TcpTransport, WritesWaitForFlushAndReadsFollowTheStream) {
-  std::latch observed(1);
+  test::Gate observed;
   std::vector<uint8_t> beforeFlush, afterFlush;
   RawPeer peer([&](RawConn& c) {
     beforeFlush = c.ReadAvailable(100);
-    observed.count_down();
+    observed.Open();
     afterFlush = c.Read(5);
     c.Send(std::string("\xFFhello world", 12));
   });
@@ -41,7 +41,7 @@ TEST(TcpTransport, WritesWaitForFlushAndReadsFollowTheStream) {
   EXPECT_TRUE(t.IsOpen());
   const std::vector<uint8_t> data = bytes("xxabcdeyy");
   t.Write(data, 2, 5);
-  observed.wait();
+  observed.Wait();
   t.Flush();
   EXPECT_EQ(t.ReadSByte(), -1);
   EXPECT_EQ(t.ReadBytes(5), bytes("hello"));
@@ -53,10 +53,10 @@ TEST(TcpTransport, WritesWaitForFlushAndReadsFollowTheStream) {
 }
 
 TEST(TcpTransport, AvailableIsAFlagNotACount) {
-  std::latch done(1);
+  test::Gate done;
   RawPeer peer([&](RawConn& c) {
     c.Send(std::string(500, 'q'));
-    done.wait();
+    done.Wait();
   });
   TcpTransport t;
   t.Connect("127.0.0.1", peer.port());
@@ -66,12 +66,12 @@ TEST(TcpTransport, AvailableIsAFlagNotACount) {
   EXPECT_EQ(t.Available(), 1);  // the rest sits in the read buffer
   t.ReadBytes(499);
   EXPECT_EQ(t.Available(), 0);
-  done.count_down();
+  done.Open();
 }
 
 TEST(TcpTransport, CloseFailsAReadBlockedOnAnotherThread) {
-  std::latch done(1);
-  RawPeer peer([&](RawConn&) { done.wait(); });
+  test::Gate done;
+  RawPeer peer([&](RawConn&) { done.Wait(); });
   TcpTransport t;
   t.Connect("127.0.0.1", peer.port());
   auto reader = std::async(std::launch::async, [&] { return t.ReadSByte(); });
@@ -80,7 +80,7 @@ TEST(TcpTransport, CloseFailsAReadBlockedOnAnotherThread) {
   ASSERT_EQ(reader.wait_for(std::chrono::seconds(3)), std::future_status::ready);
   EXPECT_THROW(reader.get(), NetError);
   EXPECT_FALSE(t.IsOpen());
-  done.count_down();
+  done.Open();
 }
 
 TEST(TcpTransport, ConnectFailuresReachTheCaller) {

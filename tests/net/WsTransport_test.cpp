@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <future>
-#include <latch>
 #include <optional>
 
 #include "net/NetConfig.h"
 #include "net/NetError.h"
+#include "net/support/Gate.h"
 #include "net/support/RawPeer.h"
 #include "net/support/WaitUntil.h"
 #include "platform/mSystem.h"
@@ -65,16 +65,16 @@ RawPeer::Script accepting(RawPeer::Script script) {
 TEST_F(WsTransportTest, HandshakeRequestHasPathHostPortAndFreshKey) {
   NetConfig::SetWssDuongDan("game");
   std::string request;
-  std::latch done(1);
+  test::Gate done;
   RawPeer peer([&](RawConn& c) {
     request = c.ReadRequest();
     c.Send(RawConn::Accept101(request));
-    done.wait();
+    done.Wait();
   });
   WsTransport ws;
   ws.Connect("127.0.0.1", peer.port());
   EXPECT_TRUE(ws.IsOpen());
-  done.count_down();
+  done.Open();
   const std::string head = "GET /game HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(peer.port()) +
                            "\r\nUpgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Key: ";
   EXPECT_EQ(request.substr(0, head.size()), head);
@@ -85,11 +85,11 @@ TEST_F(WsTransportTest, HandshakeRequestHasPathHostPortAndFreshKey) {
 TEST_F(WsTransportTest, EachFlushIsOneMaskedBinaryFrameWithItsOwnMask) {
   std::vector<RawConn::Frame> frames;
   std::vector<uint8_t> afterEmptyFlush;
-  std::latch sent(1);
+  test::Gate sent;
   std::optional<RawPeer> peer;
   peer.emplace(accepting([&](RawConn& c) {
     for (int i = 0; i < 3; ++i) frames.push_back(c.ReadFrame());
-    sent.wait();
+    sent.Wait();
     afterEmptyFlush = c.ReadAvailable(100);
   }));
   WsTransport ws;
@@ -103,7 +103,7 @@ TEST_F(WsTransportTest, EachFlushIsOneMaskedBinaryFrameWithItsOwnMask) {
   ws.Write(big, 0, 65536);
   ws.Flush();
   ws.Flush();  // nothing written: nothing sent
-  sent.count_down();
+  sent.Open();
   peer.reset();  // joins the script before the checks
   ASSERT_EQ(frames.size(), 3u);
   const std::vector<uint8_t> headers[] = {{0x82, 0xFD}, {0x82, 0xFE, 0x00, 0x7E},
@@ -120,8 +120,8 @@ TEST_F(WsTransportTest, EachFlushIsOneMaskedBinaryFrameWithItsOwnMask) {
 }
 
 TEST_F(WsTransportTest, FramesJoinIntoOneStreamAndControlFramesStayOut) {
-  RawConn::Frame pong;
-  std::latch done(1);
+  std::promise<RawConn::Frame> pong;
+  test::Gate done;
   RawPeer peer(accepting([&](RawConn& c) {
     std::vector<uint8_t> out;
     const auto add = [&](uint8_t b0, const std::vector<uint8_t>& p) {
@@ -136,25 +136,25 @@ TEST_F(WsTransportTest, FramesJoinIntoOneStreamAndControlFramesStayOut) {
     add(0x80, {6});                // continuation
     add(0x81, {7});                // text counts as data too
     c.Send(out);
-    pong = c.ReadFrame();
-    done.wait();
+    pong.set_value(c.ReadFrame());
+    done.Wait();
   }));
   WsTransport ws;
   ws.Connect("127.0.0.1", peer.port());
   EXPECT_EQ(ws.ReadBytes(7), (std::vector<uint8_t>{1, 2, 3, 4, 5, 6, 7}));
   EXPECT_EQ(ws.Available(), 0);
-  ASSERT_TRUE(test::WaitUntil([&] { return pong.opcode != 0xFF; }));
-  EXPECT_EQ(pong.opcode, WsOpcode::Pong);
-  EXPECT_EQ(pong.payload, (std::vector<uint8_t>{'p', 'i', 'n', 'g'}));
-  done.count_down();
+  const RawConn::Frame answer = pong.get_future().get();  // ReadFrame has its own deadline
+  EXPECT_EQ(answer.opcode, WsOpcode::Pong);
+  EXPECT_EQ(answer.payload, (std::vector<uint8_t>{'p', 'i', 'n', 'g'}));
+  done.Open();
 }
 
 TEST_F(WsTransportTest, MarkAndRollbackWorkOnTheQueue) {
-  std::latch done(1);
+  test::Gate done;
   RawPeer peer(accepting([&](RawConn& c) {
     c.Send(ServerFrame(0x82, {10, 20}));
     c.Send(ServerFrame(0x82, {30, 40, 50}));  // a message split across two frames
-    done.wait();
+    done.Wait();
   }));
   WsTransport ws;
   ws.Connect("127.0.0.1", peer.port());
@@ -163,7 +163,7 @@ TEST_F(WsTransportTest, MarkAndRollbackWorkOnTheQueue) {
   EXPECT_EQ(ws.ReadBytes(3), (std::vector<uint8_t>{20, 30, 40}));
   ws.Rollback();
   EXPECT_EQ(ws.ReadBytes(5), (std::vector<uint8_t>{10, 20, 30, 40, 50}));
-  done.count_down();
+  done.Open();
 }
 
 TEST_F(WsTransportTest, HandshakeFailuresGiveTheirMessages) {
@@ -248,22 +248,22 @@ TEST_F(WsTransportTest, BrokenFramesEndTheReaderWithTheirMessage) {
 }
 
 TEST_F(WsTransportTest, FrameOfExactlyTheCapIsAccepted) {
-  std::latch done(1);
+  test::Gate done;
   RawPeer peer(accepting([&](RawConn& c) {
     c.Send(ServerFrame(0x82, pattern(KHUNG_TOI_DA, 5)));
-    done.wait();
+    done.Wait();
   }));
   WsTransport ws;
   ws.Connect("127.0.0.1", peer.port());
   const std::vector<uint8_t> got = ws.ReadBytes(static_cast<int>(KHUNG_TOI_DA));
   EXPECT_TRUE(got == pattern(KHUNG_TOI_DA, 5));
   EXPECT_TRUE(ws.IsOpen());
-  done.count_down();
+  done.Open();
 }
 
 TEST_F(WsTransportTest, CloseWakesAWaitingReadAndSendsACloseFrame) {
-  RawConn::Frame closeFrame;
-  RawPeer peer(accepting([&](RawConn& c) { closeFrame = c.ReadFrame(); }));
+  std::promise<RawConn::Frame> closeFrame;
+  RawPeer peer(accepting([&](RawConn& c) { closeFrame.set_value(c.ReadFrame()); }));
   WsTransport ws;
   ws.Connect("127.0.0.1", peer.port());
   auto reader = std::async(std::launch::async, [&]() -> std::string {
@@ -281,9 +281,39 @@ TEST_F(WsTransportTest, CloseWakesAWaitingReadAndSendsACloseFrame) {
   EXPECT_EQ(reader.get(), "WebSocket đã đóng");
   EXPECT_FALSE(ws.IsOpen());
   EXPECT_EQ(ws.Available(), 0);
-  ASSERT_TRUE(test::WaitUntil([&] { return closeFrame.opcode != 0xFF; }));
-  EXPECT_EQ(closeFrame.opcode, WsOpcode::Close);
-  EXPECT_TRUE(closeFrame.payload.empty());
+  const RawConn::Frame sent = closeFrame.get_future().get();
+  EXPECT_EQ(sent.opcode, WsOpcode::Close);
+  EXPECT_TRUE(sent.payload.empty());
+}
+
+TEST_F(WsTransportTest, SilentServerEndsTheConnectAtTheTimeLimit) {
+  NetConfig::SetTcpHanChoKetNoiMs(200);
+  EXPECT_EQ(ConnectFailure([](RawConn& c) {
+              c.ReadRequest();
+              c.WaitClientEof(3000);
+            }),
+            "hết thời gian chờ mạng");
+}
+
+TEST_F(WsTransportTest, CloseFromAnotherThreadEndsAConnectInProgress) {
+  RawPeer peer([](RawConn& c) {
+    c.ReadRequest();
+    c.WaitClientEof(3000);
+  });
+  WsTransport ws;
+  auto connecting = std::async(std::launch::async, [&]() -> std::string {
+    try {
+      ws.Connect("127.0.0.1", peer.port());
+    } catch (const NetError& e) {
+      return e.what();
+    }
+    return "";
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ws.Close();
+  ASSERT_EQ(connecting.wait_for(std::chrono::seconds(2)), std::future_status::ready);
+  EXPECT_EQ(connecting.get(), "WebSocket đã đóng");
+  EXPECT_FALSE(ws.IsOpen());
 }
 
 TEST_F(WsTransportTest, CloseBeforeConnectAndTwiceIsHarmless) {
