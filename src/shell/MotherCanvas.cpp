@@ -25,8 +25,10 @@ int32_t MotherCanvas::zoomFor(int w, int h, const ZoomPlatform& p, int32_t curre
 }
 
 int MotherCanvas::canvasUnits(int pixels, int zoom) {
+  // Plain truncation: adding the remainder (pixels) to the units would make the canvas
+  // larger than the screen and cut off its bottom and right edges.
   if (zoom <= 0) return pixels;
-  return pixels / zoom + pixels % zoom;
+  return pixels / zoom;
 }
 
 void MotherCanvas::checkZoomLevel(int w, int h) {

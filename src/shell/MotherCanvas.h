@@ -21,7 +21,7 @@ class MotherCanvas {
 
   // The zoom a w x h pixel screen gets; `current` is kept where the rule leaves it unchanged.
   static int32_t zoomFor(int w, int h, const ZoomPlatform& platform, int32_t current);
-  // Canvas units along one axis: size / zoom + size mod zoom.
+  // Canvas units along one axis: size / zoom, truncated.
   static int canvasUnits(int pixels, int zoom);
 
   void checkZoomLevel(int w, int h);

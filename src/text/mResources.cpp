@@ -10,10 +10,12 @@ namespace kvo {
 void mResources::loadLanguague(int newLanguage) {
   language = static_cast<int8_t>(newLanguage);
   T1::Sources sources;
-  sources.linkWeb = main_.management().LinkWeb;
-  sources.clientType = main_.gameCanvas().clientType;
+  if (main_ != nullptr) {
+    sources.linkWeb = main_->management().LinkWeb;
+    sources.clientType = main_->gameCanvas().clientType;
+  }
   T1::load(*this, sources);
-  main_.gameCanvas().isLoadRes = true;
+  if (main_ != nullptr) main_->gameCanvas().isLoadRes = true;
 }
 
 }  // namespace kvo

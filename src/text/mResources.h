@@ -14,7 +14,8 @@ class mResources {
   using Texts = std::vector<std::string>;
   using TextTable = std::vector<Texts>;
 
-  explicit mResources(Main& main) : main_(main) {}
+  mResources() = default;  // a table on its own, filled through T1::load
+  explicit mResources(Main& main) : main_(&main) {}
 
   // Records the server's language and (re)fills the table; marks the canvas's texts loaded.
   void loadLanguague(int newLanguage);
@@ -50,7 +51,7 @@ class mResources {
   Texts btnChangeServer, btnDeleteData;
 
  private:
-  Main& main_;
+  Main* main_ = nullptr;
 };
 
 }  // namespace kvo

@@ -1,0 +1,91 @@
+#include "shell/support/ShellFixture.h"
+
+#include <stdlib.h>
+
+#include <variant>
+
+#include "platform/DrawCommand.h"
+#include "platform/mSystem.h"
+#include "shell/GameCanvas.h"
+
+namespace kvo::test {
+
+void ShellFixture::SetUp() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "kvo-shell-XXXXXX").string();
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  dataDir = pattern;
+  mSystem::resetLogLoiNong();
+  mSystem::setLogSink([this](std::string_view line) { logLines.emplace_back(line); });
+}
+
+void ShellFixture::stop() {
+  if (engine) engine->shutdown();
+  app.reset();
+  engine.reset();
+}
+
+void ShellFixture::TearDown() {
+  stop();
+  mSystem::setLogSink({});
+  std::error_code ec;
+  std::filesystem::remove_all(dataDir, ec);
+}
+
+void ShellFixture::start(int width, int height) {
+  EngineConfig config;
+  config.dataDir = dataDir;
+  config.resourcesDir = KVO_ASSETS_DIR;
+  if (!std::filesystem::is_directory(config.resourcesDir)) config.resourcesDir = dataDir;
+  config.manualClock = true;
+  config.width = width;
+  config.height = height;
+  std::string error;
+  engine = LoopEngine::create(LoopEngine::BackendKind::Headless, config, &error);
+  ASSERT_TRUE(engine) << error;
+  engine->runFrame();  // sets the time origin
+  app = std::make_unique<Application>(*engine);
+  ASSERT_TRUE(app->loadLaunchScene());
+}
+
+void ShellFixture::frames(int n) {
+  for (int i = 0; i < n; ++i) {
+    engine->advanceClock(Engine::FIXED_STEP_MS);
+    engine->runFrame();
+  }
+}
+
+void ShellFixture::runUntilUp() {
+  for (int i = 0; i < 20 && !v1().isRun; ++i) frames();
+  ASSERT_TRUE(v1().isRun);
+  frames();
+}
+
+void ShellFixture::tap(int x, int y) {
+  const int zoom = app->frontZoomLevel();
+  const float px = static_cast<float>(x * zoom), py = static_cast<float>(y * zoom);
+  inject(RawInput::pointer(RawInput::Kind::PointerDown, px, py));
+  inject(RawInput::pointer(RawInput::Kind::PointerUp, px, py));
+  frames(2);
+}
+
+void ShellFixture::key(int32_t sdlKey, bool shift) {
+  RawInput down = RawInput::key(RawInput::Kind::KeyDown, sdlKey);
+  down.shift = shift;
+  RawInput up = RawInput::key(RawInput::Kind::KeyUp, sdlKey);
+  up.shift = shift;
+  inject(down);
+  inject(up);
+  frames(2);
+}
+
+std::vector<std::string> ShellFixture::takeLog() { return std::exchange(logLines, {}); }
+
+std::vector<std::string> ShellFixture::drawnStrings(Main& m) const {
+  std::vector<std::string> out;
+  for (const DrawCommand& cmd : m.g().commands()) {
+    if (const auto* s = std::get_if<DrawString>(&cmd)) out.push_back(s->text);
+  }
+  return out;
+}
+
+}  // namespace kvo::test

@@ -1,0 +1,54 @@
+#pragma once
+// The whole application on a headless engine with a manual clock: one frame advances the
+// clock by one fixed step, so frame n runs fixed step n. Input goes in in canvas units.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/LoopEngine.h"
+#include "platform/RawInput.h"
+#include "shell/Application.h"
+#include "shell/Main.h"
+
+namespace kvo::test {
+
+class ShellFixture : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Builds the engine (window size before the variant sets its own) and the application.
+  void start(int width = 1024, int height = 600);
+  // Ends the run; the data dir stays for the next start.
+  void stop();
+  // A fresh data dir and log, for table tests that need a new run per row.
+  void restart() {
+    TearDown();
+    SetUp();
+  }
+  void frames(int n = 1);
+  // Runs until variant 1 finished its first-time set-up.
+  void runUntilUp();
+  // A tap (press, release) at canvas units of the front variant, or a key stroke, delivered
+  // in one frame's GUI passes; a second frame gives the logic its step on it.
+  void tap(int x, int y);
+  void key(int32_t sdlKey, bool shift = false);
+  void inject(RawInput input) { engine->inject(std::move(input)); }
+
+  Main& v1() { return *app->variant(0); }
+  Main* v2() { return app->variant(1); }
+  // The log lines written since the last call.
+  std::vector<std::string> takeLog();
+  // Strings drawn in the front variant's last presented frame.
+  std::vector<std::string> drawnStrings(Main& m) const;
+
+  std::filesystem::path dataDir;
+  std::unique_ptr<LoopEngine> engine;
+  std::unique_ptr<Application> app;
+  std::vector<std::string> logLines;
+};
+
+}  // namespace kvo::test
