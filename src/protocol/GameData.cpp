@@ -255,6 +255,26 @@ bool GameData::loadItemsFromRecords() {
 
 // ---- readiness ----
 
+void GameData::updateOrLoadParts() {
+  GameScr& scr = main_.gameScr();
+  Rms& rms = main_.rms();
+  Service& service = main_.service();
+  auto current = [&rms](const char* record, int8_t announced) {
+    return rms.loadRMSInt(record) == announced;
+  };
+  if (!(current("KVdataVersion", scr.vsData) && loadDataFromRecords())) {
+    isUpdateData = true;
+    service.updateData();
+  }
+  if (!(current("KVmapVersion", scr.vsMap) && loadMapFromRecords())) service.updateMap();
+  if (!(current("KVskillVersion", scr.vsSkill) && loadSkillFromRecords())) service.updateSkill();
+  if (!(current("KVitemVersion", scr.vsItem) && loadItemsFromRecords())) {
+    isUpdateItem = true;
+    service.updateItem();
+  }
+  checkReady();
+}
+
 void GameData::saveVersion(const char* record, int8_t version) {
   main_.rms().saveRMSInt(record, version);
 }

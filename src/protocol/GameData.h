@@ -45,6 +45,11 @@ class GameData {
   void loadItemNew(myReader& d, bool isSave);
   void onItemData(Message& msg);
 
+  // After the server announced vsData...vsItem (-28/4): each part whose stored version
+  // matches is loaded from its records, every other one (or one whose records fail) is
+  // requested; then the readiness check runs.
+  void updateOrLoadParts();
+
   // Loads a part the server reports as current from its records; false when a record is
   // missing or damaged (the caller then requests the part).
   bool loadDataFromRecords();
@@ -52,8 +57,7 @@ class GameData {
   bool loadSkillFromRecords();
   bool loadItemsFromRecords();
 
-  // When all four version pairs match: decode the tables and send clientOk (once per
-  // announced set of versions).
+  // When all four version pairs match: decode the tables and send clientOk.
   void checkReady();
   bool allVersionsMatch() const;
 
@@ -92,7 +96,6 @@ class GameData {
   std::map<std::string, int32_t> imgByNameFrames;
   std::vector<std::vector<int16_t>> Arr_Head_2Fr;
   std::vector<SkillOptionTemplate> sOptionTemplates;
-  bool clientOkSent = false;
 
  private:
   void storeBlocks(const std::vector<ByteArray>& blocks);
