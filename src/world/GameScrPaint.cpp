@@ -87,8 +87,10 @@ void GameScr::paint(mGraphics& g) {
   for (const auto& item : tm.vCurrItem) {
     auto it = main_.bgItemImages().imgNew.find(BgItemImages::keyOf(item->idImage));
     if (it == main_.bgItemImages().imgNew.end() || !it->second || it->second->empty()) continue;
-    g.drawRegion(*it->second, 0, 0, it->second->getWidth(), it->second->getHeight(), item->trans,
-                 item->x + item->dx, item->y + item->dy, Anchor::TOP_LEFT);
+    // Regions are given in canvas units; the picture is made at the zoom level.
+    const int zoom = std::max(1, g.zoomLevel);
+    g.drawRegion(*it->second, 0, 0, it->second->getWidth() / zoom, it->second->getHeight() / zoom,
+                 item->trans, item->x + item->dx, item->y + item->dy, Anchor::TOP_LEFT);
   }
 
   const int viewL = cmx, viewR = cmx + canvas.w, viewT = cmy, viewB = cmy + canvas.h;

@@ -1,0 +1,96 @@
+// Drawing of a loaded map: everything on it is shown readably, with placeholders where the
+// packaged pictures are missing, and only labels in view count as drawn.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "platform/mGraphics.h"
+#include "protocol/Controller.h"
+#include "protocol/Service.h"
+#include "shell/GameCanvas.h"
+#include "world/GameScr.h"
+#include "world/PopUp.h"
+#include "world/TileMap.h"
+#include "world/World.h"
+#include "world/map_builder.h"
+#include "world/map_variant.h"
+
+namespace kvo {
+namespace {
+
+constexpr int W = 60, H = 16, GROUND_ROW = 10;
+
+class MapPaintTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Main& m = *v.main;
+    m.service().setSession(&sent);
+    m.tileMap().tileType = {{TileMap::T_TOP}};
+    m.tileMap().tileIndex = {{{1}}};
+    MobTemplate mob;
+    mob.name = "Khủng long";
+    m.world().arrMobTemplate = {mob};
+    auto npc = std::make_shared<NpcTemplate>();
+    npc->name = "Ông Gôhan";
+    m.world().arrNpcTemplate = {npc};
+    m.world().myCharz()->cName = "Tôi";
+    std::vector<uint8_t> grid{W, H};
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x) grid.push_back(y == GROUND_ROW ? 1 : 0);
+    v.writeResource("mymap/5", grid);
+    m.gameCanvas().w = 480;
+    m.gameCanvas().h = 270;
+
+    test::MapInfoSpec info;
+    info.cx = 200;
+    info.cy = 240;
+    info.exits = {{0, 120, 48, 240, false, false, "Rừng"}, {1300, 120, 1439, 240, false, false, "Xa lắm"}};
+    info.mobs = {{0, 300, 240}};
+    info.npcs = {{0, 150, 240}};
+    info.items = {{1, 0, 260, 240}};
+    Message msg = test::mapEntry(5, info);
+    m.controller().onMessage(msg);
+    auto other = std::make_shared<Char>();
+    other->cName = "Bạn";
+    other->cx = 330;
+    other->cy = 240;
+    m.gameScr().vCharInMap.addElement(other);
+  }
+
+  std::vector<std::string> texts() const {
+    std::vector<std::string> out;
+    for (const auto& c : v.main->g().commands())
+      if (const auto* s = std::get_if<DrawString>(&c)) out.push_back(s->text);
+    return out;
+  }
+
+  test::MapVariant v;
+  test::RecordingSession sent;
+};
+
+TEST_F(MapPaintTest, ALoadedMapShowsEveryoneWithTheirNames) {
+  Main& m = *v.main;
+  m.g().xoaDanhSachLenh();
+  m.gameScr().paint(m.g());
+  const auto shown = texts();
+  for (const char* name : {"Rừng", "Khủng long", "Ông Gôhan", "Bạn", "Tôi"})
+    EXPECT_NE(std::find(shown.begin(), shown.end(), name), shown.end()) << name;
+  EXPECT_EQ(std::find(shown.begin(), shown.end(), "Xa lắm"), shown.end());  // out of view
+
+  // Ground tiles are drawn in the view's row of the ground, in the ground's colour.
+  const int groundY = GROUND_ROW * 24 - m.gameScr().cmy;
+  int groundTiles = 0;
+  for (const auto& c : m.g().commands())
+    if (const auto* r = std::get_if<FillRect>(&c)) groundTiles += r->y == groundY && r->w == 24;
+  EXPECT_GE(groundTiles, 480 / 24);
+
+  const auto& labels = m.popUps().vPopups;
+  EXPECT_TRUE(labels.elementAt(0)->isPaint);
+  EXPECT_FALSE(labels.elementAt(1)->isPaint);
+}
+
+}  // namespace
+}  // namespace kvo
