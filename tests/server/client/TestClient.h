@@ -1,0 +1,105 @@
+#pragma once
+// A raw game client for the server's tests: the client's own framing, scrambling and
+// WebSocket frame code over a blocking socket, without any of the game client. Every wait
+// has a deadline, so a missing answer fails the test instead of hanging it.
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "protocol/Bytes.h"
+#include "protocol/FrameDecoder.h"
+#include "protocol/Framing.h"
+#include "protocol/Scrambler.h"
+#include "protocol/myReader.h"
+#include "protocol/myWriter.h"
+
+namespace kvo::test {
+
+enum class Wire { Tcp, Ws, Wss };
+
+class TestClient {
+ public:
+  // Connects and, unless keyExchange is false, runs the key exchange. caFile: the
+  // certificate to trust for Wss. Throws std::runtime_error on failure.
+  TestClient(Wire wire, int port, const std::string& caFile = {}, bool keyExchange = true);
+  ~TestClient();
+  TestClient(const TestClient&) = delete;
+  TestClient& operator=(const TestClient&) = delete;
+
+  const KeyMessage& keyMessage() const { return key_; }
+
+  // Frames, scrambles (once keyed) and sends one message.
+  void send(int8_t command, const ByteArray& payload = {});
+  void send(int8_t command, const std::function<void(myWriter&)>& body);
+  // Raw bytes, below the game framing (WebSocket-framed on Ws/Wss).
+  void sendRaw(const std::vector<uint8_t>& bytes);
+
+  // The next message from the server, or nothing when none arrived in time.
+  std::optional<Frame> next(int timeoutMs = 3000);
+  // Waits for a message with this command (and first payload byte sub, when given),
+  // keeping the others it passes in skipped(). Throws when it does not come in time.
+  Frame waitFor(int8_t command, int sub = -1, int timeoutMs = 5000);
+  // True when the server closed the connection within the time.
+  bool waitClosed(int timeoutMs = 3000);
+  std::vector<Frame>& skipped() { return skipped_; }
+  // Sends a ping and waits for its answer: every message the server sent before it has
+  // then arrived.
+  void sync();
+
+  // Requests.
+  void login(const std::string& user, const std::string& pass, int type = 0);
+  void registerAccount(const std::string& user, const std::string& pass, const std::string& guest = {});
+  void createCharacter(const std::string& name, int gender, int hair);
+  void move(int16_t x, int16_t y);
+
+ private:
+  void writeAll(const uint8_t* data, size_t n);
+  // Reads some bytes into the decoder; false when the deadline passed or the peer closed.
+  bool pump(int64_t deadline);
+  size_t readSome(uint8_t* buf, size_t n);
+  void wsHandshake(int port);
+  std::optional<Frame> fromBacklog(int8_t command, int sub);
+
+  Wire wire_;
+  int fd_ = -1;
+  struct Tls;
+  std::unique_ptr<Tls> tls_;
+  Scrambler scrambler_;
+  FrameDecoder decoder_;
+  KeyMessage key_;
+  std::vector<uint8_t> wsBuffer_;
+  std::deque<Frame> ready_;
+  std::vector<Frame> skipped_;
+  bool closed_ = false;
+};
+
+// Payload reader over a received frame.
+myReader readerOf(const Frame& frame);
+
+// The parts of a map entry (-24) the tests look at.
+struct ExitSeen {
+  int16_t minX, minY, maxX, maxY;
+  bool isEnter;
+  std::string name;
+};
+struct NpcSeen {
+  int16_t x, y;
+  int templateId;
+};
+struct MapEntrySeen {
+  int mapId = -1, zone = -1, tileId = 0;
+  std::string name;
+  int16_t x = 0, y = 0;
+  std::vector<ExitSeen> exits;
+  int mobs = 0;
+  std::vector<NpcSeen> npcs;
+  int items = 0;
+};
+// Reads the whole payload (8-byte longs); throws when it is malformed or has bytes left.
+MapEntrySeen parseMapEntry(const Frame& frame);
+
+}  // namespace kvo::test
