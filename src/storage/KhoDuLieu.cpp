@@ -83,8 +83,9 @@ std::filesystem::path KhoDuLieu::ThuMuc() {
 
 std::filesystem::path KhoDuLieu::DuongDan(std::string_view khoa) { return ThuMuc() / TenTep(khoa); }
 
-uint32_t KhoDuLieu::Bam(std::string_view s) {
-  const icu::UnicodeString units = utf16(s);
+namespace {
+
+uint32_t fnv1a(const icu::UnicodeString& units) {
   uint32_t hash = 2166136261u;
   for (int32_t i = 0; i < units.length(); ++i) {
     hash ^= units.charAt(i);
@@ -92,6 +93,10 @@ uint32_t KhoDuLieu::Bam(std::string_view s) {
   }
   return hash;
 }
+
+}  // namespace
+
+uint32_t KhoDuLieu::Bam(std::string_view s) { return fnv1a(utf16(s)); }
 
 std::string KhoDuLieu::TenTep(std::string_view khoa) {
   const icu::UnicodeString units = utf16(khoa);
@@ -102,7 +107,7 @@ std::string KhoDuLieu::TenTep(std::string_view khoa) {
     name += keptInFileName(c) ? static_cast<char>(c) : '_';
   }
   char hash[10];
-  std::snprintf(hash, sizeof hash, "-%08x", Bam(khoa));
+  std::snprintf(hash, sizeof hash, "-%08x", fnv1a(units));
   return name + hash;
 }
 
