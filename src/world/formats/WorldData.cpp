@@ -215,7 +215,7 @@ MapLayout& WorldData::ensureLayout(int id) {
 void WorldData::buildLayouts() {
   for (const auto& [id, list] : neighbours_) {
     MapLayout& m = ensureLayout(id);
-    const bool skipLeft = std::any_of(homes_.begin(), homes_.end(), [id](const HomeInfo& h) { return h.home == id; });
+    const bool skipLeft = std::any_of(homes_.begin(), homes_.end(), [home = id](const HomeInfo& h) { return h.home == home; });
     for (size_t i = 0; i < list.size(); ++i) {
       ExitInfo e = placeExit(m, i, list.size(), skipLeft);
       e.target = list[i];
