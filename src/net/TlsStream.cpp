@@ -5,6 +5,10 @@
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
 #include <poll.h>
+#include <sys/socket.h>
+
+#include <cerrno>
+#include <cstdint>
 
 #include "net/NetError.h"
 
@@ -13,6 +17,31 @@ namespace kvo {
 namespace {
 
 int acceptAnyCertificate(int, X509_STORE_CTX*) { return 1; }
+
+int socketOf(BIO* b) { return static_cast<int>(reinterpret_cast<intptr_t>(BIO_get_data(b))); }
+
+bool wouldBlock(int err) { return err == EAGAIN || err == EWOULDBLOCK || err == EINTR; }
+
+int bioWrite(BIO* b, const char* data, int n) {
+  BIO_clear_retry_flags(b);
+  const ssize_t w = ::send(socketOf(b), data, static_cast<size_t>(n), MSG_NOSIGNAL);
+  if (w < 0 && wouldBlock(errno)) BIO_set_retry_write(b);
+  return static_cast<int>(w);
+}
+
+int bioRead(BIO* b, char* out, int n) {
+  BIO_clear_retry_flags(b);
+  const ssize_t r = ::recv(socketOf(b), out, static_cast<size_t>(n), 0);
+  if (r < 0 && wouldBlock(errno)) BIO_set_retry_read(b);
+  return static_cast<int>(r);
+}
+
+long bioCtrl(BIO*, int cmd, long, void*) { return cmd == BIO_CTRL_FLUSH ? 1 : 0; }
+
+int bioCreate(BIO* b) {
+  BIO_set_init(b, 1);
+  return 1;
+}
 
 bool isIpLiteral(const std::string& host) {
   unsigned char buf[16];
@@ -51,7 +80,15 @@ TlsStream::TlsStream(Socket& socket, const std::string& host, const TlsOptions& 
 
   ssl_.reset(SSL_new(ctx_.get()));
   if (!ssl_) Fail("không khởi tạo được TLS", 0);
-  SSL_set_fd(ssl_.get(), socket_.Fd());
+  method_.reset(BIO_meth_new(BIO_get_new_index() | BIO_TYPE_SOURCE_SINK, "kvo socket"));
+  if (!method_ || BIO_meth_set_write(method_.get(), bioWrite) != 1 || BIO_meth_set_read(method_.get(), bioRead) != 1 ||
+      BIO_meth_set_ctrl(method_.get(), bioCtrl) != 1 || BIO_meth_set_create(method_.get(), bioCreate) != 1) {
+    Fail("không khởi tạo được TLS", 0);
+  }
+  BIO* bio = BIO_new(method_.get());
+  if (!bio) Fail("không khởi tạo được TLS", 0);
+  BIO_set_data(bio, reinterpret_cast<void*>(static_cast<intptr_t>(socket_.Fd())));
+  SSL_set_bio(ssl_.get(), bio, bio);  // the SSL object owns it from here
   X509_VERIFY_PARAM* param = SSL_get0_param(ssl_.get());
   if (isIpLiteral(host)) {
     X509_VERIFY_PARAM_set1_ip_asc(param, host.c_str());
@@ -73,6 +110,7 @@ TlsStream::TlsStream(Socket& socket, const std::string& host, const TlsOptions& 
 
 TlsStream::~TlsStream() = default;
 
+void TlsStream::MethodFree::operator()(BIO_METHOD* p) const { BIO_meth_free(p); }
 void TlsStream::CtxFree::operator()(SSL_CTX* p) const { SSL_CTX_free(p); }
 void TlsStream::SslFree::operator()(SSL* p) const { SSL_free(p); }
 
@@ -87,6 +125,13 @@ void TlsStream::Fail(const std::string& what, int err) {
   if (detail.empty() && err == SSL_ERROR_SYSCALL) detail = "máy chủ đóng kết nối";
   if (detail.empty() && err == SSL_ERROR_ZERO_RETURN) detail = "máy chủ đóng kết nối";
   throw NetError(detail.empty() ? what : what + ": " + detail);
+}
+
+// The peer closed the socket without close_notify: the end of the stream, as for a plain
+// socket; the session's own framing notices a cut message.
+bool TlsStream::EndedWithoutCloseNotify(int err) {
+  if (err == SSL_ERROR_SYSCALL && ERR_peek_error() == 0) return true;
+  return err == SSL_ERROR_SSL && ERR_GET_REASON(ERR_peek_error()) == SSL_R_UNEXPECTED_EOF_WHILE_READING;
 }
 
 bool TlsStream::WaitAfter(int err, Deadline han) {
@@ -105,7 +150,7 @@ size_t TlsStream::ReadSome(uint8_t* ra, size_t n, Deadline han) {
     const int err = SSL_get_error(ssl_.get(), rc);
     lock.unlock();
     if (err == SSL_ERROR_ZERO_RETURN) return 0;
-    if (err == SSL_ERROR_SYSCALL && ERR_peek_error() == 0) return 0;  // peer closed without close_notify
+    if (EndedWithoutCloseNotify(err)) return 0;
     if (err != SSL_ERROR_WANT_READ && err != SSL_ERROR_WANT_WRITE) {
       if (socket_.IsShutDown()) return 0;
       Fail("lỗi đọc TLS", err);

@@ -3,6 +3,9 @@
 // checked against the system's CA store plus an optional extra CA file, and the host name
 // is verified; boQuaChungChi accepts a certificate that fails those checks.
 //
+// Its socket I/O goes through our own BIO, which sends with MSG_NOSIGNAL: a write to a
+// dropped connection is an error, never a SIGPIPE that ends the process.
+//
 // OpenSSL does not allow two threads inside one SSL object, so every SSL call runs under a
 // lock and waits for the socket happen outside it: a reader waiting for data never blocks
 // a writer.
@@ -14,6 +17,7 @@
 
 typedef struct ssl_st SSL;
 typedef struct ssl_ctx_st SSL_CTX;
+typedef struct bio_method_st BIO_METHOD;
 
 namespace kvo {
 
@@ -38,16 +42,21 @@ class TlsStream : public IByteStream {
  private:
   // Waits as OpenSSL asked for (after SSL error err); false when the socket was shut down.
   bool WaitAfter(int err, Deadline han);
+  static bool EndedWithoutCloseNotify(int err);
   [[noreturn]] void Fail(const std::string& what, int err);
 
   Socket& socket_;
   // Owned through deleters so a handshake that fails in the constructor frees them too.
+  struct MethodFree {
+    void operator()(BIO_METHOD* p) const;
+  };
   struct CtxFree {
     void operator()(SSL_CTX* p) const;
   };
   struct SslFree {
     void operator()(SSL* p) const;
   };
+  std::unique_ptr<BIO_METHOD, MethodFree> method_;  // outlives ssl_, which uses it
   std::unique_ptr<SSL_CTX, CtxFree> ctx_;
   std::unique_ptr<SSL, SslFree> ssl_;
   std::mutex sslLock_;

@@ -164,6 +164,26 @@ TEST_P(PythonWsTest, ServerCloseEndsTheReader) {
   }
 }
 
+TEST_P(PythonWsTest, WritingToAConnectionTheServerDroppedFailsWithoutKillingUs) {
+  WsTransport ws;
+  Open(ws, "/drop");
+  EXPECT_EQ(ws.ReadBytes(3), bytes("bye"));
+  ASSERT_TRUE(test::WaitUntil([&] { return !ws.IsOpen(); }));
+  EXPECT_EQ(ws.LyDoDong(), "kết nối WebSocket đứt");
+  const std::vector<uint8_t> data(16384, 1);
+  int failures = 0;
+  for (int i = 0; i < 50 && failures == 0; ++i) {
+    try {
+      ws.Write(data, 0, static_cast<int>(data.size()));
+      ws.Flush();
+    } catch (const NetError&) {
+      ++failures;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  EXPECT_GT(failures, 0);
+}
+
 TEST_P(PythonWsTest, CloseFailsAWaitingRead) {
   WsTransport ws;
   Open(ws, "/echo");

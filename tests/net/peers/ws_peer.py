@@ -5,6 +5,7 @@
 /split  sends one game message split across two frames
 /ping   pings with a payload and reports whether the matching pong came back
 /close  sends b"bye" and closes
+/drop   sends b"bye" and drops the TCP connection without a closing handshake
 Prints "PORT <n>" once listening. Optional --cert/--key serve TLS."""
 import argparse
 import asyncio
@@ -49,6 +50,10 @@ async def handler(ws, path=None):
         elif path == "/close":
             await ws.send(b"bye")
             await ws.close()
+        elif path == "/drop":
+            await ws.send(b"bye")
+            await asyncio.sleep(0.05)
+            ws.transport.abort()
     except websockets.ConnectionClosed:
         pass
 
