@@ -41,6 +41,7 @@ Socket::~Socket() {
 void Socket::Connect(const std::string& host, int cong, Deadline han) {
   const std::string where = host + ":" + std::to_string(cong);
   if (cong < 0 || cong > 65535) throw NetError("cổng không hợp lệ: " + where);
+  if (shutDown_) throw NetError("kết nối tới " + where + " đã bị hủy");
   addrinfo hints{};
   hints.ai_family = AF_UNSPEC;
   hints.ai_socktype = SOCK_STREAM;

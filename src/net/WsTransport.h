@@ -25,6 +25,8 @@ namespace kvo {
 
 class WsTransport : public INetTransport {
  public:
+  static constexpr std::string_view GUID_WS = kvo::GUID_WS;
+  static constexpr uint64_t KHUNG_TOI_DA = kvo::KHUNG_TOI_DA;
   // Safety net for waiting readers; every append and the end of the connection wake them.
   static constexpr int CHO_TOI_DA_MS = 200;
   static constexpr size_t THAN_DEM_DAU = 8192;

@@ -296,8 +296,10 @@ TEST_F(WsTransportTest, SilentServerEndsTheConnectAtTheTimeLimit) {
 }
 
 TEST_F(WsTransportTest, CloseFromAnotherThreadEndsAConnectInProgress) {
-  RawPeer peer([](RawConn& c) {
+  test::Gate requestRead;
+  RawPeer peer([&](RawConn& c) {
     c.ReadRequest();
+    requestRead.Open();
     c.WaitClientEof(3000);
   });
   WsTransport ws;
@@ -309,7 +311,7 @@ TEST_F(WsTransportTest, CloseFromAnotherThreadEndsAConnectInProgress) {
     }
     return "";
   });
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_TRUE(requestRead.Wait());  // Connect now waits for the answer
   ws.Close();
   ASSERT_EQ(connecting.wait_for(std::chrono::seconds(2)), std::future_status::ready);
   EXPECT_EQ(connecting.get(), "WebSocket đã đóng");
