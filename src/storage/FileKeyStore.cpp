@@ -42,14 +42,16 @@ std::optional<DeviceKey> FileKeyStore::deviceKey() {
     return std::nullopt;
   }
   const auto file = dir_ / FILE_NAME;
-  cached_ = readKey(file);
-  if (!cached_ && errno == ENOENT) cached_ = createKey(file);
+  bool missing = false;
+  cached_ = readKey(file, &missing);
+  if (!cached_ && missing) cached_ = createKey(file);
   return cached_;
 }
 
-std::optional<DeviceKey> FileKeyStore::readKey(const std::filesystem::path& file) {
+std::optional<DeviceKey> FileKeyStore::readKey(const std::filesystem::path& file, bool* missing) {
   const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
+    if (missing) *missing = errno == ENOENT;
     if (errno != ENOENT) logProblem("cannot open " + file.string() + ": " + errnoText());
     return std::nullopt;
   }
@@ -66,7 +68,7 @@ std::optional<DeviceKey> FileKeyStore::readKey(const std::filesystem::path& file
   ::close(fd);
   if (!exact) {
     OPENSSL_cleanse(key.data(), key.size());
-    errno = EINVAL;  // damaged: never replaced, or records sealed under it would be lost
+    // Damaged: never replaced, or the records sealed under it would be lost for good.
     logProblem(file.string() + " is not a 32-byte key");
     return std::nullopt;
   }

@@ -23,7 +23,8 @@ class FileKeyStore : public SecureKeyStore {
   std::optional<DeviceKey> deviceKey() override;
 
  private:
-  std::optional<DeviceKey> readKey(const std::filesystem::path& file);
+  // *missing tells a file that is not there from one that cannot be used.
+  std::optional<DeviceKey> readKey(const std::filesystem::path& file, bool* missing = nullptr);
   std::optional<DeviceKey> createKey(const std::filesystem::path& file);
 
   std::filesystem::path dir_;
