@@ -9,8 +9,8 @@ namespace kvo::server {
 
 namespace {
 
-// A client frame never needs more: requests are small.
-constexpr int MAX_CLIENT_PAYLOAD = 65535;
+// Requests are small; a longer announced payload is refused before anything is buffered.
+constexpr int MAX_CLIENT_PAYLOAD = 16384;
 constexpr uint64_t MAX_WS_FRAME = 1u << 20;
 
 }  // namespace

@@ -207,6 +207,8 @@ void GameServer::Impl::run() {
       if (it == connections.end()) continue;
       if (fds[i].revents & (POLLIN | POLLHUP | POLLERR)) readFrom(it->second, now);
     }
+    // New accounts and characters are on disk before their answers leave.
+    world->saveIfChanged(World::SaveScope::Urgent);
     // Write what the world queued for anyone, then close the ones that are done.
     for (auto it = connections.begin(); it != connections.end();) {
       auto& c = it->second;

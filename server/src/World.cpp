@@ -525,16 +525,13 @@ void World::kick(Player& p, const std::string& reason) {
   p.peer->drop(reason);
 }
 
-void World::save() {
-  dirty_ = true;
-  saveIfChanged();
-}
+void World::save() { urgent_ = dirty_ = true; }
 
-bool World::saveIfChanged() {
-  if (!dirty_) return true;
+bool World::saveIfChanged(SaveScope scope) {
+  if (!(scope == SaveScope::Urgent ? urgent_ : dirty_)) return true;
   try {
     accounts_.save();
-    dirty_ = false;
+    urgent_ = dirty_ = false;
     return true;
   } catch (const std::exception& e) {
     log_.error(std::string("saving accounts: ") + e.what());

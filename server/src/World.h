@@ -33,8 +33,11 @@ class World {
   // One message from a keyed connection. Bad input drops the peer with one log line.
   void onMessage(Peer& peer, int8_t command, const ByteArray& payload);
 
-  // Saves the accounts when something changed since the last save; false when it failed.
-  bool saveIfChanged();
+  // Urgent: new accounts and characters, saved before their answers go out. All: also the
+  // positions of characters that moved on.
+  enum class SaveScope { Urgent, All };
+  // Saves the accounts when something in the scope changed; false when it failed.
+  bool saveIfChanged(SaveScope scope = SaveScope::All);
   size_t playersOnline() const { return players_.size(); }
   size_t playersIn(int mapId, int zone) const;
   const GameData& gameData() const { return data_; }
@@ -120,7 +123,8 @@ class World {
   std::map<Peer*, std::unique_ptr<Player>> players_;
   std::map<ZoneKey, std::vector<Player*>> zones_;
   std::map<std::string, int64_t> queue_;  // account key -> time its login may proceed
-  bool dirty_ = false;
+  bool dirty_ = false;   // something changed
+  bool urgent_ = false;  // a change the player was or will be told about
 };
 
 }  // namespace kvo::server

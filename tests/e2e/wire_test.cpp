@@ -4,6 +4,7 @@
 // WebSocket and WebSocket with TLS.
 #include <gtest/gtest.h>
 
+#include "server/client/GameSteps.h"
 #include "server/client/ServerFixture.h"
 #include "server/client/TestClient.h"
 #include "world/formats/GameDataTables.h"
@@ -13,52 +14,8 @@
 namespace kvo::test {
 namespace {
 
-struct Entered {
-  int32_t charId = 0;
-  MapEntrySeen map;
-};
-
 std::span<const uint8_t> bytesOf(const ByteArray& a, size_t from = 0) {
   return {reinterpret_cast<const uint8_t*>(a.data()) + from, a.size() - from};
-}
-
-// From the data versions to standing on the first map, with a new character.
-Entered createAndEnter(TestClient& c, const std::string& name, int gender) {
-  c.send(-28, [](myWriter& w) { w.writeByte(13); });  // the client's data is current
-  c.waitFor(2);                                        // no character yet
-  c.createCharacter(name, static_cast<int>(gender), 0);
-  auto list = c.waitFor(0);
-  auto r = readerOf(list);
-  EXPECT_EQ(r.readSByte(), 1);
-  Entered e;
-  e.charId = r.readInt();
-  EXPECT_EQ(r.readUTF(), name);
-  c.send(-38, [&](myWriter& w) { w.writeInt(e.charId); });
-  c.waitFor(-82);
-  c.waitFor(-30, 0);
-  c.waitFor(-42);
-  e.map = parseMapEntry(c.waitFor(-24));
-  return e;
-}
-
-// A guest account from -101, logged in.
-void loginAsGuest(TestClient& c) {
-  c.send(-101, [](myWriter& w) {
-    w.writeUTF("");
-    w.writeByte(1);
-  });
-  auto r = readerOf(c.waitFor(-101));
-  const std::string guest = r.readUTF();
-  ASSERT_FALSE(guest.empty());
-  c.login(guest, "", 1);
-  const auto versions = c.waitFor(-28, 4);
-  EXPECT_EQ(versions.payload.back(), 1) << "a guest login tells the client to forget its saved account";
-}
-
-bool sawCommand(TestClient& c, int8_t command) {
-  for (const auto& f : c.skipped())
-    if (f.command == command) return true;
-  return false;
 }
 
 class WireTest : public ServerTest, public ::testing::WithParamInterface<Wire> {
@@ -187,9 +144,7 @@ TEST_P(WireTest, PlayerRoad) {
   // Through the exit: the character arrives on the map the exit is named after.
   ASSERT_FALSE(ea.map.exits.empty());
   const auto& exit = ea.map.exits.front();
-  a->move(static_cast<int16_t>((exit.minX + exit.maxX) / 2), exit.maxY);
-  a->send(-23);
-  const auto arrived = parseMapEntry(a->waitFor(-24));
+  const auto arrived = goThrough(*a, exit);
   EXPECT_EQ(world.mapName(arrived.mapId), exit.name);
   const auto* back = world.map(arrived.mapId)->exitTo(ea.map.mapId);
   ASSERT_NE(back, nullptr);

@@ -221,24 +221,24 @@ TEST_F(SessionTest, PingEveryThreeSecondsGivesUpAfterSixAndPongMeasures) {
   LoopbackPeer peer(options);
   session.connect("127.0.0.1", peer.port());
   ASSERT_TRUE(until([&] { return peer.pings() == 1; }));
-  EXPECT_EQ(session.pingMs.load(), -1);
+  EXPECT_EQ(session.pingMs(), -1);
 
   now += 6001;  // no answer for more than 6 s
   session.update();
-  EXPECT_EQ(session.pingMs.load(), -1);
+  EXPECT_EQ(session.pingMs(), -1);
   session.update();  // due long ago: pings at once
   ASSERT_TRUE(eventually([&] { return peer.pings() == 2; }));
 
   now += 37;
   session.nhanPong();
-  EXPECT_EQ(session.pingMs.load(), 37);
+  EXPECT_EQ(session.pingMs(), 37);
   session.update();  // answered, next one due in 3 s
   now += 2900;
   session.update();
   now += 100;
   session.update();
   ASSERT_TRUE(eventually([&] { return peer.pings() == 3; }));
-  EXPECT_EQ(session.pingMs.load(), 37);
+  EXPECT_EQ(session.pingMs(), 37);
 }
 
 TEST_F(SessionTest, KeyMessageWithTheFlagOpensExactlyOneSecondSession) {
@@ -263,8 +263,9 @@ TEST_F(SessionTest, KeyMessageWithTheFlagOpensExactlyOneSecondSession) {
   Session_ME main{host};
   main.setHandler(&handler);
   main.connect("127.0.0.1", peer.port());
-  ASSERT_TRUE(second.waitKeyed());
+  ASSERT_TRUE(eventually([&] { return second.keyed(); }, [&] { main.update(); }));
   ASSERT_TRUE(eventually([&] { return handler2.has(Event::ConnectOK, false); }));
+  EXPECT_EQ(connect2Calls, 1);
   EXPECT_EQ(stored.IP2, "127.0.0.1");
   EXPECT_EQ(stored.PORT2, second.port());
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/DrawCommand.h"
+#include "platform/mGraphics.h"
 #include "protocol/Controller.h"
 #include "shell/Command.h"
 #include "shell/GameCanvas.h"
@@ -40,9 +41,6 @@ class Dialogs : public ShellFixture {
     ShellFixture::SetUp();
     start();
     runUntilUp();
-    auto owned = std::make_unique<FakeSession>();
-    session = owned.get();
-    v1().setSessions(std::move(owned), nullptr);
   }
   GameCanvas& canvas() { return v1().gameCanvas(); }
   int drawnCount(std::string_view text) {
@@ -54,19 +52,27 @@ class Dialogs : public ShellFixture {
     const GameCanvas& c = canvas();
     tap(c.w - 78 + NutCuuHo::RONG / 2, c.h - c.cmdH - 28 + NutCuuHo::CAO / 2);
   }
-  FakeSession* session = nullptr;
 };
 
 TEST_F(Dialogs, PingShowsOnlyWhileConnected) {
   frames();
-  EXPECT_EQ(drawnCount("--ms"), 0);
-  session->connected = true;
-  session->ping = 120;
-  frames();
-  EXPECT_GE(drawnCount("120ms"), 1);
-  v1().gameScr().switchToMe();
-  frames();
-  EXPECT_GE(drawnCount("120ms"), 1) << "the ping shows on the game screen too";
+  EXPECT_EQ(drawnCount("--ms"), 0) << "the variant's own session is not connected";
+  FakeSession session;
+  auto pingTexts = [&] {
+    mGraphics g;
+    v1().nutCuuHo().veDongPing(g, 500, 4, session);
+    std::vector<std::pair<std::string, uint32_t>> out;
+    for (const auto& cmd : g.commands()) {
+      if (const auto* s = std::get_if<DrawString>(&cmd)) out.emplace_back(s->text, s->rgb);
+    }
+    return out;
+  };
+  EXPECT_TRUE(pingTexts().empty());
+  session.connected = true;
+  session.ping = 120;
+  const auto drawn = pingTexts();
+  ASSERT_FALSE(drawn.empty());
+  EXPECT_EQ(drawn.back(), std::make_pair(std::string("120ms"), NutCuuHo::YELLOW));
 }
 
 TEST_F(Dialogs, WipeButtonIsAbsentOnTheGameScreenAndUnderADialog) {

@@ -37,6 +37,8 @@ class TestClient {
   void send(int8_t command, const std::function<void(myWriter&)>& body);
   // Raw bytes, below the game framing (WebSocket-framed on Ws/Wss).
   void sendRaw(const std::vector<uint8_t>& bytes);
+  // Raw bytes straight onto the connection, below the WebSocket layer too.
+  void sendRawBelowWebSocket(const std::vector<uint8_t>& bytes) { writeAll(bytes.data(), bytes.size()); }
 
   // The next message from the server, or nothing when none arrived in time.
   std::optional<Frame> next(int timeoutMs = 3000);

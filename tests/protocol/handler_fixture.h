@@ -1,0 +1,176 @@
+#pragma once
+// A fresh variant on a headless engine, and a payload builder, for the dispatcher tests:
+// the test writes a message's bytes with myWriter, dispatches it and checks the model.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "automation/ModFunc.h"
+#include "platform/LoopEngine.h"
+#include "platform/mSystem.h"
+#include "protocol/Controller.h"
+#include "protocol/Message.h"
+#include "protocol/myWriter.h"
+#include "protocol/payloads/ServerDefined.h"
+#include "shell/Main.h"
+#include "shell/VariantInfo.h"
+#include "world/GameScr.h"
+#include "world/World.h"
+
+namespace kvo::test::dispatch {
+
+// Payload bytes in the wire notation; `ls` writes a long* field as the variant reads it.
+class Payload {
+ public:
+  explicit Payload(bool readInt = false) : readInt_(readInt) {}
+  Payload& b(int v) { w_.writeByte(v); return *this; }
+  Payload& bo(bool v) { w_.writeBoolean(v); return *this; }
+  Payload& s(int v) { w_.writeShort(v); return *this; }
+  Payload& i(int32_t v) { w_.writeInt(v); return *this; }
+  Payload& l(int64_t v) { payloads::writeLong(w_, v); return *this; }
+  Payload& ls(int64_t v) { payloads::writeLongStar(w_, v, readInt_); return *this; }
+  Payload& t(const std::string& v) { w_.writeUTF(v); return *this; }
+  myWriter& writer() { return w_; }
+  ByteArray bytes() const { return w_.getData().value_or(ByteArray{}); }
+
+ private:
+  myWriter w_;
+  bool readInt_;
+};
+
+class Variant {
+ public:
+  explicit Variant(TabType tab = TabType::Tab1) {
+    static std::atomic<int> counter{0};
+    root_ = std::filesystem::temp_directory_path() /
+            ("kvo-dispatch-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    std::filesystem::create_directories(root_ / "data");
+    std::filesystem::create_directories(root_ / "res");
+    EngineConfig config;
+    config.dataDir = root_ / "data";
+    config.resourcesDir = root_ / "res";
+    config.manualClock = true;
+    config.width = 640;
+    config.height = 360;
+    std::string error;
+    engine = LoopEngine::create(LoopEngine::BackendKind::Headless, config, &error);
+    if (!engine) throw std::runtime_error("no engine: " + error);
+    main = std::make_unique<Main>(VariantInfo::forTab(tab), *engine);
+    mSystem::resetLogLoiNong();
+  }
+  ~Variant() {
+    main.reset();
+    engine.reset();
+    std::error_code ec;
+    std::filesystem::remove_all(root_, ec);
+  }
+  Variant(const Variant&) = delete;
+  Variant& operator=(const Variant&) = delete;
+
+  Controller& c() { return main->controller(); }
+  GameScr& gs() { return main->gameScr(); }
+  World& w() { return main->world(); }
+  std::shared_ptr<Char> me() { return w().myCharz(); }
+  ServerUi& ui() { return c().ui(); }
+  Payload payload() const { return Payload(main->modFunc().isReadInt); }
+
+  void dispatch(int8_t cmd, const Payload& p) {
+    Message msg(cmd, p.bytes(), &main->modFunc().isReadInt);
+    c().onMessage(msg);
+  }
+  // -28, -29 and -30 put the sub-command first.
+  Payload sub(int8_t subCommand) const {
+    Payload p = payload();
+    p.b(subCommand);
+    return p;
+  }
+
+  // A character listed on the map.
+  std::shared_ptr<Char> addChar(int32_t id, int32_t x = 100, int32_t y = 200) {
+    auto ch = std::make_shared<Char>();
+    ch->charID = id;
+    ch->cx = x;
+    ch->cy = y;
+    ch->cName = "char" + std::to_string(id);
+    gs().vCharInMap.addElement(ch);
+    return ch;
+  }
+  std::shared_ptr<Mob> addMob(int32_t mobId, int32_t x = 300, int32_t y = 200,
+                              int32_t status = Mob::MA_WALK) {
+    auto m = std::make_shared<Mob>();
+    m->mobId = mobId;
+    m->x = m->xFirst = x;
+    m->y = m->yFirst = y;
+    m->status = status;
+    m->hp = m->maxHp = 1000;
+    gs().vMob.addElement(m);
+    return m;
+  }
+  std::shared_ptr<Npc> addNpc(int32_t templateId) {
+    auto n = std::make_shared<Npc>();
+    auto t = std::make_shared<NpcTemplate>();
+    t->npcTemplateId = templateId;
+    n->template_ = t;
+    n->npcId = templateId;
+    gs().vNpc.addElement(n);
+    return n;
+  }
+  void addItemTemplate(int16_t id, int8_t type, const std::string& name) {
+    ItemTemplate t;
+    t.id = id;
+    t.type = type;
+    t.name = name;
+    t.part = static_cast<int16_t>(id + 1000);
+    w().itemTemplates.add(t);
+  }
+  std::shared_ptr<ItemMap> addGroundItem(int16_t groundId, int16_t templateId, int32_t x = 50,
+                                         int32_t y = 60) {
+    auto i = std::make_shared<ItemMap>(-1, groundId, w().itemTemplates.get(templateId), x, y, 0);
+    gs().vItemMap.addElement(i);
+    return i;
+  }
+  // The own character with an id.
+  std::shared_ptr<Char> meAs(int32_t id, int32_t x = 500, int32_t y = 500) {
+    auto m = me();
+    m->charID = id;
+    m->cx = x;
+    m->cy = y;
+    return m;
+  }
+  // Floating texts recorded so far.
+  std::vector<WorldEvent> events(WorldEvent::Kind kind) const {
+    std::vector<WorldEvent> out;
+    for (const auto& e : main->gameScr().events)
+      if (e.kind == kind) out.push_back(e);
+    return out;
+  }
+
+  std::unique_ptr<LoopEngine> engine;
+  std::unique_ptr<Main> main;
+
+ private:
+  std::filesystem::path root_;
+};
+
+// Collects the log while alive.
+class DispatchLog {
+ public:
+  DispatchLog() {
+    mSystem::setLogSink([this](std::string_view line) { lines.emplace_back(line); });
+  }
+  ~DispatchLog() { mSystem::setLogSink({}); }
+  bool contains(const std::string& part) const {
+    for (const auto& l : lines)
+      if (l.find(part) != std::string::npos) return true;
+    return false;
+  }
+  std::vector<std::string> lines;
+};
+
+}  // namespace kvo::test::dispatch

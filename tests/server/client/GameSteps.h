@@ -1,0 +1,23 @@
+#pragma once
+// The usual steps of a test player, built on TestClient.
+#include <string>
+
+#include "server/client/TestClient.h"
+
+namespace kvo::test {
+
+struct Entered {
+  int32_t charId = 0;
+  MapEntrySeen map;
+};
+
+// -101: a new guest account, then its login. Returns the guest name.
+std::string loginAsGuest(TestClient& c);
+// From "data current" to standing on the first map with a new character.
+Entered createAndEnter(TestClient& c, const std::string& name, int gender);
+// True when a message of this command is among the ones waitFor passed over.
+bool sawCommand(TestClient& c, int8_t command);
+// Walks into the exit and asks to go through; returns the map entered.
+MapEntrySeen goThrough(TestClient& c, const ExitSeen& exit);
+
+}  // namespace kvo::test
