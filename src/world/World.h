@@ -59,7 +59,8 @@ class World {
     int64_t power = 0;
   };
   std::vector<CharSummary> charList;
-  bool isContinueToLogin = false;  // the login screen goes on after the answer
+  std::string linkDefault;         // server list address the server gave (-29/2)
+  bool CanNapTien = false;         // the top-up entry is offered
   int16_t timeLogin = 0;           // login queue wait (122), seconds
   int64_t lastTimeLogin = 0;
   int32_t rank = 0;

@@ -319,7 +319,7 @@ void loginQueue(Controller& c, Message& msg) {
   World& w = world(c);
   w.timeLogin = in(msg).readShort();
   w.lastTimeLogin = mSystem::currentTimeMillis();
-  ui(c).closeDialog();
+  closeDialog(c);
   ui(c).screen = "login";
 }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "shell/GameCanvas.h"
+
 namespace kvo::handlers {
 
 namespace {
@@ -144,6 +146,16 @@ void sortSkills(Char& ch) {
 
 void addInfo(Controller& c, const std::string& text, int32_t type) {
   gameScr(c).info1.addInfo(text, type);
+}
+
+void showOk(Controller& c, const std::string& text) {
+  ui(c).showOk(text);
+  c.main().gameCanvas().startOKDlg(text);
+}
+
+void closeDialog(Controller& c) {
+  ui(c).closeDialog();
+  c.main().gameCanvas().endDlg();
 }
 
 size_t utf8Length(const std::string& s) {

@@ -41,6 +41,9 @@ void useSkill(Controller& c, Char& ch, int16_t skillId);
 void sortSkills(Char& ch);
 // The information line (every text the game shows to the player there passes here).
 void addInfo(Controller& c, const std::string& text, int32_t type = 0);
+// Dialogs: recorded for the interface and shown on the canvas.
+void showOk(Controller& c, const std::string& text);
+void closeDialog(Controller& c);
 // Number of characters (code points) of a UTF-8 text.
 size_t utf8Length(const std::string& s);
 // Turns `ch` to face (x, y).

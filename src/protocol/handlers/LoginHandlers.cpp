@@ -2,6 +2,9 @@
 #include "automation/ModFunc.h"
 #include "automation/TextMatch.h"
 #include "platform/mSystem.h"
+#include "shell/GameCanvas.h"
+#include "shell/IServerScreen.h"
+#include "storage/Rms.h"
 #include "protocol/handlers/HandlerSupport.h"
 #include "protocol/handlers/Handlers.h"
 
@@ -13,6 +16,7 @@ namespace {
 
 const char* const POWER_LIMIT_TEXT = "Vui lòng mở giới hạn sức mạnh";
 const char* const STATS_MAXED_INFO = "Chỉ số đã đạt tối đa";
+const char* const ADMIN_LINK_RECORD = "AdminLink";
 
 // 0: the character list of the account.
 void charList(Controller& c, Message& msg) {
@@ -43,7 +47,7 @@ void loginAnswer(Controller& c, Message& msg) {
     u.send({"doLogin", {}, {}});
     return;
   }
-  ui(c).showOk(in(msg).readUTF());
+  showOk(c, in(msg).readUTF());
 }
 
 // Automation reactions to an alert text.
@@ -64,12 +68,26 @@ void alertReactions(Controller& c, const std::string& text) {
 void serverAlert(Controller& c, Message& msg) {
   std::string text = in(msg).readUTF();
   alertReactions(c, text);
-  ServerUi& u = ui(c);
-  u.showOk(text);
+  closeDialog(c);
+  showOk(c, text);
   world(c).isLoadingMap = false;
-  world(c).isContinueToLogin = false;
+  GameCanvas& canvas = c.main().gameCanvas();
+  canvas.isContinueToLogin = false;
   c.main().modFunc().autoLogin.waitToNextLogin = false;
-  if (u.screen == "login") u.screen = "server";
+  if (canvas.loginScr && canvas.currentScreen == canvas.loginScr && canvas.serverScreen)
+    canvas.serverScreen->screen().switchToMe();
+}
+
+// -29/2: the server list address, the top-up switch and the admin-link flag. A stored
+// admin link of 1 keeps the list the player has.
+void serverList(Controller& c, Message& msg) {
+  Rms& rms = c.main().rms();
+  if (rms.loadRMSInt(ADMIN_LINK_RECORD) == 1) return;
+  World& w = world(c);
+  w.linkDefault = in(msg).readUTF();
+  ui(c).send({"GetServerList", {}, w.linkDefault});
+  w.CanNapTien = in(msg).readByte() == 1;
+  rms.saveRMSInt(ADMIN_LINK_RECORD, in(msg).readByte());
 }
 
 // -29/9: ping answer.
@@ -81,6 +99,7 @@ void registerLoginHandlers(DispatchTables& t) {
   t.main.add(0, "charList", &charList);
   t.main.add(1, "loginAnswer", &loginAnswer);
   t.main.add(-26, "serverAlert", &serverAlert);
+  t.notLogin.add(2, "serverList", &serverList);
   t.notLogin.add(9, "pingAnswer", &pingAnswer);
 }
 

@@ -78,7 +78,7 @@ void npcChat(Controller& c, Message& msg) {
 // -70: a long NPC message; while mob hunting runs, the hub answers it instead.
 void npcLongMessage(Controller& c, Message& msg) {
   ServerUi& u = ui(c);
-  u.closeDialog();
+  closeDialog(c);
   if (c.main().pickMob().tanSat) {
     c.main().modFunc().perform(MODFUNC_NPC_LONG_MESSAGE, true);
     return;
@@ -111,7 +111,7 @@ void yesNoDialog(Controller& c, Message& msg) {
   u.dialogOpen = true;
 }
 
-void closeDialog(Controller& c, Message& /*msg*/) { ui(c).closeDialog(); }
+void closeDialogNow(Controller& c, Message& /*msg*/) { closeDialog(c); }
 
 // -86: trade actions.
 void trade(Controller& c, Message& msg) {
@@ -293,7 +293,7 @@ void registerMenuHandlers(DispatchTables& t) {
   t.main.add(-70, "npcLongMessage", &npcLongMessage);
   t.main.add(88, "inputDialog", &inputDialog);
   t.main.add(-98, "yesNoDialog", &yesNoDialog);
-  t.main.add(-88, "closeDialog", &closeDialog);
+  t.main.add(-88, "closeDialog", &closeDialogNow);
   t.main.add(-86, "trade", &trade);
   t.main.add(39, "tradeAccepted", &tradeAccepted);
   t.main.add(-25, "infoLine", &infoLine);

@@ -23,7 +23,7 @@ void mobEffect(Controller& c, Message& msg) {
 // -92: every local record is cleared but the client type and zoom level.
 void clearRecords(Controller& c, Message& /*msg*/) {
   ui(c).send({"clearRecordsKeepClientType", {}, {}});
-  ui(c).showOk("Đã xóa dữ liệu");
+  showOk(c, "Đã xóa dữ liệu");
 }
 
 // -85: the anti-bot question, kept whole for its screen.

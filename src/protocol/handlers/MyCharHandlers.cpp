@@ -235,7 +235,7 @@ void meMoneySet(Controller& c, Message& msg) {
   mine->luong = in(msg).readInt();
   mine->luongKhoa = in(msg).readInt();
   mine->refreshMoneyStrings();
-  ui(c).closeDialog();
+  closeDialog(c);
 }
 
 // 19: kill count and its maximum.
