@@ -162,15 +162,13 @@ void MapLoader::onTileSets(Message& msg) {
 void MapLoader::loadInfoMap(Message& msg) {
   try {
     readInfo(msg);
+    main_.tileMap().bgType = msg.reader().readByte();
+    loadCurrMap(msg.reader().readByte());
   } catch (const std::exception& e) {
     mSystem::logLoiNong("Controller.loadInfoMap", e.what());
     fixBlackScreen();
     return;
   }
-  const int32_t bgType = msg.reader().readByte();
-  main_.tileMap().bgType = bgType;
-  const int8_t teleport3 = msg.reader().readByte();
-  loadCurrMap(teleport3);
   main_.world().isLoadingMap = false;
   main_.modFunc().canUpdate = true;
 }
