@@ -37,8 +37,9 @@ void NutCuuHo::ve(mGraphics& g) {
   if (!onGameScr && c.currentDialog == nullptr) paintButton(g);
 }
 
-void NutCuuHo::veDongPing(mGraphics& g, int x, int y) {
-  const ISessionControl& session = main_.session();
+void NutCuuHo::veDongPing(mGraphics& g, int x, int y) { veDongPing(g, x, y, main_.session()); }
+
+void NutCuuHo::veDongPing(mGraphics& g, int x, int y, const ISessionControl& session) {
   if (!session.isConnected()) return;
   const PingLook look = pingLook(session.pingMs());
   const int size = main_.fonts().tahoma_7b_white.size();

@@ -12,6 +12,7 @@ namespace kvo {
 
 class Main;
 class mGraphics;
+class ISessionControl;
 
 class NutCuuHo : public IActionListener {
  public:
@@ -24,6 +25,7 @@ class NutCuuHo : public IActionListener {
   void paint(mGraphics& g);
   void ve(mGraphics& g);
   void veDongPing(mGraphics& g, int x, int y);
+  void veDongPing(mGraphics& g, int x, int y, const ISessionControl& session);
   // Opens the wipe confirmation unless one is open.
   void hoiXoaDuLieu();
   void perform(int32_t idAction, const std::any& p) override;
