@@ -51,12 +51,13 @@ configure_and_build() { # dir, extra cmake args...
 cmd_run() {
   need_packages "${BUILD_PACKAGES[@]}"
   configure_and_build build
+  # --local-server: kovara says so and plays on when this build has no local server yet.
   if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
     exec build/src/app/kovara --local-server "$@"
   fi
   local shot="$ROOT/build/kovara-run.png"
-  build/src/app/kovara --local-server --headless --steps 600 --screenshot "$shot" "$@"
-  echo "No display: ran headless; screenshot written to $shot"
+  build/src/app/kovara --local-server --headless --steps 300 --screenshot "$shot" "$@"
+  echo "No display: ran headless for 6 seconds; screenshot written to $shot"
 }
 
 cmd_test() {

@@ -74,6 +74,11 @@ int runKovara(AppOptions options, const RunHooks& hooks) {
   EngineConfig config = hooks.config ? hooks.config(options, *dataDir) : defaultConfig(options, *dataDir);
   const auto kind = wantsWindow(options) ? LoopEngine::BackendKind::Sdl : LoopEngine::BackendKind::Headless;
   auto engine = LoopEngine::create(kind, config, &error);
+  if (!engine && kind == LoopEngine::BackendKind::Sdl) {
+    // A display that cannot be used is no reason not to play: fall back to headless.
+    std::fprintf(stderr, "kovara: %s; running headless\n", error.c_str());
+    engine = LoopEngine::create(LoopEngine::BackendKind::Headless, config, &error);
+  }
   if (!engine) return failWith(error);
   if (options.steps > 0) engine->setStepLimit(options.steps);
 
