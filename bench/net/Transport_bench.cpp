@@ -128,8 +128,10 @@ void BM_WsTransportRoundTrip(benchmark::State& state) {
 void BM_MemcpyBaseline(benchmark::State& state) {
   const std::vector<uint8_t> payload(static_cast<size_t>(state.range(0)), 0x5A);
   std::vector<uint8_t> out(payload.size() + 14);
+  // Same destination offset as the payload inside a frame, so alignment effects match.
+  const size_t at = WsHeaderSize(payload.size(), true);
   for (auto _ : state) {
-    std::memcpy(out.data(), payload.data(), payload.size());
+    std::memcpy(out.data() + at, payload.data(), payload.size());
     benchmark::ClobberMemory();
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));

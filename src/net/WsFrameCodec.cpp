@@ -93,19 +93,16 @@ std::optional<WsFrameHeader> DecodeWsHeader(std::span<const uint8_t> data, const
 void ApplyWsMask(std::span<uint8_t> data, const WsMaskKey& key, uint64_t offset) {
   const size_t n = data.size();
   uint8_t* p = data.data();
+  // The key repeated over a 32-byte block, rotated to the starting offset: the block loop
+  // below compiles to a few vector XORs.
+  constexpr size_t BLOCK = 32;
+  uint8_t pattern[BLOCK];
+  for (size_t k = 0; k < BLOCK; ++k) pattern[k] = key[(offset + k) % 4];
   size_t i = 0;
-  // Whole 8-byte words first: the key repeated, rotated to the starting offset.
-  uint8_t rolled[8];
-  for (int k = 0; k < 8; ++k) rolled[k] = key[(offset + static_cast<uint64_t>(k)) % 4];
-  uint64_t word;
-  std::memcpy(&word, rolled, 8);
-  for (; i + 8 <= n; i += 8) {
-    uint64_t chunk;
-    std::memcpy(&chunk, p + i, 8);
-    chunk ^= word;
-    std::memcpy(p + i, &chunk, 8);
+  for (; i + BLOCK <= n; i += BLOCK) {
+    for (size_t k = 0; k < BLOCK; ++k) p[i + k] ^= pattern[k];
   }
-  for (; i < n; ++i) p[i] ^= key[(offset + i) % 4];
+  for (; i < n; ++i) p[i] ^= pattern[i % BLOCK];
 }
 
 std::optional<WsFrame> DecodeWsFrame(std::span<const uint8_t> data, const WsDecodeRules& rules) {
