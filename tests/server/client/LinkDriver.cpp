@@ -1,0 +1,53 @@
+#include "server/client/LinkDriver.h"
+
+#include <stdexcept>
+
+#include "protocol/Framing.h"
+
+namespace kvo::test {
+
+void patternRandom(uint8_t* out, size_t n) {
+  for (size_t i = 0; i < n; ++i) out[i] = static_cast<uint8_t>(i * 73 + 41);
+}
+
+LinkDriver::LinkDriver(uint64_t number, const server::ServerConfig& config, const server::ServerLog& log,
+                       server::World& world)
+    : link_(std::make_unique<server::ClientLink>(number, "driver", server::LinkKind::Tcp, config, log, world,
+                                                 &patternRandom, 0)),
+      decoder_(Direction::ToClient, scrambler_) {}
+
+void LinkDriver::exchangeKeys() {
+  const uint8_t request[3] = {static_cast<uint8_t>(CMD_GET_KEY), 0, 0};
+  link_->received(request, ++now_);
+  receive();  // takes the key from the key message
+  if (!scrambler_.hasKey()) throw std::runtime_error("link driver: no key message");
+}
+
+void LinkDriver::send(int8_t command, const ByteArray& payload) {
+  const auto frame = encodeFrame(command, payload, scrambler_, Direction::ToServer);
+  link_->received(std::span(reinterpret_cast<const uint8_t*>(frame.data()), frame.size()), ++now_);
+}
+
+std::vector<Frame> LinkDriver::receive() {
+  const auto out = link_->pendingOutput();
+  // Decode one frame at a time, so a key set after the key message applies to what follows.
+  std::vector<Frame> frames;
+  decoder_.feed(out.data(), out.size());
+  link_->wrote(out.size());
+  while (auto f = decoder_.next()) {
+    const bool isKey = f->command == CMD_GET_KEY && !scrambler_.hasKey();
+    frames.push_back(std::move(*f));
+    if (isKey) {
+      scrambler_.setKey(chainKey(parseKeyMessage(frames.back().payload).key));
+    }
+  }
+  return frames;
+}
+
+size_t LinkDriver::discardOutput() {
+  const size_t n = link_->pendingOutput().size();
+  link_->wrote(n);
+  return n;
+}
+
+}  // namespace kvo::test

@@ -1,0 +1,38 @@
+#pragma once
+// Drives one server connection (ClientLink) without a socket: plays the client side of the
+// key exchange and framing over the link's byte interface, for unit tests and benchmarks.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "ClientLink.h"
+#include "protocol/FrameDecoder.h"
+#include "protocol/Scrambler.h"
+
+namespace kvo::test {
+
+// Fills buffers with a fixed pattern: the key becomes predictable, the code paths stay.
+void patternRandom(uint8_t* out, size_t n);
+
+class LinkDriver {
+ public:
+  LinkDriver(uint64_t number, const server::ServerConfig& config, const server::ServerLog& log, server::World& world);
+
+  // Sends the key request and takes the key message.
+  void exchangeKeys();
+  void send(int8_t command, const ByteArray& payload);
+  // Every whole message the link has queued since the last call.
+  std::vector<Frame> receive();
+  // Drops what the link queued without decoding it (benchmarks).
+  size_t discardOutput();
+  server::ClientLink& link() { return *link_; }
+
+ private:
+  std::unique_ptr<server::ClientLink> link_;
+  Scrambler scrambler_;
+  FrameDecoder decoder_;
+  int64_t now_ = 0;
+};
+
+}  // namespace kvo::test
