@@ -269,8 +269,19 @@ void GameSession::handleKeyMessage(Link& link, const Frame& frame) {
     sendReady_.notify_all();
   }
   if (!keyMessage.hasSecondServer) return;
-  if (env_.storeSecondServer) env_.storeSecondServer(keyMessage);
-  if (isMainSession && keyMessage.isConnect2 && env_.connect2) env_.connect2();
+  std::lock_guard lock(keyInfoMutex_);
+  keyInfo_ = keyMessage;
+}
+
+void GameSession::deliverKeyInfo() {
+  std::optional<KeyMessage> keyMessage;
+  {
+    std::lock_guard lock(keyInfoMutex_);
+    keyMessage.swap(keyInfo_);
+  }
+  if (!keyMessage) return;
+  if (env_.storeSecondServer) env_.storeSecondServer(*keyMessage);
+  if (isMainSession && keyMessage->isConnect2 && env_.connect2) env_.connect2();
 }
 
 void GameSession::handleFrame(const std::shared_ptr<Link>& link, Frame frame) {

@@ -29,10 +29,11 @@
 #include "protocol/Message.h"
 #include "protocol/Scrambler.h"
 #include "protocol/SessionHost.h"
+#include "shell/ISessionControl.h"
 
 namespace kvo {
 
-class GameSession : public ISession {
+class GameSession : public ISession, public ISessionControl {
  public:
   static constexpr int MAX_PACKET_MOI_KHUNG_HINH = 400;
   static constexpr int MAX_PACKET_LENGTH = kvo::MAX_PACKET_LENGTH;
@@ -47,17 +48,25 @@ class GameSession : public ISession {
   GameSession& operator=(const GameSession&) = delete;
 
   void setHandler(IMessageHandler* handler) { messageHandler = handler; }
-  virtual void connect(const std::string& host, int port) = 0;
+  void connect(const std::string& host, int port) override = 0;
   // connected, a transport exists and it is open.
-  bool isConnected() const;
+  bool isConnected() const override;
   void sendMessage(Message message) override;
   // Once per GUI pass on the frame thread.
-  virtual void update() = 0;
+  void update() override = 0;
   // Ends the connection silently: the generation change keeps its threads from reporting.
-  void close() { cleanNetwork(); }
+  void close() override { cleanNetwork(); }
   void cleanNetwork();
-  void clearSendingMessage();
-  bool isCompareIPConnect() const { return true; }
+  void clearSendingMessage() override;
+  bool isCompareIPConnect() const override { return true; }
+  int32_t pingMs() const override { return -1; }
+  // The client type and package information, through the variant's requests.
+  void sendClientInfo() override {
+    if (env_.sendClientInfo) env_.sendClientInfo();
+  }
+  // Closes the connection and joins every worker; derived destructors call it first, so no
+  // thread runs into a half-destroyed session. The session stays usable afterwards.
+  void shutdown();
 
   bool getKeyComplete() const;
   // (sent + received) / 1024 + "." + remainder / 102 + "Kb"
@@ -96,9 +105,9 @@ class GameSession : public ISession {
   virtual void onCleanNetwork() {}
   // Joins the worker threads that have finished (frame thread only).
   void reapWorkers();
-  // Closes the connection and joins every worker; derived destructors call it first, so no
-  // thread runs into a half-destroyed session.
-  void shutdown();
+  // Hands the second-server fields of a key message to the variant, on the frame thread;
+  // the main session also asks for the second session when the flag is set.
+  void deliverKeyInfo();
 
   SessionHost env_;
 
@@ -124,6 +133,9 @@ class GameSession : public ISession {
   std::string host_;
   int port_ = 0;
   std::atomic<int> count_{0};
+
+  std::mutex keyInfoMutex_;
+  std::optional<KeyMessage> keyInfo_;  // received, not yet delivered
 
   mutable std::mutex linkMutex_;
   std::shared_ptr<Link> link_;

@@ -22,9 +22,13 @@ struct SessionHost {
   // The server's "long as int" switch given to every received message.
   const std::atomic<bool>* readIntSwitch = nullptr;
   // The key message named a second server (store it as GameMidlet.IP2/PORT2/isConnect2).
+  // Called on the frame thread, in the pass after the key message arrived.
   std::function<void(const KeyMessage&)> storeSecondServer;
-  // Main session only: the key message asked for the second session (GameCanvas.connect2).
+  // Main session only, right after storeSecondServer: the key message asked for the second
+  // session (GameCanvas.connect2).
   std::function<void()> connect2;
+  // ISessionControl::sendClientInfo: the client type and package requests.
+  std::function<void()> sendClientInfo;
   // ServerListScreen.testConnect and ServerListScreen.ipSelect (main session only).
   std::function<void(int)> setTestConnect;
   std::function<int()> ipSelect;

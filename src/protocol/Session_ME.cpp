@@ -55,6 +55,7 @@ void Session_ME::connect(const std::string& hostIn, int portIn) {
 }
 
 void Session_ME::update() {
+  deliverKeyInfo();
   bomMangKhongLuong();
   nhipPing();
   if (dispatchHeld()) {
@@ -67,7 +68,7 @@ void Session_ME::update() {
 }
 
 void Session_ME::resetPing() {
-  pingMs = -1;
+  pingMs_ = -1;
   pingOutstanding_ = false;
 }
 
@@ -96,7 +97,7 @@ void Session_ME::nhipPing() {
 
 void Session_ME::nhanPong() {
   if (!pingOutstanding_) return;
-  pingMs = static_cast<int>(mSystem::currentTimeMillis() - mocGuiPing_);
+  pingMs_ = static_cast<int>(mSystem::currentTimeMillis() - mocGuiPing_);
   pingOutstanding_ = false;
 }
 

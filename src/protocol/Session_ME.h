@@ -28,7 +28,9 @@ class Session_ME : public GameSession {
   // Sends the ping when it is due; abandons one unanswered for HAN_CHO_PONG ms.
   void nhipPing();
 
-  std::atomic<int> pingMs{-1};
+  // Last measured ping in ms; -1 when not measured.
+  int32_t pingMs() const override { return pingMs_.load(); }
+
   int stopReadCount = 0;
   GiaoThucMang giaoThuc = GiaoThucMang::TCP;
   bool laWeb = false;
@@ -43,6 +45,7 @@ class Session_ME : public GameSession {
   bool chooseEndpoint(std::string& host, int& port);
   void resetPing();
 
+  std::atomic<int> pingMs_{-1};
   std::atomic<bool> pingOutstanding_{false};
   std::atomic<int64_t> mocGuiPing_{0};
   std::atomic<int64_t> mocPingKe_{0};

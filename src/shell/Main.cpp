@@ -16,6 +16,7 @@
 #include "protocol/Controller.h"
 #include "protocol/GameData.h"
 #include "protocol/Service.h"
+#include "protocol/SessionWiring.h"
 #include "world/GameScr.h"
 #include "world/World.h"
 #include "world/BgItem.h"
@@ -57,8 +58,18 @@ Main::Main(const VariantInfo& info, Engine& engine, Management* management)
       mapLoader_(std::make_unique<MapLoader>(*this)),
       gameData_(std::make_unique<GameData>(*this)),
       transportScr_(std::make_unique<TransportScr>(*this)),
-      service_(std::make_unique<Service>(*this)) {}
+      service_(std::make_unique<Service>(*this)) {
+  VariantSessions sessions = makeSessions(*this);
+  setSessions(std::move(sessions.main), std::move(sessions.second));
+}
 
-Main::~Main() = default;
+// The sessions' threads call into the Controller: they end before anything else goes.
+Main::~Main() {
+  session_.reset();
+  session2_.reset();
+}
+
+Session_ME& Main::sessionME() { return dynamic_cast<Session_ME&>(*session_); }
+Session_ME2& Main::sessionME2() { return dynamic_cast<Session_ME2&>(*session2_); }
 
 }  // namespace kvo

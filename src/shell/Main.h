@@ -38,6 +38,8 @@ class MapLoader;
 class GameData;
 class TransportScr;
 class Service;
+class Session_ME;
+class Session_ME2;
 
 // The variant's engine-facing behaviour: the only place where the engine calls into it.
 class Main : public Behaviour {
@@ -145,6 +147,10 @@ class Main : public Behaviour {
   GameData& gameData() { return *gameData_; }
   TransportScr& transportScr() { return *transportScr_; }
   Service& service() { return *service_; }
+  // The game sessions themselves, the objects behind session() and session2()
+  // (std::bad_cast once a test installed stand-ins).
+  Session_ME& sessionME();
+  Session_ME2& sessionME2();
 
  private:
   VariantInfo info_;
