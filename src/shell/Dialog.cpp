@@ -40,7 +40,10 @@ void Dialog::keyPress(int32_t keyCode) {
 bool Dialog::fires(const std::shared_ptr<Command>& cmd, int slot) {
   if (!cmd) return false;
   GameCanvas& c = main_.gameCanvas();
-  if (!c.keyPressed[slot] && !c.getCmdPointerLast(cmd.get())) return false;
+  // A command without a caption is not drawn, so only its key fires it: the yes/no form's
+  // blank centre lies over the other two buttons and would turn a tap on "no" into "yes".
+  const bool tapped = !cmd->caption.empty() && c.getCmdPointerLast(cmd.get());
+  if (!c.keyPressed[slot] && !tapped) return false;
   c.keyPressed[slot] = false;
   c.isPointerClick = false;
   c.isPointerJustRelease = false;

@@ -97,6 +97,26 @@ TEST_F(Canvas, DialogTakesTheKeysAndFiresOnItsOwnSlots) {
   EXPECT_EQ(listener.actions, std::vector<int32_t>{5});
 }
 
+TEST_F(Canvas, YesNoDialogTapsReachTheButtonUnderThePointer) {
+  for (const bool tapYes : {true, false}) {
+    canvas().startYesNoDlg("?", 11, {}, 12, {});
+    MsgDlg& dlg = *canvas().msgdlg;
+    // The listener of these commands is the canvas; point them at the test's listener.
+    for (auto* cmd : {dlg.left.get(), dlg.center.get(), dlg.right.get()}) cmd->actionListener = &listener;
+    const Command& target = tapYes ? *dlg.left : *dlg.right;
+    listener.actions.clear();
+    canvas().pointerPressed(target.x + 4, target.y + 4);
+    canvas().pointerReleased(target.x + 4, target.y + 4);
+    frames();
+    EXPECT_EQ(listener.actions, std::vector<int32_t>{tapYes ? 11 : 12});
+  }
+  canvas().startYesNoDlg("?", 11, {}, 12, {});
+  canvas().msgdlg->center->actionListener = &listener;
+  listener.actions.clear();
+  key(SDLK_RETURN);
+  EXPECT_EQ(listener.actions, std::vector<int32_t>{11}) << "fire answers yes";
+}
+
 TEST_F(Canvas, ServerChatPopupKeepsInputFromDialogAndScreen) {
   FakeLayer popup;
   canvas().serverChatPopup = &popup;
