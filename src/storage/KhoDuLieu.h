@@ -38,7 +38,8 @@ class KhoDuLieu {
   KhoDuLieu(std::filesystem::path dataDir, std::shared_ptr<PreferenceSource> prefs,
             std::shared_ptr<SecureKeyStore> keys = nullptr);
 
-  // The process's store for this data dir: both variants get the same object (and lock).
+  // The process's store for this data dir: both variants get the same object (and lock);
+  // a caller that finds it already open gets it with the first caller's prefs and keys.
   static std::shared_ptr<KhoDuLieu> forDataDir(const std::filesystem::path& dataDir,
                                                std::shared_ptr<PreferenceSource> prefs,
                                                std::shared_ptr<SecureKeyStore> keys = nullptr);
