@@ -6,6 +6,8 @@
 #include <nlohmann/json.hpp>
 #include <typeinfo>
 
+#include "net/NetConfig.h"
+#include "net/PlatformNetPreferences.h"
 #include "platform/Engine.h"
 #include "shell/GameCanvas.h"
 #include "shell/Main.h"
@@ -44,10 +46,12 @@ const char* tabName(TabType tab) { return tab == TabType::Tab1 ? "Tab1" : "Tab2"
 }  // namespace
 
 Application::Application(Engine& engine) : engine_(engine), management_(engine) {
+  // The protocol choice is stored in the engine's preferences, shared by both variants.
+  NetConfig::SetPreferences(std::make_shared<PlatformNetPreferences>(engine.preferences()));
   registerScenes();
 }
 
-Application::~Application() = default;
+Application::~Application() { NetConfig::SetPreferences(nullptr); }
 
 void Application::registerScenes() {
   for (int index = 0; index < 2; ++index) {

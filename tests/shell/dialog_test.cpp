@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "net/NetConfig.h"
 #include "platform/DrawCommand.h"
 #include "platform/mGraphics.h"
 #include "protocol/Controller.h"
@@ -89,6 +90,8 @@ TEST_F(Dialogs, WipeButtonIsAbsentOnTheGameScreenAndUnderADialog) {
 
 TEST_F(Dialogs, WipeAsksFirstAndYesWipesBothVariantsRecords) {
   v1().rms().saveRMSString("acc", "nguoichoi");
+  NetConfig::Chon(GiaoThucMang::WSS);
+  ASSERT_TRUE(NetConfig::DaChon());
   tapWipeButton();
   NutCuuHo& nut = v1().nutCuuHo();
   ASSERT_TRUE(nut.dangHoi);
@@ -102,6 +105,7 @@ TEST_F(Dialogs, WipeAsksFirstAndYesWipesBothVariantsRecords) {
   dlg.left->performAction();
   EXPECT_FALSE(nut.dangHoi);
   EXPECT_FALSE(v1().rms().loadRMSString("acc"));
+  EXPECT_FALSE(NetConfig::DaChon()) << "the protocol choice is forgotten too";
   ASSERT_EQ(canvas().currentDialog, &dlg);
   ASSERT_TRUE(dlg.center);
   EXPECT_EQ(dlg.center->idAction, GameCanvas::EXIT_CLIENT);
