@@ -17,8 +17,8 @@ bool shiftIn(Uint16 mod) { return (mod & KMOD_SHIFT) != 0; }
 
 }  // namespace
 
-SdlBackend::SdlBackend(FontLibrary& fonts, int width, int height)
-    : fonts_(fonts), width_(std::clamp(width, 1, MAX_SIDE)), height_(std::clamp(height, 1, MAX_SIDE)) {}
+SdlBackend::SdlBackend(int width, int height)
+    : width_(std::clamp(width, 1, MAX_SIDE)), height_(std::clamp(height, 1, MAX_SIDE)) {}
 
 std::unique_ptr<SdlBackend> SdlBackend::open(FontLibrary& fonts, int width, int height,
                                              std::string* error) {
@@ -26,7 +26,7 @@ std::unique_ptr<SdlBackend> SdlBackend::open(FontLibrary& fonts, int width, int 
     if (error) *error = std::string("cannot open a window (no display?): ") + SDL_GetError();
     return nullptr;
   }
-  std::unique_ptr<SdlBackend> backend(new SdlBackend(fonts, width, height));
+  std::unique_ptr<SdlBackend> backend(new SdlBackend(width, height));
   backend->window_ = SDL_CreateWindow("Kovara Online", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                       backend->width_, backend->height_, SDL_WINDOW_SHOWN);
   if (!backend->window_) {

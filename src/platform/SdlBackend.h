@@ -33,10 +33,9 @@ class SdlBackend : public Backend {
   void stopTextInput() override;
 
  private:
-  SdlBackend(FontLibrary& fonts, int width, int height);
+  SdlBackend(int width, int height);
   bool createFrameTexture();
 
-  FontLibrary& fonts_;
   int width_, height_;
   bool fullScreen_ = false;
   SDL_Window* window_ = nullptr;
