@@ -1,0 +1,239 @@
+// Menus, dialogs, NPC talk, information lines, trade, tasks, login and alerts, with the
+// automation reactions they drive.
+#include <gtest/gtest.h>
+
+#include "automation/AutoXmap.h"
+#include "automation/PickMob.h"
+#include "handler_fixture.h"
+#include "shell/GameCanvas.h"
+#include "storage/Rms.h"
+
+namespace kvo::test::dispatch {
+namespace {
+
+TEST(HandlerMenu, ServerMenusReadToTheEnd) {
+  Variant v;
+  v.dispatch(33, v.payload());
+  EXPECT_TRUE(v.ui().menuOpen);
+  EXPECT_TRUE(v.ui().menu.captions.empty());
+  EXPECT_EQ(v.ui().menu.action, ServerUi::MENU_SERVER);
+  v.dispatch(33, v.payload().t("Một").t("Hai"));
+  EXPECT_EQ(v.ui().menu.captions, (std::vector<std::string>{"Một", "Hai"}));
+  v.dispatch(57, v.payload().t("Chỉ một"));
+  EXPECT_EQ(v.ui().menu.action, ServerUi::MENU_ONE);
+  v.dispatch(27, v.payload().t("Chọn").b(2).t("A").s(10).t("B").s(20));
+  EXPECT_EQ(v.ui().menu.action, ServerUi::MENU_NO_CLOSE);
+  EXPECT_EQ(v.ui().menu.values, (std::vector<int16_t>{10, 20}));
+}
+
+TEST(HandlerMenu, NpcChatOnAndOffTheMap) {
+  Variant v;
+  v.addNpc(5);
+  v.dispatch(38, v.payload().s(5).t("Chào con"));
+  EXPECT_FALSE(v.ui().npcChat.standAlone);
+  EXPECT_EQ(v.ui().npcChat.text, "Chào con");
+  v.dispatch(38, v.payload().s(6).t("Ta ở xa").s(88));
+  EXPECT_TRUE(v.ui().npcChat.standAlone);
+  EXPECT_EQ(v.ui().npcChat.avatar, 88);
+}
+
+TEST(HandlerMenu, NpcDialogStopsTheUpgradeCounterAtItsMaximum) {
+  Variant v;
+  ModFunc& mod = v.main->modFunc();
+  mod.currPhale = 4;
+  mod.maxPhale = 8;
+  v.dispatch(32, v.payload().s(21).t("Đã đạt tối đa").b(1).t("Đóng"));
+  EXPECT_EQ(mod.maxPhale, 4);
+  EXPECT_EQ(v.ui().menu.npcId, 21);
+  EXPECT_EQ(v.ui().menu.captions.size(), 1u);
+  mod.maxPhale = 8;
+  v.dispatch(32, v.payload().s(20).t("tối đa").b(0));
+  EXPECT_EQ(mod.maxPhale, 8);
+}
+
+TEST(HandlerMenu, LongNpcMessageIsAnsweredByTheHubWhileHunting) {
+  Variant v;
+  v.main->pickMob().tanSat = true;
+  v.dispatch(-70, v.payload());  // nothing is read
+  EXPECT_TRUE(v.main->pickMob().tanSat);
+  EXPECT_EQ(v.gs().info1.last(), "Tàn sát [Bật]");
+  EXPECT_TRUE(v.ui().npcLongMessage.empty());
+
+  v.main->pickMob().tanSat = false;
+  v.dispatch(-70, v.payload().s(3).t("Dài").b(1).t("Đi").t("go"));
+  EXPECT_EQ(v.ui().npcLongMessage, "Dài");
+  EXPECT_EQ(v.ui().npcLongExtra, (std::vector<std::string>{"Đi", "go"}));
+}
+
+TEST(HandlerMenu, InputDialog) {
+  Variant v;
+  v.dispatch(88, v.payload().t("Nhập số").s(42));
+  EXPECT_TRUE(v.ui().inputOpen);
+  EXPECT_EQ(v.ui().input.id, 42);
+}
+
+TEST(HandlerMenu, TradeSubActions) {
+  Variant v;
+  v.addItemTemplate(3, Item::TYPE_AO, "Áo");
+  World& w = v.w();
+  v.dispatch(-86, v.payload().b(0).i(9));
+  EXPECT_EQ(w.tradeInviteFrom, 9);
+  v.dispatch(-86, v.payload().b(1).i(9));
+  EXPECT_EQ(w.tradePartner, 9);
+  EXPECT_EQ(v.ui().panel, "trade");
+  EXPECT_EQ(v.ui().requests.back().name, "getPlayerMenu");
+  auto mine = std::make_shared<Item>();
+  mine->indexUI = 4;
+  w.tradeOffer.push_back(mine);
+  v.dispatch(-86, v.payload().b(2).b(4));
+  EXPECT_TRUE(w.tradeOffer.empty());
+  v.dispatch(-86, v.payload().b(6).i(500).b(1).s(3).i(2).b(1).b(7).s(9));
+  EXPECT_EQ(w.tradePartnerGold, 500);
+  ASSERT_EQ(w.tradePartnerOffer.size(), 1u);
+  EXPECT_EQ(w.tradePartnerOffer[0]->itemOption.at(0).param, 9);
+  for (int nothing : {3, 4, 5}) v.dispatch(-86, v.payload().b(nothing));
+  EXPECT_EQ(w.tradePartner, 9);
+  w.typeTradeOrder = 1;
+  v.dispatch(39, v.payload());
+  EXPECT_TRUE(v.ui().waitDialog);
+  v.dispatch(-86, v.payload().b(7));
+  EXPECT_EQ(w.tradePartner, -1);
+  EXPECT_TRUE(v.ui().panel.empty());
+}
+
+TEST(HandlerMenu, InformationLinesAndMessageLog) {
+  Variant v;
+  v.dispatch(-25, v.payload().t("Một"));
+  v.dispatch(94, v.payload().t("Hai"));
+  EXPECT_EQ(v.gs().info1.lines.size(), 2u);
+  v.dispatch(92, v.payload().t("").t("Ba"));
+  EXPECT_EQ(v.gs().info1.last(), "Ba");
+  v.dispatch(92, v.payload().t("An").t("Chào").i(7).s(1).s(2).s(3).s(4).s(5).b(2).b(1));
+  ASSERT_EQ(v.gs().info2.lines.size(), 1u);
+  EXPECT_EQ(v.gs().info2.lines[0].charId, 7);
+  EXPECT_EQ(v.gs().info2.lines[0].type, 2);
+}
+
+TEST(HandlerMenu, TaskInfoStepAndProgress) {
+  Variant v;
+  v.dispatch(40, v.payload().s(12).b(1).t("Nhiệm vụ").t("Chi tiết").b(2).t("a").b(1).s(5).t("x").t("b").b(2).s(6).t("y").s(2).s(3).s(4));
+  auto& t = v.me()->taskMaint;
+  EXPECT_EQ(t.taskId, 12);
+  EXPECT_EQ(t.index, 1);
+  ASSERT_EQ(t.subNames.size(), 2u);
+  EXPECT_EQ(t.subNames[1].mapId, 6);
+  EXPECT_EQ(t.counts, (std::vector<int16_t>{3, 4}));
+  v.dispatch(41, v.payload());
+  EXPECT_EQ(t.index, 2);
+  v.dispatch(43, v.payload().s(5).s(100).s(200));
+  EXPECT_EQ(t.count, 5);
+  EXPECT_EQ(v.w().x_hint, 100);
+}
+
+TEST(HandlerMenu, TransportListGoesToTheTravelPanel) {
+  Variant v;
+  v.dispatch(-91, v.payload().b(2).t("Làng").t("Trái Đất").t("Đảo").t("Namek"));
+  EXPECT_EQ(v.w().mapNames, (std::vector<std::string>{"Làng", "Đảo"}));
+  EXPECT_EQ(v.w().planetNames[1], "Namek");
+  EXPECT_EQ(v.ui().panel, "mapTrans");
+
+  v.ui().panel.clear();
+  v.main->autoXmap().IsShowPanelMapTrans = false;  // travel used a capsule itself
+  v.dispatch(-91, v.payload().b(0));
+  EXPECT_TRUE(v.ui().panel.empty());
+  EXPECT_TRUE(v.main->autoXmap().IsShowPanelMapTrans);
+}
+
+TEST(HandlerMenu, IntrinsicResultEndsTheRerollAtItsTarget) {
+  Variant v;
+  ModFunc& mod = v.main->modFunc();
+  mod.paramIntrinsic = 10;
+  mod.watchedIntrinsic = "Tăng sức đánh";
+  v.dispatch(112, v.payload().t("Tăng sức đánh +8%").b(0));
+  EXPECT_EQ(mod.paramIntrinsic, 10);
+  v.dispatch(112, v.payload().t("Tăng sức đánh +12%").b(1).t("x"));
+  EXPECT_EQ(mod.paramIntrinsic, -1);
+  EXPECT_EQ(v.gs().info1.last(), "Mở nội tại Tăng sức đánh 12% thành công!");
+  EXPECT_EQ(v.ui().panel, "intrinsic");
+}
+
+TEST(HandlerMenu, NoticeForTheScrollingLine) {
+  Variant v;
+  v.dispatch(98, v.payload().t("Chúc mừng"));
+  EXPECT_EQ(v.main->modFunc().listNotifTichXanh, (std::vector<std::string>{"Chúc mừng"}));
+}
+
+TEST(HandlerLogin, ServerAlertReactions) {
+  struct Case {
+    std::string text;
+    bool pointsStop, buyingStops;
+    std::string info;
+  };
+  const Case cases[] = {
+      {"Vui lòng mở giới hạn sức mạnh", true, false, "Chỉ số đã đạt tối đa"},
+      {"", true, false, ""},
+      {"Không đủ TIỀM NĂNG", true, true, ""},
+      {"Hành Trang của bạn đã đầy", false, true, ""},
+      {"Bạn KHÔNG ĐỦ vàng", false, true, ""},
+      {"Xin chào", false, false, ""},
+  };
+  for (const Case& k : cases) {
+    Variant v;
+    ModFunc& mod = v.main->modFunc();
+    mod.indexAutoPoint = 2;
+    mod.pointIncrease = 100;
+    mod.autoPointForPet = true;
+    mod.isAutoBuying = true;
+    mod.autoLogin.waitToNextLogin = true;
+    v.w().isLoadingMap = true;
+    v.main->gameCanvas().isContinueToLogin = true;
+    v.dispatch(-26, v.payload().t(k.text));
+    EXPECT_EQ(mod.indexAutoPoint == -1, k.pointsStop) << k.text;
+    EXPECT_EQ(mod.pointIncrease == 0, k.pointsStop) << k.text;
+    EXPECT_EQ(mod.autoPointForPet, !k.pointsStop) << k.text;
+    EXPECT_EQ(!mod.isAutoBuying, k.buyingStops) << k.text;
+    EXPECT_EQ(v.gs().info1.last(), k.info) << k.text;
+    EXPECT_FALSE(mod.autoLogin.waitToNextLogin);
+    EXPECT_FALSE(v.w().isLoadingMap);
+    EXPECT_FALSE(v.main->gameCanvas().isContinueToLogin);
+    EXPECT_EQ(v.ui().okDialog, k.text);
+  }
+}
+
+TEST(HandlerLogin, ServerListRespectsTheAdminLink) {
+  Variant v;
+  v.main->rms().saveRMSInt("AdminLink", 1);
+  v.dispatch(-29, v.sub(2).t("Kovara:1.2.3.4:14445").b(1).b(0));
+  EXPECT_TRUE(v.w().linkDefault.empty());
+  EXPECT_FALSE(v.w().CanNapTien);
+  EXPECT_EQ(v.main->rms().loadRMSInt("AdminLink"), 1);
+
+  v.main->rms().saveRMSInt("AdminLink", 0);
+  v.dispatch(-29, v.sub(2).t("Kovara:1.2.3.4:14445").b(1).b(1));
+  EXPECT_EQ(v.w().linkDefault, "Kovara:1.2.3.4:14445");
+  EXPECT_TRUE(v.w().CanNapTien);
+  EXPECT_EQ(v.main->rms().loadRMSInt("AdminLink"), 1);
+}
+
+TEST(HandlerLogin, CharacterListAndLoginAnswer) {
+  Variant v;
+  v.dispatch(0, v.payload().b(2).i(1).t("A").s(1).s(2).s(3).l(10).i(2).t("B").s(4).s(5).s(6).l(20));
+  ASSERT_EQ(v.w().charList.size(), 2u);
+  EXPECT_EQ(v.w().charList[1].power, 20);
+  v.dispatch(1, v.payload().bo(false).t("Sai mật khẩu"));
+  EXPECT_EQ(v.ui().okDialog, "Sai mật khẩu");
+  v.dispatch(1, v.payload().bo(true));
+  EXPECT_EQ(v.ui().requests.back().name, "doLogin");
+}
+
+TEST(HandlerLogin, LoginQueueWaits) {
+  Variant v;
+  mSystem::setClock([] { return int64_t{777}; });
+  v.dispatch(122, v.payload().s(45));
+  mSystem::setClock({});
+  EXPECT_EQ(v.w().timeLogin, 45);
+  EXPECT_EQ(v.w().lastTimeLogin, 777);
+}
+
+}  // namespace
+}  // namespace kvo::test::dispatch
