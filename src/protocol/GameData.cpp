@@ -362,7 +362,10 @@ void GameData::onResourceFile(myReader& d) {
     throw StreamError("resource path \"" + path + "\" names no file");
   ++resourceReceived;
   main_.gameCanvas().endDlg();
-  main_.rms().saveRMS("x" + std::to_string(main_.g().zoomLevel) + name, data);
+  std::string record = "x";
+  record += std::to_string(main_.g().zoomLevel);
+  record += name;
+  main_.rms().saveRMS(record, data);
 }
 
 void GameData::onResourceEnd(myReader& d) {

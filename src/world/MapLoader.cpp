@@ -187,6 +187,8 @@ void MapLoader::fixBlackScreen() {
   main_.gameCanvas().isLoading = false;
 }
 
+// The list counts of the map information are taken as 0 to 255: monster messages address
+// monsters by an unsigned index, and a busy map lists more than 127 ground items.
 void MapLoader::readInfo(Message& msg) {
   if (main_.g().zoomLevel == 1) main_.gameData().clearSmallImages();
   readOwnPosition(msg);
@@ -217,7 +219,7 @@ void MapLoader::readOwnPosition(Message& msg) {
 
 void MapLoader::readExits(Message& msg) {
   myReader& d = msg.reader();
-  const int count = d.readByte();
+  const int count = d.readUnsignedByte();
   for (int i = 0; i < count; ++i) {
     const int16_t minX = d.readShort(), minY = d.readShort();
     const int16_t maxX = d.readShort(), maxY = d.readShort();
@@ -231,7 +233,7 @@ void MapLoader::readMobs(Message& msg) {
   myReader& d = msg.reader();
   World& world = main_.world();
   GameScr& scr = main_.gameScr();
-  const int count = d.readByte();
+  const int count = d.readUnsignedByte();
   for (int i = 0; i < count; ++i) {
     const bool isDisable = d.readBool(), isDontMove = d.readBool(), isFire = d.readBool();
     const bool isIce = d.readBool(), isWind = d.readBool();
@@ -285,7 +287,7 @@ void MapLoader::readNpcs(Message& msg) {
   myReader& d = msg.reader();
   World& world = main_.world();
   GameScr& scr = main_.gameScr();
-  const int count = d.readByte();
+  const int count = d.readUnsignedByte();
   for (int i = 0; i < count; ++i) {
     const int8_t status = d.readByte();
     const int16_t cx = d.readShort(), cy = d.readShort();
@@ -314,7 +316,7 @@ void MapLoader::readItems(Message& msg) {
   myReader& d = msg.reader();
   World& world = main_.world();
   GameScr& scr = main_.gameScr();
-  const int count = d.readByte();
+  const int count = d.readUnsignedByte();
   for (int i = 0; i < count; ++i) {
     const int16_t itemMapID = d.readShort(), templateId = d.readShort();
     const int16_t x = d.readShort(), y = d.readShort();

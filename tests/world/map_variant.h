@@ -1,12 +1,11 @@
 #pragma once
 // One headless variant for the map tests: a manual-clock engine over a fresh data dir and
 // a resources dir the test may fill (map grids, pictures).
-#include <gtest/gtest.h>
-
 #include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -33,7 +32,7 @@ class MapVariant {
     config.height = 360;
     std::string error;
     engine = LoopEngine::create(LoopEngine::BackendKind::Headless, config, &error);
-    if (!engine) ADD_FAILURE() << error;
+    if (!engine) throw std::runtime_error("no headless engine: " + error);
     main = std::make_unique<Main>(VariantInfo::forTab(TabType::Tab1), *engine);
   }
   ~MapVariant() {
