@@ -74,8 +74,8 @@ void GameCanvas::initGame() {
   }
   ITEM_HEIGHT = main_.fonts().tahoma_8b.getHeight() + 8;
   readStoredOptions();
-  imgNut = loadImage("/mainImage/myTexture2dbtnb.png");
-  imgNutF = loadImage("/mainImage/myTexture2dbtnbf.png");
+  imgNut = loadImage("/ui/nut.png");
+  imgNutF = loadImage("/ui/nutf.png");
 }
 
 void GameCanvas::setCanvasSize(int width, int height) {

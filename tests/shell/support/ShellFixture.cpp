@@ -34,7 +34,7 @@ void ShellFixture::TearDown() {
 void ShellFixture::start(int width, int height) {
   EngineConfig config;
   config.dataDir = dataDir;
-  config.resourcesDir = KVO_ASSETS_DIR;
+  config.resourcesDir = resourcesDir.empty() ? std::filesystem::path(KVO_ASSETS_DIR) : resourcesDir;
   if (!std::filesystem::is_directory(config.resourcesDir)) config.resourcesDir = dataDir;
   config.manualClock = true;
   config.width = width;

@@ -46,6 +46,7 @@ class ShellFixture : public ::testing::Test {
   std::vector<std::string> drawnStrings(Main& m) const;
 
   std::filesystem::path dataDir;
+  std::filesystem::path resourcesDir;  // empty: the build's generated assets
   std::unique_ptr<LoopEngine> engine;
   std::unique_ptr<Application> app;
   std::vector<std::string> logLines;
