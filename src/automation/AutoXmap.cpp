@@ -2,6 +2,7 @@
 
 #include "protocol/Controller.h"
 #include "shell/Main.h"
+#include "world/MapLoader.h"
 
 namespace kvo {
 
@@ -14,5 +15,7 @@ void AutoXmap::ShowPanelMapTrans() {
   IsMapTransAsXmap = false;
   main_.controller().ui().panel = "mapTrans";
 }
+
+void AutoXmap::FixBlackScreen() { main_.mapLoader().fixBlackScreen(); }
 
 }  // namespace kvo

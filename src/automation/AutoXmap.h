@@ -14,6 +14,9 @@ class AutoXmap {
 
   // The server's transport list has been stored (mapNames, planetNames).
   void ShowPanelMapTrans();
+  // A map change whose map information failed: reload the current map locally and end the
+  // wait, so the player is never left on a black screen.
+  void FixBlackScreen();
 
  private:
   Main& main_;

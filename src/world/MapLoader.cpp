@@ -4,6 +4,7 @@
 #include <exception>
 #include <sstream>
 
+#include "automation/AutoXmap.h"
 #include "automation/ModFunc.h"
 #include "platform/mGraphics.h"
 #include "platform/mSystem.h"
@@ -166,7 +167,7 @@ void MapLoader::loadInfoMap(Message& msg) {
     loadCurrMap(msg.reader().readByte());
   } catch (const std::exception& e) {
     mSystem::logLoiNong("Controller.loadInfoMap", e.what());
-    fixBlackScreen();
+    main_.autoXmap().FixBlackScreen();
     return;
   }
   main_.world().isLoadingMap = false;
