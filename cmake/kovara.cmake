@@ -70,7 +70,7 @@ function(kvo_tests)
     target_link_libraries(${exe} PRIVATE GTest::gtest_main GTest::gmock ${ARG_DEPS})
     add_test(NAME ${folder}.${stem} COMMAND ${exe})
     set_tests_properties(${folder}.${stem} PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT ${ARG_TIMEOUT}
-      ENVIRONMENT "KVO_SOURCE_DIR=${PROJECT_SOURCE_DIR};KVO_BUILD_DIR=${CMAKE_BINARY_DIR}")
+      ENVIRONMENT "KVO_SOURCE_DIR=${PROJECT_SOURCE_DIR};KVO_BUILD_DIR=${CMAKE_BINARY_DIR};XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-home/config;XDG_DATA_HOME=${CMAKE_BINARY_DIR}/test-home/data")
   endforeach()
 endfunction()
 
