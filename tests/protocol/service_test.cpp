@@ -14,6 +14,7 @@
 #include "protocol/Service.h"
 #include "protocol/Session_ME.h"
 #include "protocol/Session_ME2.h"
+#include "protocol/SessionWiring.h"
 #include "protocol/support/LoopbackPeer.h"
 #include "protocol/support/SessionTestKit.h"
 #include "shell/Main.h"
@@ -450,6 +451,42 @@ TEST_F(ServiceTest, DownloadsUseTheSecondSessionOnlyWhileItIsUp) {
   const auto after = take();
   ASSERT_EQ(after.size(), 1u);
   EXPECT_EQ(after[0].payload, b({6}));
+}
+
+TEST_F(ServiceTest, VariantSessionsRaiseTheControllerFlagsAndDumpTheirState) {
+  Controller& controller = main_->controller();
+  int closedPort;
+  { test::LoopbackPeer gone; closedPort = gone.port(); }
+  main_->sessionME2().connect("127.0.0.1", closedPort);
+  ASSERT_TRUE(test::eventually([&] { return controller.isConnectionFail.load(); }));
+  EXPECT_FALSE(controller.isMain.load());
+  controller.isConnectionFail = false;
+
+  test::LoopbackPeer peer;
+  Session_ME& session = main_->sessionME();
+  session.connect("127.0.0.1", peer.port());
+  ASSERT_TRUE(test::eventually([&] { return controller.isConnectOK.load(); }));
+  EXPECT_TRUE(controller.isMain.load());
+  ASSERT_TRUE(peer.waitKeyed());
+  main_->service().chat("a");  // the variant's requests go out on its main session
+  auto got = peer.receive();
+  ASSERT_TRUE(got);
+  EXPECT_EQ(got->command, 44);
+
+  const nlohmann::json state = sessionsDumpState(session, main_->sessionME2());
+  EXPECT_TRUE(state["main"]["connected"].get<bool>());
+  EXPECT_FALSE(state["main"]["connecting"].get<bool>());
+  EXPECT_EQ(state["main"]["pingMs"].get<int>(), -1);
+  EXPECT_GE(state["main"]["bytesSent"].get<int>(), 5);
+  EXPECT_GT(state["main"]["bytesReceived"].get<int>(), 0);
+  EXPECT_FALSE(state["second"]["connected"].get<bool>());
+  EXPECT_FALSE(state["second"].contains("pingMs"));
+
+  peer.closeClient();
+  ASSERT_TRUE(test::eventually([&] {
+    return controller.isDisconnected.load() || controller.isConnectionFail.load();
+  }));
+  EXPECT_TRUE(controller.isMain.load());
 }
 
 }  // namespace
