@@ -35,8 +35,11 @@ uint32_t tileColor(int32_t flags) {
   return 0x8C6A46;
 }
 
+// A dark shadow keeps light names readable over the sky.
 void drawName(mGraphics& g, const std::string& name, int x, int y, uint32_t rgb) {
-  if (!name.empty()) g.drawString(name, x, y, NAME_ANCHOR, NAME_SIZE, true, rgb);
+  if (name.empty()) return;
+  g.drawString(name, x + 1, y + 1, NAME_ANCHOR, NAME_SIZE, true, 0x000000);
+  g.drawString(name, x, y, NAME_ANCHOR, NAME_SIZE, true, rgb);
 }
 
 }  // namespace
@@ -107,7 +110,7 @@ void GameScr::paint(mGraphics& g) {
       g.setColor(0x000000, 0.5f);
       const int wBox = static_cast<int>(text.size()) * 4 + 8;
       g.fillRoundRect(p->cx - wBox / 2, line - 12, wBox, 12, 4, 4);
-      g.drawString(text, p->cx, line, NAME_ANCHOR, NAME_SIZE, true, 0xFFFF80);
+      drawName(g, text, p->cx, line, 0xFFFF80);
       line += 12;
     }
   }

@@ -18,14 +18,16 @@ namespace kvo::test {
 
 class MapVariant {
  public:
-  explicit MapVariant(std::filesystem::path resources = {}) {
+  // resources: the packaged files (default: an empty dir of the test's own); dataDir: the
+  // records (default: a fresh dir, removed at the end).
+  explicit MapVariant(std::filesystem::path resources = {}, std::filesystem::path dataDir = {}) {
     static std::atomic<int> counter{0};
     root_ = std::filesystem::temp_directory_path() /
             ("kvo-maps-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
     std::filesystem::create_directories(root_ / "data");
     std::filesystem::create_directories(root_ / "res");
     EngineConfig config;
-    config.dataDir = root_ / "data";
+    config.dataDir = dataDir.empty() ? root_ / "data" : dataDir;
     config.resourcesDir = resources.empty() ? root_ / "res" : resources;
     config.manualClock = true;
     config.width = 640;
