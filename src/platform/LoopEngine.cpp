@@ -267,6 +267,7 @@ void LoopEngine::shutdown() {
   forEachObject([](Behaviour& b) { b.onApplicationQuit(); });
   pending_.clear();
   while (!objects_.empty()) objects_.pop_back();  // newest first
+  if (preferences_->dirty()) preferences_->save();
 }
 
 int LoopEngine::screenWidth() const { return backend_->width(); }

@@ -76,6 +76,7 @@ bool Preferences::setString(std::string_view key, std::string_view value) {
     return false;
   }
   values_.insert_or_assign(std::string(key), std::string(value));
+  dirty_ = true;
   return true;
 }
 
@@ -85,6 +86,7 @@ bool Preferences::setInt(std::string_view key, int32_t value) {
     return false;
   }
   values_.insert_or_assign(std::string(key), value);
+  dirty_ = true;
   return true;
 }
 
@@ -92,14 +94,22 @@ bool Preferences::hasKey(std::string_view key) const { return values_.find(key) 
 
 void Preferences::deleteKey(std::string_view key) {
   auto it = values_.find(key);
-  if (it != values_.end()) values_.erase(it);
+  if (it == values_.end()) return;
+  values_.erase(it);
+  dirty_ = true;
 }
 
-void Preferences::deleteAll() { values_.clear(); }
+void Preferences::deleteAll() {
+  dirty_ = dirty_ || !values_.empty();
+  values_.clear();
+}
 
 bool Preferences::save() {
   std::string error;
-  if (writeFileAtomically(file_, serialize(values_), &error)) return true;
+  if (writeFileAtomically(file_, serialize(values_), &error)) {
+    dirty_ = false;
+    return true;
+  }
   mSystem::log("preferences: " + error);
   return false;
 }

@@ -30,6 +30,8 @@ class Preferences {
   void deleteAll();
   // Writes the file; false with the reason logged on failure (the values stay in memory).
   bool save();
+  // Changed since the last successful save (the engine saves at quit, as players expect).
+  bool dirty() const { return dirty_; }
 
   const std::filesystem::path& file() const { return file_; }
 
@@ -43,6 +45,7 @@ class Preferences {
  private:
   std::filesystem::path file_;
   std::map<std::string, Value, std::less<>> values_;
+  bool dirty_ = false;
 };
 
 }  // namespace kvo

@@ -5,6 +5,7 @@
 
 #include <stdexcept>
 
+#include "platform/Preferences.h"
 #include "platform/mSystem.h"
 #include "platform/support/HeadlessFixture.h"
 
@@ -200,6 +201,13 @@ TEST_F(Loop, RunStopsAfterTheStepLimitWithTheLastFrameDrawn) {
   EXPECT_EQ(log[log.size() - 2], "S:gui:Repaint");
   EXPECT_EQ(log.back(), "S:quit");
   EXPECT_NEAR(static_cast<double>(engine->clockMillis() - before), 6000, 40);
+}
+
+TEST_F(Loop, UnsavedPreferencesAreWrittenAtQuit) {
+  engine->preferences().setInt("levelScreenKN", 1);
+  engine->shutdown();
+  Preferences reread(dir / "prefs.json");
+  EXPECT_EQ(reread.getInt("levelScreenKN"), 1);
 }
 
 TEST_F(Loop, ManualClockDrivesTheGameClock) {
