@@ -1,6 +1,7 @@
 // One frame of an idle client (the splash screen): one fixed step and one draw, replayed by
 // the headless backend. Baselines in the same run: the engine frame with nothing in it, and
 // the frame of an object that presents an empty picture (the cost of showing any frame).
+// The last one measures the client alone: its step and its recorded draw.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -11,6 +12,7 @@
 #include "platform/mGraphics.h"
 #include "platform/mSystem.h"
 #include "shell/Application.h"
+#include "shell/GameCanvas.h"
 #include "shell/Main.h"
 
 namespace kvo {
@@ -95,6 +97,20 @@ void BM_SplashStepAndDraw(benchmark::State& state) {
   state.counters["paints"] = run.app->variant(0)->paintCount;
 }
 BENCHMARK(BM_SplashStepAndDraw);
+
+// The client's own share: the logic step and the recording of the draw, no replay.
+void BM_SplashStepAndRecord(benchmark::State& state) {
+  Run run(Scene::Client);
+  Main& m = *run.app->variant(0);
+  for (auto _ : state) {
+    m.fixedUpdate();
+    m.g().xoaDanhSachLenh();
+    m.gameCanvas().paint(m.g());
+    m.g().reset();
+  }
+  state.counters["commands"] = static_cast<double>(m.g().commands().size());
+}
+BENCHMARK(BM_SplashStepAndRecord);
 
 }  // namespace
 }  // namespace kvo

@@ -24,6 +24,7 @@
 #include "text/mResources.h"
 #include "world/Char.h"
 #include "world/GameScr.h"
+#include "world/TileMap.h"
 #include "world/World.h"
 
 namespace kvo {
@@ -324,9 +325,16 @@ void GameCanvas::onConnectionFail() {
 
 void GameCanvas::doResetToLoginScr(mScreen& screen) {
   isContinueToLogin = false;
-  infoDlg.hide();
+  TileMap& tileMap = main_.tileMap();
+  tileMap.bgType = 0;
+  tileMap.lastType = 0;
   main_.world().clearMyChar();
+  GameScr& gameScr = main_.gameScr();
+  gameScr.resetAllvector();
+  infoDlg.hide();
   main_.controller().isStopReadMessage = false;
+  gameScr.loadCamera(true, -1, -1);
+  gameScr.cmx = gameScr.cmtoX = 100;
   for (const auto& hook : onResetToLoginScr) hook();
   main_.session().close();
   main_.session2().close();

@@ -15,6 +15,7 @@
 #include "shell/support/TestScreens.h"
 #include "text/mResources.h"
 #include "world/GameScr.h"
+#include "world/TileMap.h"
 #include "world/World.h"
 
 namespace kvo::test {
@@ -149,6 +150,8 @@ TEST_F(Canvas, TheSameErrorIsLoggedOncePerFiveSeconds) {
 TEST_F(Canvas, DisconnectShowsTheMessageAndReturnsToTheStartScreen) {
   Controller& ctl = v1().controller();
   const mResources& r = v1().resources();
+  v1().tileMap().bgType = 3;
+  const auto oldChar = v1().world().myCharz();
   ctl.isMain = true;
   ctl.isDisconnected = true;
   ctl.isDisconnected = true;  // raised twice before one step: handled once
@@ -160,6 +163,8 @@ TEST_F(Canvas, DisconnectShowsTheMessageAndReturnsToTheStartScreen) {
   frames();  // the reset runs at the end of the next step
   EXPECT_NE(dynamic_cast<SplashScr*>(canvas().currentScreen), nullptr);
   EXPECT_EQ(canvas().currentDialog, canvas().msgdlg.get());  // the message stays
+  EXPECT_EQ(v1().tileMap().bgType, 0);
+  EXPECT_NE(v1().world().myChar, oldChar) << "the old character is gone";
 }
 
 TEST_F(Canvas, DisconnectWhileLoadingDataAsksForARestart) {
