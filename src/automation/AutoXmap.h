@@ -11,6 +11,10 @@ class AutoXmap {
   // False while travel itself used a capsule: the next transport list is swallowed.
   bool IsShowPanelMapTrans = true;
   bool IsMapTransAsXmap = false;
+  // A journey is under way (mob picking waits meanwhile).
+  bool IsXmapRunning = false;
+  // Route travel's step in the game screen's update.
+  void Update() {}
 
   // The server's transport list has been stored (mapNames, planetNames).
   void ShowPanelMapTrans();

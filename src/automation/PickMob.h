@@ -11,6 +11,8 @@ class PickMob {
 
   bool tanSat = false;    // massacre of monsters
   bool tsPlayer = false;  // massacre of players
+  // The picking step in the game screen's update.
+  void Update() {}
 
  private:
   [[maybe_unused]] Main& main_;

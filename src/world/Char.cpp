@@ -1,5 +1,7 @@
 #include "world/Char.h"
 
+#include <cstdlib>
+
 #include "world/ItemMap.h"
 #include "world/Mob.h"
 #include "world/Npc.h"
@@ -8,16 +10,45 @@ namespace kvo {
 
 namespace {
 constexpr size_t MAX_INFO_LINES = 20;
+// Moves queue up only until the motion step walks them; a flood keeps the newest.
+constexpr int MAX_MOVE_POINTS = 64;
 enum FocusKind { FOCUS_MOB, FOCUS_CHAR, FOCUS_NPC, FOCUS_ITEM };
 }  // namespace
 
 void Char::moveTo(int32_t toX, int32_t toY, int32_t type) {
+  const int32_t dx = toX - cx, dy = toY - cy;
+  if (type == 1 || std::abs(dx) > 100 || std::abs(dy) >= 301) {
+    // Too far to walk: jump there, leaving a shadow behind for a moment.
+    shadowX = cx;
+    shadowY = cy;
+    shadowLife = 10;
+    cx = toX;
+    cy = toY;
+    vMovePoints.removeAllElements();
+    hasCurrentMovePoint = false;
+    cp3 = 0;
+    statusMe = A_NOTHING;
+    cf = 25;
+    return;
+  }
   MovePoint p;
   p.xEnd = toX;
   p.yEnd = toY;
-  p.dir = toX < cx ? -1 : 1;
-  p.status = type;
+  if (dx == 0 && dy == 0) {
+    p.status = 1;
+    p.dir = 0;
+  } else if (dy == 0) {
+    p.status = 2;
+    p.dir = dx > 0 ? 1 : -1;
+  } else {
+    p.status = dy < 0 ? 3 : 4;
+    p.dir = dx >= 1 ? 1 : dx < 0 ? -1 : 0;
+  }
+  if (vMovePoints.size() >= MAX_MOVE_POINTS) vMovePoints.removeElementAt(0);
   vMovePoints.addElement(p);
+  if (statusMe != A_NOTHING) statusBeforeNothing = statusMe;
+  cp3 = 0;
+  statusMe = A_NOTHING;
 }
 
 void Char::clearFocus(int keep) {

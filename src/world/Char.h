@@ -21,6 +21,10 @@ class Mob;
 class Npc;
 class ItemMap;
 class Command;
+class Main;
+class TileMap;
+class Waypoint;
+class SkillPaint;
 
 // A timed own effect shown with its icon (-106).
 struct ItemTime {
@@ -152,7 +156,8 @@ class Char {
   std::string chatPopup;
   std::vector<std::string> infoLines;
 
-  // Queue a walk to (toX, toY); the motion step walks it.
+  // Queue a server-reported position: far or type 1 jumps there at once, else a move point
+  // the motion step walks.
   void moveTo(int32_t toX, int32_t toY, int32_t type = 0);
   // The single current target; the other three are cleared.
   void FocusManualTo(const std::shared_ptr<Mob>& m);
@@ -171,6 +176,62 @@ class Char {
   void applyBagEffect();
   // Money shown on the interface.
   void refreshMoneyStrings();
+
+  // --- Motion over the tile grid (CharMotion.cpp) and walking to a point (WalkToPoint.cpp).
+  // Counters whose use depends on the state, and the animation frame.
+  int32_t cp1 = 0, cp2 = 0, cp3 = 0, cf = 0;
+  // Half width and side-check height of the body; full height (the ceiling test).
+  int32_t chw = 11, chh = 16, ch = 60;
+  int32_t cyStartFall = 0;  // height at which the current flight began, 0 none
+  int32_t delayFall = 0;    // steps of hovering before a fall goes on
+  bool me = false;          // the own character
+  int32_t statusBeforeNothing = A_STAND;
+  int32_t shadowX = 0, shadowY = 0, shadowLife = 0;  // left behind by a jump to a far point
+  int32_t ty = 0;           // hover counter of a flight
+  bool wy = false;          // hover bob direction
+  int32_t wt = 0, fy = 0;   // hover bob step count and drawing offset
+  bool isMount = false;
+  bool isAttFly = false;
+  bool isLockMove = false;  // accepts no move point
+  bool canFly = false;
+  bool holder = false;      // held by a skill
+  bool cmtoChar = true;     // the camera follows this (own) character
+  std::shared_ptr<SkillPaint> skillPaint;  // running skill animation, holds a fall
+
+  // One logic step: server-driven move points, the state's update, then the own tail.
+  void update(Main& main);
+  void updateCharStand(Main& main);
+  void updateCharRun(Main& main);
+  void updateCharJump(Main& main);
+  void updateCharFall(Main& main);
+  void updateCharFly(Main& main);
+  // A jump at its top becomes a flight.
+  void setCharFallFromJump(Main& main);
+  // A fall from a flight over a deep drop hovers 40 steps first.
+  void checkDelayFallIfTooHigh(const TileMap& tm);
+  // Run speed under the automation's pace.
+  int32_t get_cspeed(Main& main);
+  // The walk-through exit (neither entrance nor offline) the character stands in, or null.
+  std::shared_ptr<Waypoint> isInWaypoint(const TileMap& tm) const;
+  // Takes the arrival command, clears it, then performs it.
+  void checkPerformEndMovePointAction();
+  // Own character after its motion: bounds, exits, position report, steering to the point.
+  void updateMeTail(Main& main);
+
+ private:
+  int32_t stepMultiplier() const { return isMonkey && !me ? 2 : 1; }
+  void toNothing();
+  void cancelCharge(Main& main);
+  void sideCheckInAir(const TileMap& tm);
+  void clampToMovePoint();
+  void landDust(Main& main);
+  void requestExit(Main& main, bool showWait);
+  void updateMovePoints(Main& main);
+  void takeNextMovePoint(Main& main);
+  void closeInOnMovePoint(Main& main);
+  void steerToMovePoint(Main& main);
+  bool blockedAhead(const TileMap& tm) const;
+  void endWalk(Main& main, bool stand);
 };
 
 // Clan id -100 announces a giant: drawn bigger, otherwise a character.

@@ -3,8 +3,10 @@
 //
 // The world lists hold the objects of the current map. A monster's position in vMob is its
 // index in monster messages. resetAllvector() empties everything of the old map.
+#include <array>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -61,6 +63,8 @@ class GameScr : public mScreen {
   // By mobId; differs from the index form when ids are not positions.
   std::shared_ptr<Mob> findMobInMap(int32_t mobId) const;
   std::shared_ptr<ItemMap> findItemMap(int32_t itemMapID) const;
+  // Puts an item on the ground; one already there with the same id is replaced.
+  void addItemMap(const std::shared_ptr<ItemMap>& item);
   // The own character when `charId` is its id, else the listed character.
   std::shared_ptr<Char> findCharOrMe(int32_t charId) const;
   // True when the tile under (x, y) is one a character stands on (skills painted on ground).
@@ -113,6 +117,63 @@ class GameScr : public mScreen {
   bool isLoadAllData = false;
   // Map id of the instance-dungeon record (command 20); -1 while there is none.
   int32_t phuBangMapId = -1;
+
+  // --- The play step and the camera (GameScrStep.cpp), tap to move (WalkToPoint.cpp).
+  // One logic step of the world while this screen is current; failures are logged and end
+  // only the rest of that step.
+  void update() override;
+  // Arrow keys drive the own character, taps walk it; then the command bar.
+  void updateKey() override;
+  // Moves the camera a quarter of the way to its target, with sixteenth-pixel carry.
+  void updateCamera();
+  // Starts a jump of the own character with horizontal speed cvx.
+  void setCharJump(int32_t cvx);
+  // A tap at map point (xClick, yClick) becomes the own character's move point.
+  void checkClickMoveTo(int32_t xClick, int32_t yClick, int32_t index);
+  // A dust puff on the ground at (x, y).
+  void startDust(int32_t x, int32_t y);
+  void updateDust();
+
+  int32_t cmvx = 0, cmvy = 0;
+  int32_t cmdx = 0, cmdy = 0;  // sixteenths of a pixel carried to the next step
+  int32_t gssx = 0, gssy = 0, gssxe = 0, gssye = 0, gssw = 0, gssh = 0;
+  bool isPaintOther = false;   // the camera stays while set
+  int32_t tickMove = 0;        // position reports sent in this report period
+  int64_t lastTick = 0, currTick = 0;
+  int32_t shock_scr = 0;
+  std::array<std::shared_ptr<Skill>, 11> onScreenSkill{};
+  int32_t nSkill = 0;
+  int32_t xSkill = -1;         // negative: the skill bar is not laid out
+  std::weak_ptr<Char> currentCharViewInfo;
+  int32_t runArrow = 0;
+  int32_t tMenuDelay = 0;
+  int32_t twHp = 0, twMp = 0;
+  bool isInjureHp = false, isInjureMp = false;
+  bool isMeCallWishSpirit = false;
+  int32_t yR = 0;
+  // Tap walk marker.
+  bool clickMoving = false, clickOnTileTop = false, clickMovingRed = false;
+  int32_t clickToX = 0, clickToY = 0, clickMovingP1 = 0, clickMovingTimeOut = 0;
+  int32_t lastClickCMX = 0, lastClickCMY = 0;
+  bool isLockKey = false;
+  struct Dust {
+    int32_t x = 0, y = 0, life = 0;
+  };
+  static constexpr size_t MAX_DUST = 64;
+  std::vector<Dust> vDust;
+  // Where features of their own plug into the step: focus keys and item pick-up, the stock
+  // auto-play, the skill bar layout, the automatic focus near the own character.
+  struct StepHooks {
+    std::function<void()> findNextFocusByKey, searchAndPickItem, autoPlay, setSkillBarPosition,
+        searchFocus;
+  } hooks;
+
+ private:
+  void updateWorld();
+  void updateMovementReport();
+  void updateBars();
+  void moveOwnCharacterByArrows();
+  void tapOnMap();
 };
 
 }  // namespace kvo

@@ -34,6 +34,16 @@ std::shared_ptr<ItemMap> GameScr::findItemMap(int32_t itemMapID) const {
   return nullptr;
 }
 
+void GameScr::addItemMap(const std::shared_ptr<ItemMap>& item) {
+  for (int i = 0; i < vItemMap.size(); ++i) {
+    if (vItemMap.elementAt(i)->itemMapID == item->itemMapID) {
+      vItemMap.setElementAt(item, i);
+      return;
+    }
+  }
+  vItemMap.addElement(item);
+}
+
 std::shared_ptr<Char> GameScr::findCharOrMe(int32_t charId) const {
   auto me = main_.world().myCharz();
   if (me->charID == charId) return me;

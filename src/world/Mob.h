@@ -53,6 +53,9 @@ class Mob {
     if (templateId < 0 || templateId >= static_cast<int32_t>(arrMobTemplate.size())) return nullptr;
     return &arrMobTemplate[static_cast<size_t>(templateId)];
   }
+  // The game screen's step. Monsters go where the server's messages put them; their frames
+  // are the drawing's.
+  virtual void update() {}
   // Dead or dying: -12, 74 and attacks are not for it.
   bool isDeadState() const { return status == MA_INHELL || status == MA_DEADFLY; }
 };

@@ -21,7 +21,7 @@ void itemPlaced(Controller& c, Message& msg) {
   int16_t y = r.readShort();
   int32_t owner = r.readInt();
   int16_t radius = owner == OWNER_SHARED ? r.readShort() : 0;
-  gameScr(c).vItemMap.addElement(std::make_shared<ItemMap>(
+  gameScr(c).addItemMap(std::make_shared<ItemMap>(
       owner, groundId, world(c).itemTemplates.get(templateId), x, y, radius));
 }
 
@@ -36,7 +36,7 @@ void itemDroppedByChar(Controller& c, Message& msg) {
   auto ch = gameScr(c).findCharInMap(charId);
   int32_t fromX = ch ? ch->cx : x;
   int32_t fromY = ch ? ch->cy : y;
-  gameScr(c).vItemMap.addElement(std::make_shared<ItemMap>(
+  gameScr(c).addItemMap(std::make_shared<ItemMap>(
       groundId, world(c).itemTemplates.get(templateId), fromX, fromY, x, y));
 }
 
@@ -51,7 +51,7 @@ void itemDroppedByMe(Controller& c, Message& msg) {
   if (index < 0 || index >= static_cast<int>(mine->arrItemBag.size())) return;
   auto& slot = mine->arrItemBag[static_cast<size_t>(index)];
   if (!slot) return;
-  gameScr(c).vItemMap.addElement(
+  gameScr(c).addItemMap(
       std::make_shared<ItemMap>(groundId, slot->template_, mine->cx, mine->cy, x, y));
   slot.reset();
 }

@@ -33,7 +33,7 @@ void dropFromMob(Controller& c, const Mob& m, int16_t groundId, int16_t template
   auto item = std::make_shared<ItemMap>(groundId, world(c).itemTemplates.get(templateId), m.x, m.y,
                                         x, y);
   item->playerId = owner;
-  gameScr(c).vItemMap.addElement(item);
+  gameScr(c).addItemMap(item);
   auto mine = me(c);
   if (std::abs(m.x - mine->cx) <= DROP_FOCUS_RANGE && std::abs(m.y - mine->cy) <= DROP_FOCUS_RANGE)
     mine->charFocus.reset();
