@@ -123,14 +123,15 @@ void CommandReplayer::paint(const DrawLine& c) {
 }
 
 // Scanlines inside a box whose corners are quarter ellipses of arcW × arcH.
-void CommandReplayer::roundRect(int x, int y, int w, int h, int arcW, int arcH, bool fill) {
+void CommandReplayer::roundRect(int64_t x, int64_t y, int64_t w, int64_t h, int arcW, int arcH,
+                                bool fill) {
   const int z = zoom_;
-  const int px = clampExtent(int64_t{x} * z), py = clampExtent(int64_t{y} * z);
-  const int pw = std::min(clampExtent(int64_t{w} * z), MAX_PIXEL_EXTENT);
-  const int ph = std::min(clampExtent(int64_t{h} * z), MAX_PIXEL_EXTENT);
+  const int px = clampExtent(x * z), py = clampExtent(y * z);
+  const int pw = std::min(clampExtent(w * z), MAX_PIXEL_EXTENT);
+  const int ph = std::min(clampExtent(h * z), MAX_PIXEL_EXTENT);
   if (pw <= 0 || ph <= 0) return;
-  const double rx = std::clamp(arcW * z / 2.0, 0.0, pw / 2.0);
-  const double ry = std::clamp(arcH * z / 2.0, 0.0, ph / 2.0);
+  const double rx = std::clamp(arcW * static_cast<double>(z) / 2.0, 0.0, pw / 2.0);
+  const double ry = std::clamp(arcH * static_cast<double>(z) / 2.0, 0.0, ph / 2.0);
   auto inset = [&](int row) {  // horizontal inset of the row's ends
     const double fromEdge = std::min(row + 0.5, ph - row - 0.5);
     if (ry <= 0 || fromEdge >= ry) return 0;
@@ -158,23 +159,25 @@ void CommandReplayer::paint(const FillRoundRect& c) {
 
 void CommandReplayer::paint(const DrawRoundRect& c) {
   setColor(c.rgb, c.alpha);
-  roundRect(c.x, c.y, c.w + 1, c.h + 1, c.arcW, c.arcH, false);
+  roundRect(c.x, c.y, int64_t{c.w} + 1, int64_t{c.h} + 1, c.arcW, c.arcH, false);
 }
 
 // Pixels of the ellipse inside the box whose angle (counter-clockwise from 3 o'clock, y up)
 // lies in the arc; an outline keeps only the pixels near the ellipse.
-void CommandReplayer::arc(int x, int y, int w, int h, int start, int extent, bool fill) {
+void CommandReplayer::arc(int64_t x, int64_t y, int64_t w, int64_t h, int start, int extent,
+                          bool fill) {
   const int z = zoom_;
-  const int px = clampExtent(int64_t{x} * z), py = clampExtent(int64_t{y} * z);
-  const int pw = std::min(clampExtent(int64_t{w} * z), 2048);
-  const int ph = std::min(clampExtent(int64_t{h} * z), 2048);
-  if (pw <= 0 || ph <= 0 || extent == 0) return;
-  if (extent < 0) {
-    start += extent;
-    extent = -extent;
+  const int px = clampExtent(x * z), py = clampExtent(y * z);
+  const int pw = std::min(clampExtent(w * z), 2048);
+  const int ph = std::min(clampExtent(h * z), 2048);
+  int64_t from64 = start, extent64 = extent;
+  if (pw <= 0 || ph <= 0 || extent64 == 0) return;
+  if (extent64 < 0) {
+    from64 += extent64;
+    extent64 = -extent64;
   }
-  const bool full = extent >= 360;
-  const double from = ((start % 360) + 360) % 360;
+  const bool full = extent64 >= 360;
+  const double from = static_cast<double>(((from64 % 360) + 360) % 360);
   const double rx = pw / 2.0, ry = ph / 2.0;
   const double ringX = std::max(0.0, 1 - z / rx), ringY = std::max(0.0, 1 - z / ry);
   std::vector<SDL_Point> points;
@@ -191,7 +194,7 @@ void CommandReplayer::arc(int x, int y, int w, int h, int start, int extent, boo
         if (a < 0) a += 360;
         double rel = a - from;
         if (rel < 0) rel += 360;
-        if (rel > extent) continue;
+        if (rel > static_cast<double>(extent64)) continue;
       }
       points.push_back({px + i, py + j});
     }
@@ -206,7 +209,7 @@ void CommandReplayer::paint(const FillArc& c) {
 
 void CommandReplayer::paint(const DrawArc& c) {
   setColor(c.rgb, c.alpha);
-  arc(c.x, c.y, c.w + 1, c.h + 1, c.startAngle, c.arcAngle, false);
+  arc(c.x, c.y, int64_t{c.w} + 1, int64_t{c.h} + 1, c.startAngle, c.arcAngle, false);
 }
 
 const CommandReplayer::TextTexture* CommandReplayer::textTexture(const DrawString& c,

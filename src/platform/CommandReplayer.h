@@ -63,8 +63,8 @@ class CommandReplayer {
 
   void setColor(uint32_t rgb, uint8_t alpha);
   void fillPixels(int x, int y, int w, int h);
-  void roundRect(int x, int y, int w, int h, int arcW, int arcH, bool fill);
-  void arc(int x, int y, int w, int h, int start, int extent, bool fill);
+  void roundRect(int64_t x, int64_t y, int64_t w, int64_t h, int arcW, int arcH, bool fill);
+  void arc(int64_t x, int64_t y, int64_t w, int64_t h, int start, int extent, bool fill);
   SDL_Texture* imageTexture(const Image& image);
   const TextTexture* textTexture(const DrawString& c, int pixelSize);
   void pruneCaches();

@@ -2,9 +2,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 namespace kvo {
+namespace {
+
+// Translated coordinate, saturated so hostile values never overflow.
+int at(int v, int t) {
+  return static_cast<int>(std::clamp<int64_t>(int64_t{v} + t, INT32_MIN, INT32_MAX));
+}
+
+}  // namespace
 
 void mGraphics::setColor(uint32_t rgb, float alpha) {
   rgb_ = rgb & 0xFFFFFF;
@@ -19,59 +28,64 @@ void mGraphics::record(DrawCommand command) {
 }
 
 void mGraphics::fillRect(int x, int y, int w, int h) {
-  record(FillRect{x + tx_, y + ty_, w, h, rgb_, alpha_});
+  record(FillRect{at(x, tx_), at(y, ty_), w, h, rgb_, alpha_});
 }
 
 void mGraphics::drawRect(int x, int y, int w, int h) {
-  record(DrawRect{x + tx_, y + ty_, w, h, rgb_, alpha_});
+  record(DrawRect{at(x, tx_), at(y, ty_), w, h, rgb_, alpha_});
 }
 
 void mGraphics::drawLine(int x1, int y1, int x2, int y2) {
-  record(DrawLine{x1 + tx_, y1 + ty_, x2 + tx_, y2 + ty_, rgb_, alpha_});
+  record(DrawLine{at(x1, tx_), at(y1, ty_), at(x2, tx_), at(y2, ty_), rgb_, alpha_});
 }
 
 void mGraphics::fillRoundRect(int x, int y, int w, int h, int arcW, int arcH) {
-  record(FillRoundRect{x + tx_, y + ty_, w, h, arcW, arcH, rgb_, alpha_});
+  record(FillRoundRect{at(x, tx_), at(y, ty_), w, h, arcW, arcH, rgb_, alpha_});
 }
 
 void mGraphics::drawRoundRect(int x, int y, int w, int h, int arcW, int arcH) {
-  record(DrawRoundRect{x + tx_, y + ty_, w, h, arcW, arcH, rgb_, alpha_});
+  record(DrawRoundRect{at(x, tx_), at(y, ty_), w, h, arcW, arcH, rgb_, alpha_});
 }
 
 void mGraphics::fillArc(int x, int y, int w, int h, int startAngle, int arcAngle) {
-  record(FillArc{x + tx_, y + ty_, w, h, startAngle, arcAngle, rgb_, alpha_});
+  record(FillArc{at(x, tx_), at(y, ty_), w, h, startAngle, arcAngle, rgb_, alpha_});
 }
 
 void mGraphics::drawArc(int x, int y, int w, int h, int startAngle, int arcAngle) {
-  record(DrawArc{x + tx_, y + ty_, w, h, startAngle, arcAngle, rgb_, alpha_});
+  record(DrawArc{at(x, tx_), at(y, ty_), w, h, startAngle, arcAngle, rgb_, alpha_});
 }
 
 void mGraphics::drawString(std::string_view text, int x, int y, int anchor, int size, bool bold,
                            uint32_t rgb) {
-  record(DrawString{std::string(text), x + tx_, y + ty_, anchor, size, bold, rgb & 0xFFFFFF,
+  record(DrawString{std::string(text), at(x, tx_), at(y, ty_), anchor, size, bold, rgb & 0xFFFFFF,
                     alpha_});
 }
 
 void mGraphics::drawImage(const Image& image, int x, int y, int anchor) {
   if (image.empty()) return;
-  record(DrawImage{image, x + tx_, y + ty_, anchor, alpha_});
+  record(DrawImage{image, at(x, tx_), at(y, ty_), anchor, alpha_});
 }
 
 void mGraphics::drawRegion(const Image& image, int srcX, int srcY, int srcW, int srcH,
                            int transform, int x, int y, int anchor) {
   if (image.empty()) return;
-  record(DrawRegion{image, srcX, srcY, srcW, srcH, transform, x + tx_, y + ty_, anchor, alpha_});
+  record(DrawRegion{image, srcX, srcY, srcW, srcH, transform, at(x, tx_), at(y, ty_), anchor, alpha_});
 }
 
 void mGraphics::drawImageScaled(const Image& image, int x, int y, int w, int h) {
   if (image.empty()) return;
-  record(DrawImageScaled{image, x + tx_, y + ty_, w, h, alpha_});
+  record(DrawImageScaled{image, at(x, tx_), at(y, ty_), w, h, alpha_});
+}
+
+void mGraphics::translate(int dx, int dy) {
+  tx_ = at(tx_, dx);
+  ty_ = at(ty_, dy);
 }
 
 void mGraphics::setClip(int x, int y, int w, int h) {
   clipped_ = true;
-  clipX_ = x + tx_;
-  clipY_ = y + ty_;
+  clipX_ = at(x, tx_);
+  clipY_ = at(y, ty_);
   clipW_ = std::max(0, w);
   clipH_ = std::max(0, h);
   record(SetClip{clipX_, clipY_, clipW_, clipH_});

@@ -36,15 +36,15 @@ class mGraphics {
                   int x, int y, int anchor);
   void drawImageScaled(const Image& image, int x, int y, int w, int h);
 
-  void translate(int dx, int dy) { tx_ += dx; ty_ += dy; }
+  void translate(int dx, int dy);
   int getTranslateX() const { return tx_; }
   int getTranslateY() const { return ty_; }
   // Clip to a rectangle given in translated coordinates (replaces the previous clip).
   void setClip(int x, int y, int w, int h);
   void resetClip();
   bool hasClip() const { return clipped_; }
-  int getClipX() const { return clipX_ - tx_; }
-  int getClipY() const { return clipY_ - ty_; }
+  int getClipX() const { return static_cast<int>(int64_t{clipX_} - tx_); }
+  int getClipY() const { return static_cast<int>(int64_t{clipY_} - ty_); }
   int getClipWidth() const { return clipW_; }
   int getClipHeight() const { return clipH_; }
 

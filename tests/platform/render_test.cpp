@@ -135,6 +135,12 @@ TEST_F(Render, HostileCommandsAreHarmless) {
   g.drawString(std::string("a\0b", 3), 0, 0, 0, INT32_MAX, false, WHITE);
   g.drawRegion(*Image::createRGBImage({0xFFFFFFFF}, 1, 1), -5, -5, 100, 100, 99, 0, 0, 0);
   g.drawLine(INT32_MIN, 0, INT32_MAX, 5);
+  g.drawRoundRect(0, 0, INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX);
+  g.drawArc(0, 0, INT32_MAX, INT32_MAX, INT32_MAX, INT32_MIN);
+  g.translate(INT32_MAX, INT32_MAX);
+  g.translate(INT32_MAX, 1);
+  g.fillRect(INT32_MAX, 0, 1, 1);
+  g.setClip(INT32_MAX, INT32_MIN, 5, 5);
   shoot(g);
   SUCCEED();
 }
