@@ -351,7 +351,7 @@ void GameServer::Impl::writeTo(Connection& c) {
 void GameServer::Impl::closeConnection(std::map<int, Connection>::iterator it, const char* why) {
   Connection& c = it->second;
   if (why) c.link->drop(why);
-  log.info(c.link->label() + " closed");
+  log.debug(c.link->label() + " closed");
   if (c.ssl) {
     SSL_shutdown(c.ssl);
     SSL_free(c.ssl);
