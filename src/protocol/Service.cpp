@@ -10,6 +10,7 @@
 #include "world/Char.h"
 #include "world/Item.h"
 #include "world/Mob.h"
+#include "world/GameScr.h"
 #include "world/TileMap.h"
 #include "world/World.h"
 
@@ -106,6 +107,7 @@ void Service::charMove() {
   me->cxSend = me->cx;
   me->cySend = me->cy;
   me->cdirSend = me->cdir;
+  ++main_.gameScr().tickMove;  // the game screen's movement report counts every report sent
 }
 
 void Service::sendPlayerAttack(const MyVector<std::shared_ptr<Mob>>& vMob,
@@ -292,7 +294,7 @@ void Service::requestRegister(const std::string& username, const std::string& pa
     w.writeUTF(pass);
     if (usernameAo.empty()) return;
     w.writeUTF(usernameAo);
-    w.writeUTF(PASS_AO_DEFAULT);
+    w.writeUTF(hooks_.passAo);
   }, false);
 }
 

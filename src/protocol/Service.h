@@ -23,6 +23,9 @@ class Item;
 
 class Service {
  public:
+  // Default of Hooks::passAo.
+  static constexpr const char* PASS_AO_DEFAULT = "a";
+
   // What setClientType reports about the client; Main wires the real sources.
   struct ClientType {
     int8_t typeClient = 4;
@@ -39,9 +42,9 @@ class Service {
     std::string androidPack;            // mSystem.android_pack
     std::function<void()> showWaitDlg;  // before crystalCollectLock
     std::function<void()> connectMain;  // GameCanvas.connect(), before requestIcon
+    // The one-character password requestRegister sends in place of a temporary account's.
+    std::string passAo = PASS_AO_DEFAULT;
   };
-  // The one-character password requestRegister sends for a temporary account.
-  static constexpr const char* PASS_AO_DEFAULT = "a";
 
   explicit Service(Main& main);
 

@@ -296,6 +296,23 @@ TEST_F(SessionTest, SecondSessionFailureReportsFalseAndLeavesTheMainAlone) {
   EXPECT_EQ(got->payload, Bytes({9}));
 }
 
+TEST_F(SessionTest, PayloadTooLongForItsFrameIsDroppedAndSendingGoesOn) {
+  test::LogCapture log;
+  mSystem::resetLogLoiNong();
+  LoopbackPeer peer;
+  session.connect("127.0.0.1", peer.port());
+  ASSERT_TRUE(peer.waitKeyed());
+  Message huge(44);
+  huge.writer().write(Bytes(65536, 1));  // one byte more than the length field holds
+  session.sendMessage(std::move(huge));
+  session.sendMessage(request(45, {2}));
+  auto got = peer.receive();
+  ASSERT_TRUE(got);
+  EXPECT_EQ(got->command, 45);
+  EXPECT_EQ(got->payload, Bytes({2}));
+  EXPECT_TRUE(log.contains("error send message! "));
+}
+
 // ---- scripted transports ----------------------------------------------------------------
 
 TEST_F(SessionTest, MessageFromAReaderStillRunningAfterCloseIsDropped) {
