@@ -42,16 +42,13 @@ ByteArray payloadFrom(const myReader& d, int from) {
 
 // ---- -87 game data ----
 
-void GameData::createData(myReader& d, bool fromRecords) {
-  GameScr& scr = main_.gameScr();
-  scr.vcData = d.readByte();
-  Rms& rms = main_.rms();
-  if (!fromRecords) {
-    std::vector<ByteArray> blocks;
-    for (int i = 0; i < 6; ++i) blocks.push_back(readBlock(d));
-    storeBlocks(blocks);
-  }
-  rms.deleteRecord("KVdata");
+void GameData::createData(myReader& d) {
+  const int8_t version = d.readByte();
+  std::vector<ByteArray> blocks;
+  for (int i = 0; i < 6; ++i) blocks.push_back(readBlock(d));
+  main_.gameScr().vcData = version;
+  storeBlocks(blocks);
+  main_.rms().deleteRecord("KVdata");
   readPart();
   readImage();
 }
@@ -63,7 +60,7 @@ void GameData::storeBlocks(const std::vector<ByteArray>& blocks) {
 }
 
 void GameData::onGameData(Message& msg) {
-  createData(msg.reader(), false);
+  createData(msg.reader());
   saveVersion("KVdataVersion", main_.gameScr().vcData);
   isUpdateData = false;
   checkReady();

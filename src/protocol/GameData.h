@@ -32,8 +32,8 @@ class GameData {
  public:
   explicit GameData(Main& main) : main_(main) {}
 
-  // -87: version and the six tables; from the records when fromRecords (no blocks read).
-  void createData(myReader& d, bool fromRecords);
+  // -87: version and the six tables, stored as received (a cut-short message stores none).
+  void createData(myReader& d);
   void onGameData(Message& msg);
   // -28/6, -28/7 (after the sub-command byte): decode, keep the whole payload, version.
   void createMap(myReader& d);
