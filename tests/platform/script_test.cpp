@@ -22,11 +22,13 @@ TEST(InputScriptTest, EachEventKindExpandsToTimedInput) {
       "40 drag 0 0 30 60 3\n"
       "50 text \"Xin chào \\\"bạn\\\"\\n\"\n"
       "60 tab 2\n"
-      "61 tap 100px 50px\n",
+      "61 tap 100px 50px\n"
+      "70 keydown -\n",
       &error);
   ASSERT_TRUE(script) << error;
   const auto& e = script->events();
-  ASSERT_EQ(e.size(), 15u);
+  ASSERT_EQ(e.size(), 16u);
+  EXPECT_EQ(e[15].input.keyCode, SDLK_MINUS);
   // Sorted by step, file order kept within a step.
   EXPECT_EQ(e[0].step, 5);
   EXPECT_EQ(e[0].input.kind, Kind::KeyDown);
