@@ -138,10 +138,15 @@ TEST_F(Canvas, TheSameErrorIsLoggedOncePerFiveSeconds) {
   screen->throwOnPaint = "ve hong";
   const std::string update = "[LOI NONG] GameCanvas.update | hong";
   const std::string paint = "[LOI NONG] GameCanvas.paint | ve hong";
-  frames(250);  // the first error and 4980 ms more
+  frames(10);  // the first errors, and more within the same 200 ms
   EXPECT_EQ(count(update), 1);
   EXPECT_EQ(count(paint), 1);
-  frames(1);  // 5000 ms after the first
+  engine->advanceClock(5000 - 10 * Engine::FIXED_STEP_MS - 1);
+  engine->runFrame();  // 4999 ms after the first
+  EXPECT_EQ(count(update), 1);
+  EXPECT_EQ(count(paint), 1);
+  engine->advanceClock(1);
+  engine->runFrame();
   EXPECT_EQ(count(update), 2);
   EXPECT_EQ(count(paint), 2);
   EXPECT_TRUE(v1().isRun);  // the client goes on
@@ -235,14 +240,16 @@ TEST_F(Canvas, PleaseWaitClosesByItselfUnlessShownAgain) {
   MsgDlg& dlg = *canvas().msgdlg;
   dlg.pleasewait();
   EXPECT_EQ(dlg.info, std::vector<std::string>{"Xin chờ"});
-  frames(250);  // 5000 ms
+  engine->advanceClock(MsgDlg::PLEASEWAIT_MS);
+  engine->runFrame();
   EXPECT_EQ(canvas().currentDialog, &dlg);
   frames(1);
   EXPECT_EQ(canvas().currentDialog, nullptr);
 
   dlg.pleasewait();
   dlg.show();
-  frames(300);
+  engine->advanceClock(2 * MsgDlg::PLEASEWAIT_MS);
+  engine->runFrame();
   EXPECT_EQ(canvas().currentDialog, &dlg);
 }
 

@@ -157,7 +157,7 @@ TEST_F(Dialogs, InvitationCountsDownFromItsTextLength) {
   popup.setPopUp("Mời vào bang", std::make_shared<Command>(v1(), "", nullptr, 1), nullptr);
   int alive = 0;
   while (popup.update() && alive < 2000) {
-    frames();
+    engine->advanceClock(Engine::FIXED_STEP_MS);
     ++alive;
   }
   EXPECT_EQ(alive, 15 * 50) << "15 seconds of 20 ms steps";
