@@ -96,14 +96,12 @@ void GameScr::paint(mGraphics& g) {
                  item->trans, item->x + item->dx, item->y + item->dy, Anchor::TOP_LEFT);
   }
 
-  const int viewL = cmx, viewR = cmx + canvas.w, viewT = cmy, viewB = cmy + canvas.h;
   for (const auto& w : tm.vGo) {
     g.setColor(0xFFE060, 0.35f);
     g.fillRect(w->minX, w->minY, w->maxX - w->minX + 1, w->maxY - w->minY + 1);
   }
+  main_.popUps().updateVisibility(cmx, cmy, canvas.w, canvas.h);
   for (const auto& p : main_.popUps().vPopups) {
-    p->isPaint = !p->isHide && p->cx >= viewL - 60 && p->cx <= viewR + 60 && p->cy >= viewT - 20 &&
-                 p->cy <= viewB + 40;
     if (!p->isPaint) continue;
     int line = p->cy;
     for (const auto& text : p->says) {

@@ -506,6 +506,8 @@ std::shared_ptr<Waypoint> MapLoader::enterPoint(bool offline) const {
   World& world = main_.world();
   auto me = world.myCharz();
   if (me->hasTask && me->taskMaint.taskId == 0 && me->taskMaint.index < 6) return nullptr;
+  const GameScr& scr = main_.gameScr();
+  main_.popUps().updateVisibility(scr.cmx, scr.cmy, main_.gameCanvas().w, main_.gameCanvas().h);
   const auto& vGo = main_.tileMap().vGo;
   const auto& popups = main_.popUps().vPopups;
   for (int i = 0; i < vGo.size(); ++i) {

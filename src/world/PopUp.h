@@ -28,6 +28,10 @@ class PopUpList {
  public:
   MyVector<std::shared_ptr<PopUp>> vPopups;
   void addPopUp(std::shared_ptr<PopUp> popup) { vPopups.addElement(std::move(popup)); }
+  // Marks the labels inside the view (x, y, w, h in map pixels, with a margin) as drawn.
+  // Also run before the entrance checks, so a variant that is not drawing (in the
+  // background) still judges its labels the same way.
+  void updateVisibility(int x, int y, int w, int h);
 };
 
 }  // namespace kvo

@@ -292,9 +292,13 @@ TEST_F(MapTest, GoingThroughAnEntranceRequestsTheMapOnlyWhenInsideAndLabelled) {
 
   me->cx = 430;
   me->cy = 240;
-  label->isPaint = false;  // not drawn: the entrance check answers none
+  main().gameCanvas().w = 320;
+  main().gameCanvas().h = 180;
+  main().gameScr().cmx = 2000;  // the label is out of view: the entrance check answers none
+  main().gameScr().cmy = 0;
   EXPECT_EQ(main().mapLoader().isInEnterOnlinePoint(), nullptr);
-  label->isPaint = true;
+  EXPECT_FALSE(label->isPaint);
+  main().gameScr().cmx = 300;
   EXPECT_EQ(main().mapLoader().isInEnterOnlinePoint(), exit);
   EXPECT_EQ(main().mapLoader().isInEnterOfflinePoint(), nullptr);
 
