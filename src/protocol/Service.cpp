@@ -1,5 +1,6 @@
 #include "protocol/Service.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "platform/mSystem.h"
@@ -107,7 +108,13 @@ void Service::charMove() {
   me->cxSend = me->cx;
   me->cySend = me->cy;
   me->cdirSend = me->cdir;
+  if (inAir && me->canFly && !me->isHaveMount) payFlightCost(*me);
   ++main_.gameScr().tickMove;  // the game screen's movement report counts every report sent
+}
+
+void Service::payFlightCost(Char& me) {
+  const int64_t cost = me.cMPGoc * (me.isMonkey ? 2 : 1) / 100;
+  me.cMP = std::max<int64_t>(0, me.cMP - cost);
 }
 
 void Service::sendPlayerAttack(const MyVector<std::shared_ptr<Mob>>& vMob,

@@ -200,6 +200,8 @@ class Service {
   void oneInt(const char* name, int8_t command, int32_t value);
   void oneText(const char* name, int8_t command, const std::string& text);
   void writeClientType(myWriter& w);
+  // Flying costs 1% of the base MP per reported move (2% in monkey form), not below 0.
+  static void payFlightCost(Char& me);
   // The second session while it may carry downloads, else the main one.
   ISession* downloadSession() const;
 

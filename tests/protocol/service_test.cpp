@@ -20,6 +20,7 @@
 #include "shell/Main.h"
 #include "shell/VariantInfo.h"
 #include "world/Char.h"
+#include "world/GameScr.h"
 #include "world/Item.h"
 #include "world/Mob.h"
 #include "world/TileMap.h"
@@ -370,6 +371,39 @@ TEST_F(ServiceTest, CharMoveSendsOnlyChangesAndOnlyWhenFree) {
     service().charMove();
     EXPECT_TRUE(take().empty()) << c.name;
     c.reset();
+  }
+}
+
+TEST_F(ServiceTest, CharMoveInTheAirPaysTheFlightCostAndCountsTheMove) {
+  main_->tileMap().setGrid(20, 20, std::vector<uint8_t>(400, 0));  // no flags: all air
+  struct FlightCase {
+    const char* name;
+    bool canFly, mounted, monkey;
+    int64_t mp, expectedMp;
+  };
+  const FlightCase cases[] = {
+      {"flier", true, false, false, 500, 490},
+      {"monkey", true, false, true, 500, 480},
+      {"not below 0", true, false, false, 5, 0},
+      {"mounted", true, true, false, 500, 500},
+      {"cannot fly", false, false, false, 500, 500},
+  };
+  me().cx = 24;
+  for (const FlightCase& c : cases) {
+    me().cMPGoc = 1000;
+    me().cMP = c.mp;
+    me().canFly = c.canFly;
+    me().isHaveMount = c.mounted;
+    me().isMonkey = c.monkey;
+    me().cx += 24;
+    me().cy = 100;
+    const int32_t movesBefore = main_->gameScr().tickMove;
+    service().charMove();
+    const auto sent = take();
+    ASSERT_EQ(sent.size(), 1u) << c.name;
+    EXPECT_EQ(sent[0].payload[0], 1) << c.name << ": in the air";
+    EXPECT_EQ(me().cMP, c.expectedMp) << c.name;
+    EXPECT_EQ(main_->gameScr().tickMove, movesBefore + 1) << c.name;
   }
 }
 
