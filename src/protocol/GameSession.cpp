@@ -10,8 +10,10 @@
 namespace kvo {
 
 struct GameSession::Link {
-  explicit Link(int gen) : generation(gen) {}
+  Link(int gen, std::string h, int p) : generation(gen), host(std::move(h)), port(p) {}
   const int generation;
+  const std::string host;  // the attempt's own copy: a later connect may change the target
+  const int port;
   std::shared_ptr<INetTransport> net;
   Scrambler scr;  // curR: the reading thread only; curW: the sending thread only
   std::atomic<bool> getKeyComplete{false};
@@ -189,18 +191,19 @@ void GameSession::startAttempt(GiaoThucMang giaoThuc, bool onCallingThread, bool
   const int generation = connectionGeneration.load();
   connecting = true;
   if (onCallingThread) {
-    networkInit(generation, giaoThuc, logErrors);
+    networkInit(generation, host_, port_, giaoThuc, logErrors);
     return;
   }
-  startWorker([this, generation, giaoThuc, logErrors] {
-    networkInit(generation, giaoThuc, logErrors);
+  startWorker([this, generation, host = host_, port = port_, giaoThuc, logErrors] {
+    networkInit(generation, host, port, giaoThuc, logErrors);
   });
 }
 
-void GameSession::networkInit(int generation, GiaoThucMang giaoThuc, bool logErrors) {
+void GameSession::networkInit(int generation, const std::string& host, int port,
+                              GiaoThucMang giaoThuc, bool logErrors) {
   // The spec'd highest thread priority needs privileges a desktop user lacks; the connect
   // thread only waits on the network, so it runs at the normal priority.
-  auto link = std::make_shared<Link>(generation);
+  auto link = std::make_shared<Link>(generation, host, port);
   try {
     link->net = env_.taoDuongTruyen(giaoThuc);
     {
@@ -217,7 +220,7 @@ void GameSession::networkInit(int generation, GiaoThucMang giaoThuc, bool logErr
   } catch (const std::exception& e) {
     if (generation != connectionGeneration.load()) return;  // a newer attempt owns the state
     if (logErrors) {
-      mSystem::log("Không nối được " + host_ + ":" + std::to_string(port_) + " (" +
+      mSystem::log("Không nối được " + host + ":" + std::to_string(port) + " (" +
                    protocolName(giaoThuc) + "): " + e.what());
     }
     cleanNetwork();
@@ -226,7 +229,7 @@ void GameSession::networkInit(int generation, GiaoThucMang giaoThuc, bool logErr
 }
 
 void GameSession::doConnect(const std::shared_ptr<Link>& link) {
-  link->net->Connect(host_, port_);
+  link->net->Connect(link->host, link->port);
   if (!isCurrent(*link)) return;
   if (link->net->CoLuongRieng()) {
     startWorker([this, link] { senderLoop(link); });

@@ -112,7 +112,8 @@ class GameSession : public ISession, public ISessionControl {
   SessionHost env_;
 
  private:
-  void networkInit(int generation, GiaoThucMang giaoThuc, bool logErrors);
+  void networkInit(int generation, const std::string& host, int port, GiaoThucMang giaoThuc,
+                   bool logErrors);
   void doConnect(const std::shared_ptr<Link>& link);
   void senderLoop(std::shared_ptr<Link> link);
   void collectorLoop(std::shared_ptr<Link> link);
