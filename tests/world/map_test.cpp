@@ -8,6 +8,7 @@
 
 #include "protocol/Controller.h"
 #include "protocol/Service.h"
+#include "protocol/myWriter.h"
 #include "shell/Command.h"
 #include "shell/GameCanvas.h"
 #include "world/BgItem.h"
@@ -256,6 +257,52 @@ TEST_F(MapTest, AFailingMapInformationLeavesNoBlackScreen) {
   EXPECT_FALSE(main().world().isLoadingMap);
   EXPECT_FALSE(main().gameCanvas().isLoading);
   EXPECT_EQ(main().gameCanvas().currentScreen, &main().gameScr());
+}
+
+TEST_F(MapTest, TileSetsAndTheServersGridReplaceWhatWasLoaded) {
+  myWriter sets;
+  sets.writeByte(2);
+  sets.writeByte(1);  // set 1: one group
+  sets.writeInt(TileMap::T_TOP);
+  sets.writeByte(1);
+  sets.writeByte(5);
+  sets.writeByte(2);  // set 2: two groups
+  sets.writeInt(TileMap::T_LEFT);
+  sets.writeByte(0);
+  sets.writeInt(TileMap::T_BOTTOM);
+  sets.writeByte(2);
+  sets.writeByte(5);
+  sets.writeByte(-1);  // graphic 255
+  Message tiles(static_cast<int8_t>(-82), *sets.getData());
+  main().controller().onMessage(tiles);
+  const TileMap& tm = main().tileMap();
+  ASSERT_EQ(tm.tileType.size(), 2u);
+  EXPECT_EQ(tm.tileType[1], (std::vector<int32_t>{TileMap::T_LEFT, TileMap::T_BOTTOM}));
+  EXPECT_EQ(tm.tileIndex[1][1], (std::vector<int32_t>{5, -1}));
+
+  auto gridAnswer = [](int width, int height, int cells) {
+    myWriter w;
+    w.writeByte(10);
+    w.writeByte(width);
+    w.writeByte(height);
+    for (int i = 0; i < cells; ++i) w.writeByte(i % 2 ? 255 : 5);
+    MapInfoSpec{}.write(w);
+    w.writeByte(1);  // a double map
+    return Message(static_cast<int8_t>(-28), *w.getData());
+  };
+  main().tileMap().tileID = 2;
+  Message good = gridAnswer(4, 2, 8);
+  main().controller().onMessage(good);
+  EXPECT_EQ(tm.tmw, 4);
+  EXPECT_TRUE(tm.isMapDouble);
+  EXPECT_EQ(tm.tileTypeAt(0, 0), TileMap::T_BOTTOM);
+  EXPECT_EQ(tm.tileTypeAt(1, 0), TileMap::T_BOTTOM);
+  EXPECT_EQ(sent.count(-39), 1);
+
+  // Says 200 x 200 cells, sends 8: refused without reading past the message.
+  Message bad = gridAnswer(200, 200, 8);
+  main().controller().onMessage(bad);
+  EXPECT_TRUE(tm.maps.empty());
 }
 
 TEST_F(MapTest, CameraStartsOnTheCharacterInsideTheMap) {
