@@ -1,19 +1,27 @@
 // kovara: the game client. Everything but this wiring lives in the libraries.
 #include <cstdio>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string_view>
 #include <vector>
 
+#include "GameServer.h"
 #include "app/Options.h"
 #include "app/Runner.h"
+#include "platform/DataDir.h"
 #include "shell/Application.h"
+#include "shell/ConnectionSetup.h"
+#include "shell/PlayState.h"
 
 namespace {
 
 // The game shell as a run sees it.
 class ShellClient : public kvo::ClientApp {
  public:
-  explicit ShellClient(kvo::Engine& engine) : app_(engine) {}
+  ShellClient(kvo::Engine& engine, const kvo::ConnectionSetup& setup) : app_(engine) {
+    kvo::applyConnectionSetup(app_.management(), setup);
+    kvo::addPlayState(app_);
+  }
   bool start() { return app_.loadLaunchScene(); }
   void switchToVariant(int variant) override { app_.switchToVariant(variant); }
   int frontZoomLevel() const override { return app_.frontZoomLevel(); }
@@ -22,6 +30,43 @@ class ShellClient : public kvo::ClientApp {
  private:
   kvo::Application app_;
 };
+
+// --server and --proto as the shell takes them.
+kvo::ConnectionSetup setupFrom(const kvo::AppOptions& options) {
+  kvo::ConnectionSetup setup;
+  for (const kvo::ServerOption& s : options.servers) setup.servers.push_back({s.name, s.host, s.port, 0});
+  if (options.proto) setup.proto = *options.proto == "wss" ? kvo::GiaoThucMang::WSS : kvo::GiaoThucMang::TCP;
+  return setup;
+}
+
+// --local-server: the game server in this process on loopback, TCP and WebSocket with TLS
+// (its self-signed certificate is trusted), with its data beside the client's.
+bool startLocalServer(kvo::server::GameServer& server, kvo::ConnectionSetup& setup,
+                      kvo::AppOptions& options, std::string& error) {
+  const auto dataDir = kvo::resolveDataDir(options.dataDir, kvo::processEnv, &error);
+  if (!dataDir) return false;
+  kvo::server::ServerConfig config;
+  config.bindAddress = "127.0.0.1";
+  config.publicHost = "127.0.0.1";
+  config.tcpPort = 0;
+  config.wsPort = 0;
+  config.tlsSelfSigned = true;
+  config.dataDir = *dataDir / "local-server";
+  config.logLevel = kvo::server::LogLevel::Warn;
+  try {
+    const kvo::server::BoundPorts ports = server.start(config);
+    options.servers = {{"Máy chủ trong máy", "127.0.0.1", ports.tcp}};
+    setup.servers = {{"Máy chủ trong máy", "127.0.0.1", ports.tcp, 0}};
+    setup.wsPort = ports.ws;
+    setup.wsTls = true;
+    setup.trustedCaFile = server.certificatePath().string();
+    std::printf("kovara: local server on 127.0.0.1, TCP %d, WSS %d\n", ports.tcp, ports.ws);
+    return true;
+  } catch (const std::exception& e) {
+    error = e.what();
+    return false;
+  }
+}
 
 }  // namespace
 
@@ -32,11 +77,22 @@ int main(int argc, char** argv) {
     std::fputs(parsed.message.c_str(), parsed.exitCode == 0 ? stdout : stderr);
     return parsed.exitCode;
   }
+  // Declared before the run: the client's connections close before the server stops.
+  kvo::server::GameServer localServer;
+  kvo::ConnectionSetup setup = setupFrom(parsed.options);
   kvo::RunHooks hooks;
-  hooks.client = [](kvo::LoopEngine& engine) -> std::unique_ptr<kvo::ClientApp> {
-    auto client = std::make_unique<ShellClient>(engine);
+  hooks.localServer = [&](kvo::AppOptions& options, std::string& error) {
+    const auto proto = setup.proto;
+    if (!startLocalServer(localServer, setup, options, error)) return false;
+    setup.proto = proto;
+    return true;
+  };
+  hooks.client = [&setup](kvo::LoopEngine& engine) -> std::unique_ptr<kvo::ClientApp> {
+    auto client = std::make_unique<ShellClient>(engine, setup);
     if (!client->start()) return nullptr;
     return client;
   };
-  return kvo::runKovara(std::move(parsed.options), hooks);
+  const int code = kvo::runKovara(std::move(parsed.options), hooks);
+  localServer.stop();
+  return code;
 }

@@ -77,6 +77,11 @@ void GameCanvas::initGame() {
   readStoredOptions();
   imgNut = loadImage("/ui/nut.png");
   imgNutF = loadImage("/ui/nutf.png");
+  // The kept screens; the server and login screens register with this canvas.
+  main_.serverListScreen();
+  main_.serverScr();
+  main_.loginScr();
+  main_.chooseCharScr();
 }
 
 void GameCanvas::setCanvasSize(int width, int height) {
@@ -151,6 +156,7 @@ void GameCanvas::updateStep() {
     }
     gameTick = 0;
   }
+  for (const auto& hook : onStep) hook();
   if (currentScreen != nullptr) routeInput();
   infoDlg.update();
   if (resetToLoginScr) {

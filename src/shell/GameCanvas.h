@@ -107,6 +107,8 @@ class GameCanvas : public IActionListener {
   std::vector<std::function<void()>> onResetToLoginScr;
   std::vector<std::function<void(int32_t idAction)>> onCanvasAction;
   std::vector<std::function<void()>> onClearPointerEvents;
+  // Run at the start of every frame step, before the input reaches the layers.
+  std::vector<std::function<void()>> onStep;
 
   // Screens and layers.
   mScreen* currentScreen = nullptr;

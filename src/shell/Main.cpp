@@ -7,6 +7,11 @@
 #include "shell/Management.h"
 #include "shell/MotherCanvas.h"
 #include "shell/NutCuuHo.h"
+#include "shell/ChooseCharScr.h"
+#include "shell/CreateCharScr.h"
+#include "shell/LoginScr.h"
+#include "shell/ServerListScreen.h"
+#include "shell/ServerScr.h"
 #include "storage/Rms.h"
 #include "text/mResources.h"
 
@@ -67,6 +72,31 @@ Main::Main(const VariantInfo& info, Engine& engine, Management* management)
 Main::~Main() {
   session_.reset();
   session2_.reset();
+}
+
+ServerListScreen& Main::serverListScreen() {
+  if (!serverListScreen_) serverListScreen_ = std::make_unique<ServerListScreen>(*this);
+  return *serverListScreen_;
+}
+
+ServerScr& Main::serverScr() {
+  if (!serverScr_) serverScr_ = std::make_unique<ServerScr>(*this);
+  return *serverScr_;
+}
+
+LoginScr& Main::loginScr() {
+  if (!loginScr_) loginScr_ = std::make_unique<LoginScr>(*this);
+  return *loginScr_;
+}
+
+ChooseCharScr& Main::chooseCharScr() {
+  if (!chooseCharScr_) chooseCharScr_ = std::make_unique<ChooseCharScr>(*this);
+  return *chooseCharScr_;
+}
+
+CreateCharScr& Main::createCharScr() {
+  if (!createCharScr_) createCharScr_ = std::make_unique<CreateCharScr>(*this);
+  return *createCharScr_;
 }
 
 Session_ME& Main::sessionME() { return dynamic_cast<Session_ME&>(*session_); }

@@ -40,6 +40,11 @@ class TransportScr;
 class Service;
 class Session_ME;
 class Session_ME2;
+class ServerListScreen;
+class ServerScr;
+class LoginScr;
+class ChooseCharScr;
+class CreateCharScr;
 
 // The variant's engine-facing behaviour: the only place where the engine calls into it.
 class Main : public Behaviour {
@@ -151,6 +156,13 @@ class Main : public Behaviour {
   // (std::bad_cast once a test installed stand-ins).
   Session_ME& sessionME();
   Session_ME2& sessionME2();
+  // The connection, login and character screens, each created on first use (the server
+  // screen and the login screen register themselves with the canvas then).
+  ServerListScreen& serverListScreen();
+  ServerScr& serverScr();
+  LoginScr& loginScr();
+  ChooseCharScr& chooseCharScr();
+  CreateCharScr& createCharScr();
 
  private:
   VariantInfo info_;
@@ -180,6 +192,11 @@ class Main : public Behaviour {
   std::unique_ptr<GameData> gameData_;
   std::unique_ptr<TransportScr> transportScr_;
   std::unique_ptr<Service> service_;
+  std::unique_ptr<ServerListScreen> serverListScreen_;
+  std::unique_ptr<ServerScr> serverScr_;
+  std::unique_ptr<LoginScr> loginScr_;
+  std::unique_ptr<ChooseCharScr> chooseCharScr_;
+  std::unique_ptr<CreateCharScr> createCharScr_;
 };
 
 }  // namespace kvo

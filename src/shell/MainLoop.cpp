@@ -19,6 +19,7 @@
 #include "shell/Management.h"
 #include "shell/MotherCanvas.h"
 #include "shell/SplashScr.h"
+#include "shell/mScreen.h"
 #include "storage/KhoDuLieu.h"
 #include "storage/PreferenceSource.h"
 #include "storage/Rms.h"
@@ -225,6 +226,11 @@ void Main::checkInput(const GuiEvent& event) {
       if (code != 0) c.keyReleasedz(code);
       break;
     }
+    case GuiEventType::TextInput:
+      if (c.currentDialog == nullptr && c.currentScreen != nullptr) {
+        c.currentScreen->onTextInput(event.text);
+      }
+      break;
     case GuiEventType::ScrollWheel:
       if (isPC) c.scrollMouse(static_cast<int>(event.scroll));
       break;

@@ -1,9 +1,19 @@
 #include "shell/SplashScr.h"
 
 #include <algorithm>
+#include <exception>
 #include <string>
 
+#include "net/NetConfig.h"
 #include "platform/mGraphics.h"
+#include "platform/mSystem.h"
+#include "protocol/Controller.h"
+#include "shell/Command.h"
+#include "shell/ISessionControl.h"
+#include "shell/MsgDlg.h"
+#include "shell/ServerListScreen.h"
+#include "storage/RecordNames.h"
+#include "storage/Rms.h"
 #include "shell/Fonts.h"
 #include "shell/GameCanvas.h"
 #include "shell/Main.h"
@@ -27,7 +37,87 @@ int32_t SplashScr::percent() const {
 
 void SplashScr::update() {
   if (splashScrStat == 0) main_.resources().loadLanguague(0);
-  if (splashScrStat < STEPS_TO_FULL) ++splashScrStat;
+  if (splashScrStat == STEP_START) {
+    if (waitForTransport()) return;
+    if (!listStarted_) startServerList();
+  }
+  ++splashScrStat;
+  if (splashScrStat >= STEPS_TO_FULL) handOver();
+}
+
+bool SplashScr::waitForTransport() {
+  if (daChotGiaoThuc || NetConfig::DaChon()) return false;
+  if (++nhipChoGiaoThuc > TOI_DA_CHO_GIAO_THUC) {
+    chotGiaoThuc(GiaoThucMang::TCP);
+    return false;
+  }
+  if (!daMoHopGiaoThuc && !moHopGiaoThuc()) {
+    chotGiaoThuc(GiaoThucMang::TCP);
+    return false;
+  }
+  return true;
+}
+
+bool SplashScr::moHopGiaoThuc() {
+  try {
+    daMoHopGiaoThuc = true;
+    GameCanvas& c = main_.gameCanvas();
+    ServerListScreen& servers = main_.serverListScreen();
+    if (NetConfig::LaWeb()) {
+      c.msgdlg->setInfo("Bản web nối bằng WSS:\n" + servers.diemNoiWss(), nullptr,
+                        std::make_shared<Command>(main_, "Kết nối", this, CHON_WSS), nullptr);
+    } else {
+      c.msgdlg->setInfo("Chọn cách kết nối tới máy chủ:\n\nTCP - " + servers.diemNoiTcp() +
+                            "\nWSS - " + servers.diemNoiWss(),
+                        std::make_shared<Command>(main_, "TCP", this, CHON_TCP), nullptr,
+                        std::make_shared<Command>(main_, "WSS", this, CHON_WSS));
+    }
+    c.msgdlg->show();
+    return true;
+  } catch (const std::exception& e) {
+    mSystem::log(std::string("Không mở được hộp xác nhận cách nối: ") + e.what());
+    return false;
+  }
+}
+
+void SplashScr::chotGiaoThuc(GiaoThucMang giaoThuc) {
+  daChotGiaoThuc = true;
+  NetConfig::Chon(giaoThuc);
+  GameCanvas& c = main_.gameCanvas();
+  if (c.currentDialog == c.msgdlg.get()) c.endDlg();
+}
+
+void SplashScr::perform(int32_t idAction, const std::any&) {
+  if (idAction == CHON_TCP) chotGiaoThuc(GiaoThucMang::TCP);
+  if (idAction == CHON_WSS) chotGiaoThuc(GiaoThucMang::WSS);
+}
+
+void SplashScr::startServerList() {
+  listStarted_ = true;
+  Rms& rms = main_.rms();
+  GameCanvas& c = main_.gameCanvas();
+  c.serverchat = rms.loadRMSInt(RecordNames::serverchat);
+  ServerListScreen& servers = main_.serverListScreen();
+  if (rms.loadRMSInt(RecordNames::svselect) >= 0) {
+    servers.LoadIP();
+    return;
+  }
+  // GetServerList stores the list and starts from its default server.
+  servers.GetServerList(servers.linkDefault);
+}
+
+void SplashScr::loadIP() { main_.serverListScreen().loadIP(); }
+
+void SplashScr::handOver() {
+  ServerListScreen& servers = main_.serverListScreen();
+  if (main_.session().isConnected()) {
+    servers.loadScreen = true;
+    servers.switchToMe();
+    return;
+  }
+  if (reportedOffline_) return;
+  reportedOffline_ = true;
+  main_.controller().onDisconnected(true);
 }
 
 void SplashScr::paint(mGraphics& g) {

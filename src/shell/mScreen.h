@@ -5,6 +5,7 @@
 #include <any>
 #include <cstdint>
 #include <memory>
+#include <string_view>
 
 #include "shell/IActionListener.h"
 
@@ -25,6 +26,8 @@ class mScreen : public IActionListener {
   virtual void switchToMe();
   virtual void unLoad() {}
   virtual void keyPress(int /*keyCode*/) {}
+  // Text typed through the platform's text input (UTF-8, input methods included).
+  virtual void onTextInput(std::string_view /*text*/) {}
   virtual void update() {}
   // The command bar: soft keys, fire and taps fire the three commands.
   virtual void updateKey();

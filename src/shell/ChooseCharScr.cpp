@@ -1,0 +1,100 @@
+#include "shell/ChooseCharScr.h"
+
+#include <algorithm>
+
+#include "platform/mGraphics.h"
+#include "protocol/Service.h"
+#include "shell/Command.h"
+#include "shell/Fonts.h"
+#include "shell/GameCanvas.h"
+#include "shell/LoginScr.h"
+#include "shell/Main.h"
+#include "shell/Paint.h"
+#include "shell/ServerListScreen.h"
+#include "world/GameScr.h"
+#include "world/World.h"
+
+namespace kvo {
+
+ChooseCharScr::ChooseCharScr(Main& main) : mScreen(main) {
+  center = std::make_shared<Command>(main, "Vào game", this, ENTER_GAME);
+  right = std::make_shared<Command>(main, "Trờ ra", this, GO_BACK);
+}
+
+void ChooseCharScr::updateChooseCharacter(int len) {
+  const auto& list = main_.world().charList;
+  len = std::clamp(len, 0, static_cast<int>(list.size()));
+  playerData.clear();
+  for (int i = 0; i < len; ++i) {
+    const World::CharSummary& s = list[static_cast<size_t>(i)];
+    playerData.push_back({s.playerID, s.name, s.head, s.body, s.leg, s.power});
+  }
+  const GameCanvas& c = main_.gameCanvas();
+  const int boxW = std::min(110, std::max(60, (c.w - 20) / std::max(1, len) - 8));
+  rectPanel = {0, 0, boxW, BOX_H};
+  const int total = len * (boxW + 8) - 8;
+  offsetX = (c.w - total) / 2;
+  offsetY = c.hh - BOX_H / 2;
+  cx.assign(static_cast<size_t>(len), 0);
+  cy.assign(static_cast<size_t>(len), 0);
+  for (int i = 0; i < len; ++i) cx[static_cast<size_t>(i)] = i * (boxW + 8);
+  if (focus >= len) focus = -1;
+}
+
+void ChooseCharScr::switchToMe() {
+  ServerListScreen& servers = main_.serverListScreen();
+  servers.clearWait();
+  servers.waitToLogin_ = false;
+  main_.world().isLoadingMap = false;
+  main_.gameCanvas().isContinueToLogin = false;
+  mScreen::switchToMe();
+}
+
+void ChooseCharScr::update() {
+  ++cf;
+  const GameCanvas& c = main_.gameCanvas();
+  if (!c.isPointerClick || !(c.isPointerDown || c.isPointerJustRelease)) return;
+  for (size_t i = 0; i < playerData.size(); ++i) {
+    const int x = offsetX + cx[i], y = offsetY + cy[i];
+    if (c.px >= x && c.px <= x + rectPanel[2] && c.py >= y && c.py <= y + BOX_H) focus = static_cast<int32_t>(i);
+  }
+}
+
+void ChooseCharScr::updateKey() {
+  GameCanvas& c = main_.gameCanvas();
+  const int n = static_cast<int>(playerData.size());
+  const int leftSlot = main_.isPC ? 23 : 4, rightSlot = main_.isPC ? 24 : 6;
+  if (n > 0 && c.keyPressed[leftSlot]) focus = focus <= 0 ? n - 1 : focus - 1;
+  if (n > 0 && c.keyPressed[rightSlot]) focus = focus < 0 || focus >= n - 1 ? 0 : focus + 1;
+  mScreen::updateKey();
+}
+
+void ChooseCharScr::perform(int32_t idAction, const std::any&) {
+  GameCanvas& c = main_.gameCanvas();
+  if (idAction == ENTER_GAME) {
+    if (focus < 0 || focus >= static_cast<int>(playerData.size())) return;
+    c.startWaitDlg();
+    main_.service().finishUpdate(playerData[static_cast<size_t>(focus)].playerID);
+  } else if (idAction == GO_BACK) {
+    c.doResetToLoginScr(main_.serverListScreen());
+  }
+}
+
+void ChooseCharScr::paint(mGraphics& g) {
+  const GameCanvas& c = main_.gameCanvas();
+  const Fonts& f = main_.fonts();
+  g.setColor(0x1B2A4A);
+  g.fillRect(0, 0, c.w, c.h);
+  f.tahoma_8b.drawString(g, "Chọn nhân vật", c.hw, offsetY - 30, mFont::CENTER);
+  for (size_t i = 0; i < playerData.size(); ++i) {
+    const int x = offsetX + cx[i], y = offsetY + cy[i];
+    Paint::paintPopUp(g, x, y, rectPanel[2], BOX_H, static_cast<int32_t>(i) == focus);
+    const PlayerData& p = playerData[i];
+    f.tahoma_7b_dark.drawString(g, p.name, x + rectPanel[2] / 2, y + 8, mFont::CENTER);
+    f.tahoma_7.drawString(g, "Sức mạnh: " + std::to_string(p.powpoint), x + rectPanel[2] / 2, y + 30,
+                          mFont::CENTER);
+  }
+  mScreen::paint(g);
+}
+
+}  // namespace kvo

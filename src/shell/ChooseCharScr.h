@@ -1,0 +1,44 @@
+#pragma once
+// The character choice screen: one box per character of the account, "Vào game" enters the
+// world with the chosen one, "Trờ ra" goes back to the server screen.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "shell/mScreen.h"
+
+namespace kvo {
+
+struct PlayerData {
+  int32_t playerID = 0;
+  std::string name;
+  int16_t head = 0, body = 0, leg = 0;
+  int64_t powpoint = 0;
+};
+
+class ChooseCharScr : public mScreen {
+ public:
+  explicit ChooseCharScr(Main& main);
+
+  static constexpr int32_t ENTER_GAME = 1, GO_BACK = 2;
+  static constexpr int32_t BOX_H = 60;
+
+  // Boxes for the first len characters of the list the server sent.
+  void updateChooseCharacter(int len);
+  void switchToMe() override;
+  void update() override;
+  void updateKey() override;
+  void paint(mGraphics& g) override;
+  void perform(int32_t idAction, const std::any& p) override;
+
+  std::vector<PlayerData> playerData;
+  int32_t focus = -1;
+  std::vector<int32_t> cx, cy;
+  std::vector<int32_t> rectPanel{0, 0, 0, 0};
+  int32_t offsetX = 0, offsetY = 0;
+  std::vector<std::shared_ptr<Command>> vc_players;
+  int32_t cf = 0;
+};
+
+}  // namespace kvo

@@ -1,0 +1,27 @@
+#pragma once
+// Start-up choices of the connection given from outside the game (the command line, the
+// local server, tests): the server list that replaces the built-in one, the WebSocket
+// endpoint and the certificate to trust, and the transport. Applied once, before the
+// variants start.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "net/GiaoThucMang.h"
+#include "shell/ServerList.h"
+
+namespace kvo {
+
+class Management;
+
+struct ConnectionSetup {
+  std::vector<ServerEntry> servers;  // empty: keep the built-in list
+  int wsPort = -1;                   // -1: the built-in WebSocket port
+  bool wsTls = false;
+  std::string trustedCaFile;         // extra CA (a local server's self-signed certificate)
+  std::optional<GiaoThucMang> proto;  // stored as the transport choice when given
+};
+
+void applyConnectionSetup(Management& management, const ConnectionSetup& setup);
+
+}  // namespace kvo

@@ -1,0 +1,154 @@
+#include "shell/CreateCharScr.h"
+
+#include "platform/mGraphics.h"
+#include "protocol/Service.h"
+#include "shell/Command.h"
+#include "shell/Fonts.h"
+#include "shell/GameCanvas.h"
+#include "shell/ISessionControl.h"
+#include "shell/LoginScr.h"
+#include "shell/Main.h"
+#include "shell/Paint.h"
+#include "shell/ServerListScreen.h"
+#include "shell/Utf8Chars.h"
+#include "text/mResources.h"
+
+namespace kvo {
+namespace {
+
+std::string trim(std::string_view s) {
+  const size_t b = s.find_first_not_of(" \t\r\n");
+  if (b == std::string_view::npos) return {};
+  const size_t e = s.find_last_not_of(" \t\r\n");
+  return std::string(s.substr(b, e - b + 1));
+}
+
+}  // namespace
+
+CreateCharScr::CreateCharScr(Main& main) : mScreen(main), tAddName(main, MAX_NAME_BYTES) {
+  center = std::make_shared<Command>(main, "Tạo", this, CREATE);
+  left = std::make_shared<Command>(main, "Trở về", this, BACK);
+  for (int i = 0; i < 3; ++i) {
+    raceButtons_[static_cast<size_t>(i)] = std::make_shared<Command>(main, "", this, PICK_RACE, i);
+  }
+  hairButton_ = std::make_shared<Command>(main, "Đổi tóc", this, PICK_HAIR);
+}
+
+std::optional<std::string> CreateCharScr::nameRefusal(const std::string& name) {
+  const size_t n = Utf8Chars::count(name);
+  if (n == 0) return "Bạn chưa nhập tên nhân vật";
+  if (n <= 4) return "Tên nhân vật quá ngắn";
+  if (n >= 16) return "Tên nhân vật không được quá 15 kí tự";
+  return std::nullopt;
+}
+
+void CreateCharScr::layout() {
+  const GameCanvas& c = main_.gameCanvas();
+  tAddName.width = 170;
+  tAddName.x = c.hw - tAddName.width / 2;
+  tAddName.y = c.hh - 50;
+  const mResources& r = main_.resources();
+  for (size_t i = 0; i < raceButtons_.size(); ++i) {
+    Command& b = *raceButtons_[i];
+    b.caption = i < r.MENUGENDER.size() ? r.MENUGENDER[i] : "Tộc " + std::to_string(i + 1);
+    b.w = 70;
+    b.h = c.cmdH;
+    b.x = c.hw - 115 + static_cast<int>(i) * 80;
+    b.y = c.hh;
+  }
+  hairButton_->w = 90;
+  hairButton_->h = c.cmdH;
+  hairButton_->x = c.hw - 45;
+  hairButton_->y = c.hh + 36;
+}
+
+void CreateCharScr::switchToMe() {
+  isCreateChar = true;
+  layout();
+  tAddName.setFocus(true);
+  mScreen::switchToMe();
+}
+
+void CreateCharScr::update() {
+  tAddName.update();
+  for (size_t i = 0; i < raceButtons_.size(); ++i) raceButtons_[i]->isFocus = static_cast<int32_t>(i) == indexGender;
+}
+
+void CreateCharScr::updateKey() {
+  GameCanvas& c = main_.gameCanvas();
+  tAddName.updatePointer();
+  for (const auto& b : {raceButtons_[0], raceButtons_[1], raceButtons_[2], hairButton_}) {
+    if (b->isPointerPressInside()) {
+      c.isPointerClick = c.isPointerJustRelease = false;
+      b->performAction();
+      return;
+    }
+  }
+  const int leftSlot = main_.isPC ? 23 : 4, rightSlot = main_.isPC ? 24 : 6;
+  if (c.keyPressed[leftSlot]) indexGender = (indexGender + 2) % 3;
+  if (c.keyPressed[rightSlot]) indexGender = (indexGender + 1) % 3;
+  mScreen::updateKey();
+}
+
+void CreateCharScr::keyPress(int keyCode) { tAddName.keyPressed(keyCode); }
+
+void CreateCharScr::onTextInput(std::string_view text) { tAddName.insertText(text); }
+
+void CreateCharScr::perform(int32_t idAction, const std::any& p) {
+  GameCanvas& c = main_.gameCanvas();
+  switch (idAction) {
+    case CREATE: {
+      const std::string name = trim(tAddName.getText());
+      if (auto refusal = nameRefusal(name)) {
+        c.startOKDlg(*refusal);
+        return;
+      }
+      c.infoDlg.showWait();
+      const auto hair = hairID[static_cast<size_t>(indexGender)][static_cast<size_t>(indexHair)];
+      main_.service().createChar(name, indexGender, hair);
+      break;
+    }
+    case BACK:
+      if (main_.loginScr().isLogin2) {
+        c.startYesNoDlg(
+            "Bạn sẽ mất tài khoản đang chơi và không thể khôi phục được nếu đổi tài khoản khác, bạn có đồng ý không ?",
+            std::make_shared<Command>(main_, "Có", this, LEAVE_GUEST),
+            std::make_shared<Command>(main_, "Không", this, STAY));
+      } else {
+        main_.session().close();
+        main_.serverListScreen().switchToMe();
+      }
+      break;
+    case LEAVE_GUEST:
+      main_.session().close();
+      c.endDlg();
+      break;
+    case STAY:
+      c.endDlg();
+      break;
+    case PICK_RACE:
+      if (const auto* race = std::any_cast<int>(&p)) indexGender = *race;
+      break;
+    case PICK_HAIR:
+      indexHair = (indexHair + 1) % static_cast<int32_t>(hairID[0].size());
+      break;
+    default:
+      break;
+  }
+}
+
+void CreateCharScr::paint(mGraphics& g) {
+  const GameCanvas& c = main_.gameCanvas();
+  const Fonts& f = main_.fonts();
+  g.setColor(0x1B2A4A);
+  g.fillRect(0, 0, c.w, c.h);
+  f.tahoma_8b.drawString(g, "Tạo nhân vật", c.hw, tAddName.y - 40, mFont::CENTER);
+  tAddName.name = "Tên nhân vật";
+  tAddName.paint(g);
+  for (const auto& b : raceButtons_) Paint::paintCommand(g, f, *b);
+  Paint::paintCommand(g, f, *hairButton_);
+  f.tahoma_7_white.drawString(g, "Tóc " + std::to_string(indexHair + 1), c.hw, hairButton_->y + 32, mFont::CENTER);
+  mScreen::paint(g);
+}
+
+}  // namespace kvo

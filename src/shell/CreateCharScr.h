@@ -1,0 +1,47 @@
+#pragma once
+// Character creation: the name, the race (0 to 2) and the hair; the name rules are checked
+// here before anything is sent.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "shell/TField.h"
+#include "shell/mScreen.h"
+
+namespace kvo {
+
+class CreateCharScr : public mScreen {
+ public:
+  explicit CreateCharScr(Main& main);
+
+  static constexpr int32_t CREATE = 8000, BACK = 8001, LEAVE_GUEST = 10019, STAY = 10020;
+  static constexpr int32_t PICK_RACE = 8002, PICK_HAIR = 8003;
+  static constexpr size_t MAX_NAME_BYTES = 64;
+
+  // The refusal text for a name, or nothing when it may be sent.
+  static std::optional<std::string> nameRefusal(const std::string& name);
+
+  void switchToMe() override;
+  void update() override;
+  void updateKey() override;
+  void keyPress(int keyCode) override;
+  void onTextInput(std::string_view text) override;
+  void paint(mGraphics& g) override;
+  void perform(int32_t idAction, const std::any& p) override;
+
+  TField tAddName;
+  int32_t indexGender = 0;
+  int32_t indexHair = 0;
+  static constexpr std::array<std::array<int32_t, 3>, 3> hairID{{{0, 1, 2}, {3, 4, 5}, {6, 7, 8}}};
+  static constexpr std::array<int32_t, 3> defaultBody{57, 59, 61}, defaultLeg{58, 60, 62};
+  bool isCreateChar = false;
+
+ private:
+  void layout();
+  std::array<std::shared_ptr<Command>, 3> raceButtons_;
+  std::shared_ptr<Command> hairButton_;
+};
+
+}  // namespace kvo

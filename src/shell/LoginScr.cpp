@@ -1,0 +1,501 @@
+#include "shell/LoginScr.h"
+
+#include <algorithm>
+#include <cctype>
+#include <deque>
+#include <utility>
+#include <vector>
+
+#include "automation/TextMatch.h"
+#include "net/NetConfig.h"
+#include "platform/mGraphics.h"
+#include "platform/mSystem.h"
+#include "protocol/Controller.h"
+#include "protocol/Service.h"
+#include "protocol/handlers/ServerUi.h"
+#include "shell/ChooseCharScr.h"
+#include "shell/Command.h"
+#include "shell/CreateCharScr.h"
+#include "shell/Fonts.h"
+#include "shell/GameCanvas.h"
+#include "shell/GameMidlet.h"
+#include "shell/ISessionControl.h"
+#include "shell/Main.h"
+#include "shell/MsgDlg.h"
+#include "shell/Paint.h"
+#include "shell/ServerListScreen.h"
+#include "shell/Utf8Chars.h"
+#include "storage/RecordNames.h"
+#include "storage/Rms.h"
+#include "text/mResources.h"
+#include "world/World.h"
+
+namespace kvo {
+namespace {
+
+constexpr int32_t FIELD_W = 170;
+
+std::string trim(std::string_view s) {
+  const size_t b = s.find_first_not_of(" \t\r\n");
+  if (b == std::string_view::npos) return {};
+  const size_t e = s.find_last_not_of(" \t\r\n");
+  return std::string(s.substr(b, e - b + 1));
+}
+
+bool allDigits(std::string_view s) {
+  return !s.empty() && std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isdigit(c) != 0; });
+}
+
+bool looksLikeEmail(std::string_view s) {
+  return s.find('@') != std::string_view::npos && s.find('.') != std::string_view::npos;
+}
+
+}  // namespace
+
+LoginScr::LoginScr(Main& main)
+    : mScreen(main), tfUser(main, MAX_ACCOUNT_BYTES), tfPass(main, MAX_PASSWORD_BYTES) {
+  GameCanvas& c = main.gameCanvas();
+  c.loginScr = this;
+  c.onStep.push_back([this] { takeServerRequests(); });
+  tfPass.isPassword = true;
+  isCheck = main.rms().loadRMSInt(RecordNames::check) == 1;
+  cmdOK = std::make_shared<Command>(main, main.resources().OK, this, LOGIN);
+  cmdCheck = std::make_shared<Command>(main, "Nhớ", this, CHECK);
+  cmdRes = std::make_shared<Command>(main, "Đăng ký", this, REGISTER);
+  cmdBackFromRegister = std::make_shared<Command>(main, "Hủy", this, BACK_FROM_REGISTER);
+  cmdMenu = std::make_shared<Command>(main, "Menu", this, MENU);
+  right = std::make_shared<Command>(main, "Chơi thử", this, GUEST);
+  setUserPass();
+}
+
+LoginScr::~LoginScr() {
+  GameCanvas& c = main_.gameCanvas();
+  if (c.loginScr == this) c.loginScr = nullptr;
+}
+
+std::string LoginScr::guestRecord(std::string_view prefix) const {
+  const int index = main_.serverListScreen().ipSelect;
+  return main_.rms().loadRMSString(std::string(prefix) + std::to_string(index)).value_or("");
+}
+
+void LoginScr::setUserPass() {
+  Rms& rms = main_.rms();
+  if (auto acc = rms.loadRMSString(RecordNames::acc); acc && !acc->empty()) tfUser.setText(*acc);
+  if (auto pass = rms.loadRMSString(RecordNames::pass); pass && !pass->empty()) tfPass.setText(*pass);
+}
+
+void LoginScr::layout() {
+  const GameCanvas& c = main_.gameCanvas();
+  for (TField* f : {&tfUser, &tfPass}) {
+    f->width = FIELD_W;
+    f->height = 22;
+    f->x = c.hw - FIELD_W / 2;
+  }
+  tfUser.y = c.hh - 36;
+  tfPass.y = c.hh + 6;
+  cmdCheck->x = tfPass.x;
+  cmdCheck->y = tfPass.y + tfPass.height + 8;
+  cmdCheck->w = 80;
+  cmdCheck->h = c.cmdH;
+}
+
+void LoginScr::setFieldFocus(int which) {
+  focus = which;
+  tfUser.setFocus(which == 0);
+  tfPass.setFocus(which == 1);
+}
+
+void LoginScr::switchToMe() {
+  layout();
+  setUserPass();
+  updateCommands();
+  setFieldFocus(focus);
+  mScreen::switchToMe();
+}
+
+void LoginScr::updateCommands() {
+  if (isRes) {
+    center = cmdRes;
+    left = cmdBackFromRegister;
+  } else {
+    center = cmdOK;
+    left = cmdMenu;
+  }
+}
+
+void LoginScr::showOk(const std::string& text) { main_.gameCanvas().startOKDlg(text); }
+
+// ---------------------------------------------------------------------------------------
+// Logging in
+
+void LoginScr::doLogin() {
+  Rms& rms = main_.rms();
+  std::optional<std::string> acc = rms.loadRMSString(RecordNames::acc);
+  std::optional<std::string> pass = rms.loadRMSString(RecordNames::pass);
+  const std::string guest = guestRecord(RecordNames::userAo);
+  isLogin2 = (!acc || acc->empty()) && !guest.empty();
+  if ((!acc || acc->empty()) && isLogin2) {
+    acc = guest;
+    pass = std::string(PASS_AO);
+  }
+  const std::string& version = main_.midlet()->VERSION;
+  if (!acc || !pass || version.empty() || acc->empty()) return;
+  if (pass->empty()) {
+    setFieldFocus(1);
+    return;
+  }
+  GameCanvas& c = main_.gameCanvas();
+  c.connect();
+  Service& service = main_.service();
+  service.setClientType();
+  service.login(*acc, *pass, version, isLogin2 ? 1 : 0);
+  if (main_.session().isConnected()) {
+    c.startWaitDlg();
+  } else {
+    c.startOKDlg(main_.resources().maychutathoacmatsong);
+  }
+  focus = 0;
+  if (!isLogin2) actRegisterLeft();
+  c.timeBreakLoading = mSystem::currentTimeMillis() + 30000;
+}
+
+void LoginScr::typedLogin() {
+  const std::string user = trim(tfUser.getText());
+  const std::string pass = trim(tfPass.getText());
+  if (user.empty()) return showOk("Bạn chưa nhập email hoặc số di động.");
+  if (pass.empty()) return showOk("Bạn chưa nhập mật khẩu");
+  Rms& rms = main_.rms();
+  rms.saveRMSString(RecordNames::acc, user);
+  rms.saveRMSString(RecordNames::pass, pass);
+  isLogin2 = false;
+  if (main_.serverListScreen().loadScreen) {
+    doLogin();
+  } else {
+    main_.serverListScreen().switchToMe();
+  }
+}
+
+void LoginScr::guestStart() {
+  GameCanvas& c = main_.gameCanvas();
+  c.startWaitDlg();
+  const std::string guest = guestRecord(RecordNames::userAo);
+  Service& service = main_.service();
+  if (guest.empty()) {
+    c.connect();
+    service.login2("");
+    return;
+  }
+  isLogin2 = true;
+  c.connect();
+  service.setClientType();
+  service.login(guest, "", main_.midlet()->VERSION, 1);
+}
+
+// The account is kept as typed (trimmed, lower-cased); the password is kept as typed
+// (trimmed) so a remembered password with capitals still logs in. A guest login keeps no
+// account: the server's data-versions message has already cleared it for guests.
+void LoginScr::savePass() {
+  Rms& rms = main_.rms();
+  if (isCheck && isLogin2) {
+    rms.saveRMSInt(RecordNames::check, 1);
+  } else if (isCheck) {
+    rms.saveRMSInt(RecordNames::check, 1);
+    rms.saveRMSString(RecordNames::acc, toLowerUtf8(trim(tfUser.getText())));
+    rms.saveRMSString(RecordNames::pass, trim(tfPass.getText()));
+  } else {
+    rms.saveRMSInt(RecordNames::check, 2);
+    rms.saveRMSString(RecordNames::acc, "");
+    rms.saveRMSString(RecordNames::pass, "");
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// Registration
+
+void LoginScr::actRegister() {
+  main_.gameCanvas().endDlg();
+  isRes = true;
+  updateCommands();
+  setFieldFocus(0);
+}
+
+void LoginScr::actRegisterLeft() {
+  if (isLogin2) {
+    doLogin();
+    return;
+  }
+  isRes = false;
+  setFieldFocus(0);
+  updateCommands();
+  left = cmdMenu;
+}
+
+void LoginScr::doRegister() {
+  const std::string user = trim(tfUser.getText());
+  const std::string pass = trim(tfPass.getText());
+  if (user.empty()) return showOk("Bạn chưa nhập email hoặc số di động.");
+  if (pass.empty()) return showOk("Bạn chưa nhập mật khẩu");
+  if (Utf8Chars::count(user) <= 4) return showOk("Tên tài khoản phải nhiều hơn 5 ký tự");
+  const mResources& r = main_.resources();
+  std::string label;
+  if (r.language == 2) {
+    if (!looksLikeEmail(user)) return showOk(r.emailInvalid);
+    label = "Địa chỉ mail";
+  } else if (allDigits(user)) {
+    const bool prefix = user.starts_with("0") || user.starts_with("84");
+    if (user.size() < 8 || user.size() > 12 || !prefix) {
+      return showOk("Số di động không hợp lệ. Xin nhập theo mẫu 0912345678 hoặc 84918765432");
+    }
+    label = "Tài khoản";
+  } else {
+    if (!looksLikeEmail(user)) return showOk(r.emailInvalid);
+    label = "Địa chỉ mail";
+  }
+  GameCanvas& c = main_.gameCanvas();
+  const std::string text = r.plsCheckAcc + label + ": " + user + "\nMật khẩu: " + pass;
+  c.startYesNoDlg(text, std::make_shared<Command>(main_, "Đồng ý", this, CONFIRM_REGISTER, user),
+                  std::make_shared<Command>(main_, "Không", &c, GameCanvas::CLOSE_DIALOG));
+}
+
+void LoginScr::doRegister(const std::string& user) {
+  isFAQ = false;
+  GameCanvas& c = main_.gameCanvas();
+  c.startWaitDlg("Đang kết nối");
+  c.connect();
+  c.startWaitDlg("Đang đăng ký");
+  const std::string pass = trim(tfPass.getText());
+  passRe = pass;
+  main_.service().requestRegister(user, pass, guestRecord(RecordNames::userAo),
+                                  guestRecord(RecordNames::passAo), main_.midlet()->VERSION);
+  Rms& rms = main_.rms();
+  rms.saveRMSString(RecordNames::acc, user);
+  rms.saveRMSString(RecordNames::pass, pass);
+}
+
+void LoginScr::doMenu() {
+  GameCanvas& c = main_.gameCanvas();
+  // The menu is a message with its entries as commands: register on the left, server
+  // choice (where allowed) in the centre, exit on the right.
+  auto registerCmd = std::make_shared<Command>(main_, "Đăng ký tài khoản mới", this, MENU_REGISTER);
+  auto serverCmd = NetConfig::ChoPhepChonMayChu()
+                       ? std::make_shared<Command>(main_, "Chọn máy chủ", this, MENU_SERVER)
+                       : nullptr;
+  auto exitCmd = std::make_shared<Command>(main_, "Thoát", &c, GameCanvas::EXIT_CLIENT);
+  c.msgdlg->setInfo("Menu", registerCmd, serverCmd, exitCmd);
+  c.msgdlg->show();
+}
+
+void LoginScr::perform(int32_t idAction, const std::any& p) {
+  GameCanvas& c = main_.gameCanvas();
+  switch (idAction) {
+    case LOGIN:
+      typedLogin();
+      break;
+    case CHECK:
+      isCheck = !isCheck;
+      break;
+    case REGISTER:
+      doRegister();
+      break;
+    case BACK_FROM_REGISTER:
+      actRegisterLeft();
+      break;
+    case MENU:
+    case MENU_FORGOT:
+      doMenu();
+      break;
+    case CONFIRM_REGISTER:
+      c.endDlg();
+      doRegister(tfUser.getText().empty() ? std::string() : trim(tfUser.getText()));
+      break;
+    case MENU_REGISTER:
+      actRegister();
+      break;
+    case MENU_SERVER:
+      c.endDlg();
+      main_.serverListScreen().doUpdateServer();
+      main_.serverListScreen().switchToMe();
+      break;
+    case OPEN_LINK:
+      if (const auto* url = std::any_cast<std::string>(&p)) main_.midlet()->platformRequest(*url);
+      c.endDlg();
+      break;
+    case LEAVE_REGISTER:
+      c.endDlg();
+      isRes = false;
+      updateCommands();
+      break;
+    case GUEST:
+      guestStart();
+      break;
+    case GRAPHIC_HIGH:
+    case GRAPHIC_LOW:
+      main_.rms().saveRMSInt(RecordNames::lowGraphic, idAction == GRAPHIC_LOW ? 1 : 0);
+      c.startOK(main_.resources().plsRestartGame, GameCanvas::EXIT_CLIENT, {});
+      break;
+    default:
+      break;
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// Frame step
+
+void LoginScr::updateLoginQueue() {
+  World& w = main_.world();
+  GameCanvas& c = main_.gameCanvas();
+  if (w.timeLogin > 0) {
+    c.startWaitDlg();
+    currTimeLogin = mSystem::currentTimeMillis();
+    if (currTimeLogin - w.lastTimeLogin > 999) {
+      --w.timeLogin;
+      w.lastTimeLogin = currTimeLogin;
+      if (w.timeLogin == 0) doLogin();
+    }
+  }
+  c.timeLogin = w.timeLogin;
+}
+
+void LoginScr::update() {
+  updateLoginQueue();
+  const mResources& r = main_.resources();
+  const bool formInUse = !isLogin2 || isRes;
+  tfUser.name = r.phone;
+  tfPass.name = r.password;
+  tfUser.showCaret = tfPass.showCaret = formInUse;
+  if (formInUse) {
+    tfUser.update();
+    tfPass.update();
+    if (main_.isKeyboardVisible()) main_.g().addYWhenOpenKeyBoard = 50;
+  }
+  if (isUpdateAll && !isUpdateData && !isUpdateItem && !isUpdateMap && !isUpdateSkill) {
+    isUpdateAll = false;
+    main_.service().finishUpdate();
+  }
+  if (main_.gameCanvas().gameTick % 100 == 0) ++tipid;
+  updateCommands();
+}
+
+void LoginScr::updateKey() {
+  GameCanvas& c = main_.gameCanvas();
+  if (tfUser.updatePointer()) setFieldFocus(0);
+  if (tfPass.updatePointer()) setFieldFocus(1);
+  if (cmdCheck->isPointerPressInside()) {
+    c.isPointerClick = c.isPointerJustRelease = false;
+    cmdCheck->performAction();
+    return;
+  }
+  const int up = main_.isPC ? 21 : 2, down = main_.isPC ? 22 : 8;
+  if (c.keyPressed[up] || c.keyPressed[down]) setFieldFocus(focus == 0 ? 1 : 0);
+  mScreen::updateKey();
+}
+
+void LoginScr::keyPress(int keyCode) {
+  constexpr int TAB = -26;
+  if (keyCode == TAB) {
+    setFieldFocus(focus == 0 ? 1 : 0);
+    return;
+  }
+  (focus == 0 ? tfUser : tfPass).keyPressed(keyCode);
+}
+
+void LoginScr::onTextInput(std::string_view text) { (focus == 0 ? tfUser : tfPass).insertText(text); }
+
+void LoginScr::paint(mGraphics& g) {
+  const GameCanvas& c = main_.gameCanvas();
+  const Fonts& f = main_.fonts();
+  g.setColor(0x1B2A4A);
+  g.fillRect(0, 0, c.w, c.h);
+  g.setColor(0x2E5A2E);
+  g.fillRect(0, c.h * 3 / 4, c.w, c.h - c.h * 3 / 4);
+  g.drawString("Kovara Online", c.hw, 14, 16 | 1, 20, true, 0xF2C94C);
+  f.tahoma_7b_white.drawString(g, isRes ? "Đăng ký tài khoản" : (serverName.empty() ? "Đăng nhập" : "Máy chủ: " + serverName),
+                               c.hw, tfUser.y - 30, mFont::CENTER);
+  tfUser.paint(g);
+  tfPass.paint(g);
+  Paint::paintCommand(g, f, *cmdCheck);
+  g.setColor(isCheck ? 0x4CC26A : 0x808080);
+  g.fillRect(cmdCheck->x + cmdCheck->w + 6, cmdCheck->y + 7, 12, 12);
+  f.tahoma_7_white.drawString(g, isCheck ? "Bật" : "Tắt", cmdCheck->x + cmdCheck->w + 22, cmdCheck->y + 8,
+                              mFont::LEFT);
+  mScreen::paint(g);
+}
+
+// ---------------------------------------------------------------------------------------
+// What the server's login messages asked for
+
+void LoginScr::runRequest(const std::string& name, int64_t arg, const std::string& text) {
+  GameCanvas& c = main_.gameCanvas();
+  Rms& rms = main_.rms();
+  const std::string index = std::to_string(main_.serverListScreen().ipSelect);
+  if (name == "savePass") {
+    savePass();
+  } else if (name == "doLogin" || name == "loginSavedAccount") {
+    doLogin();
+  } else if (name == "forgetTemporaryAccount") {
+    rms.saveRMSString(std::string(RecordNames::userAo) + index, "");
+    rms.saveRMSString(std::string(RecordNames::passAo) + index, "");
+  } else if (name == "closeSession") {
+    main_.session().close();
+  } else if (name == "connectIfNeeded") {
+    c.connect();
+  } else if (name == "saveTemporaryAccount") {
+    rms.saveRMSString(std::string(RecordNames::userAo) + index, text);
+    rms.saveRMSString(std::string(RecordNames::passAo) + index, "");
+    tfUser.setText(text);
+  } else if (name == "setClientType") {
+    main_.service().setClientType();
+  } else if (name == "login") {
+    isLogin2 = arg == 1;
+    main_.service().login(text, "", main_.midlet()->VERSION, static_cast<int8_t>(arg));
+  } else if (name == "GetServerList") {
+    if (NetConfig::ChoPhepChonMayChu()) {
+      ServerListScreen& s = main_.serverListScreen();
+      s.linkDefault = text;
+      s.GetServerList(text);
+    }
+  }
+}
+
+void LoginScr::showServerScreen(const std::string& screen) {
+  if (screen == "login") {
+    if (main_.gameCanvas().currentScreen != this) switchToMe();
+  } else if (screen == "register") {
+    if (main_.gameCanvas().currentScreen != this) switchToMe();
+    actRegister();
+  } else if (screen == "chooseChar") {
+    ChooseCharScr& choose = main_.chooseCharScr();
+    choose.updateChooseCharacter(static_cast<int>(main_.world().charList.size()));
+    choose.switchToMe();
+  } else if (screen == "createChar") {
+    main_.createCharScr().switchToMe();
+  }
+}
+
+void LoginScr::takeServerRequests() {
+  ServerUi& ui = main_.controller().ui();
+  static constexpr const char* screens[] = {"login", "register", "chooseChar", "createChar"};
+  if (std::find(std::begin(screens), std::end(screens), ui.screen) != std::end(screens)) {
+    const std::string screen = std::exchange(ui.screen, std::string());
+    showServerScreen(screen);
+  }
+  static constexpr const char* mine[] = {"savePass", "doLogin", "loginSavedAccount", "forgetTemporaryAccount",
+                                         "closeSession", "connectIfNeeded", "saveTemporaryAccount",
+                                         "setClientType", "login", "GetServerList"};
+  // Requests of other features stay queued, in order.
+  std::deque<ServerUi::Request> rest;
+  std::vector<ServerUi::Request> taken;
+  for (ServerUi::Request& r : ui.requests) {
+    if (std::find(std::begin(mine), std::end(mine), r.name) != std::end(mine)) {
+      taken.push_back(std::move(r));
+    } else {
+      rest.push_back(std::move(r));
+    }
+  }
+  ui.requests = std::move(rest);
+  for (const ServerUi::Request& r : taken) {
+    runRequest(r.name, r.args.empty() ? 0 : r.args.front(), r.text);
+  }
+}
+
+}  // namespace kvo

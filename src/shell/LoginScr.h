@@ -1,0 +1,76 @@
+#pragma once
+// The login screen of one variant: account and password fields, login with a saved, typed
+// or guest account, the remember switch, registration, the login queue countdown and the end
+// of the game-data update. It also carries out what the server's login messages asked for
+// (the dispatcher leaves them in Controller::ui()).
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "shell/TField.h"
+#include "shell/mScreen.h"
+
+namespace kvo {
+
+class LoginScr : public mScreen {
+ public:
+  explicit LoginScr(Main& main);
+  ~LoginScr() override;
+
+  static constexpr int32_t LOGIN = 2008, CHECK = 2001, REGISTER = 2002, BACK_FROM_REGISTER = 10021,
+                           MENU = 2003, CONFIRM_REGISTER = 4000, MENU_REGISTER = 2004,
+                           MENU_SERVER = 1004, MENU_FORGOT = 1003, MENU_WEB = 1005,
+                           OPEN_LINK = 1000, LEAVE_REGISTER = 1001, GUEST = 1002,
+                           GRAPHIC_HIGH = 10041, GRAPHIC_LOW = 10042, HOTLINE = 13;
+  // The guest password: guests log in by name, the server ignores it.
+  static constexpr const char* PASS_AO = "a";
+  static constexpr size_t MAX_ACCOUNT_BYTES = 64, MAX_PASSWORD_BYTES = 64;
+
+  void switchToMe() override;
+  void update() override;
+  void updateKey() override;
+  void keyPress(int keyCode) override;
+  void onTextInput(std::string_view text) override;
+  void paint(mGraphics& g) override;
+  void perform(int32_t idAction, const std::any& p) override;
+
+  void setUserPass();
+  void savePass();
+  void doLogin();
+  void doRegister();
+  void doRegister(const std::string& user);
+  void actRegister();
+  void actRegisterLeft();
+  void doMenu();
+  void guestStart();
+  // Carries out the login requests and screen changes the server's messages left.
+  void takeServerRequests();
+
+  TField tfUser, tfPass;
+  int32_t focus = 0;
+  bool isCheck = true;
+  bool isRes = false;
+  bool isLogin2 = false;
+  std::string passRe;
+  bool isFAQ = false;
+  std::string serverName;
+  std::shared_ptr<Command> cmdCheck, cmdRes, cmdBackFromRegister, cmdMenu, cmdOK;
+  // The game-data update after login: running, and its parts still outstanding.
+  bool isUpdateAll = false, isUpdateData = false, isUpdateMap = false, isUpdateSkill = false,
+       isUpdateItem = false;
+  int64_t currTimeLogin = 0;
+  int32_t yL = 0, defYL = 0, tipid = 0;
+
+ private:
+  std::string guestRecord(std::string_view prefix) const;
+  void updateLoginQueue();
+  void updateCommands();
+  void setFieldFocus(int which);
+  void layout();
+  void typedLogin();
+  void showOk(const std::string& text);
+  void runRequest(const std::string& name, int64_t arg, const std::string& text);
+  void showServerScreen(const std::string& screen);
+};
+
+}  // namespace kvo

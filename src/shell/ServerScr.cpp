@@ -1,0 +1,136 @@
+#include "shell/ServerScr.h"
+
+#include <algorithm>
+
+#include "platform/mGraphics.h"
+#include "platform/mSystem.h"
+#include "shell/Command.h"
+#include "shell/Fonts.h"
+#include "shell/GameCanvas.h"
+#include "shell/ISessionControl.h"
+#include "shell/Main.h"
+#include "shell/Paint.h"
+#include "shell/ServerListScreen.h"
+#include "text/mResources.h"
+#include "world/TileMap.h"
+
+namespace kvo {
+
+ServerScr::ServerScr(Main& main) : mScreen(main) {
+  int bg = static_cast<int>(mSystem::currentTimeMillis() % 9);
+  if (bg == 5 || bg == 6) bg = 4;
+  main.tileMap().bgID = bg;
+}
+
+void ServerScr::switchToMe() {
+  mScreen::switchToMe();
+  hc = main_.gameCanvas().cmdH;
+  cmdVietNam = std::make_shared<Command>(main_, "VIỆT NAM", this, VIET_NAM);
+  cmdVietNam->x = 0;
+  cmdVietNam->y = 1;
+  cmdGlobal = std::make_shared<Command>(main_, "GLOBAL", this, GLOBAL);
+  cmdGlobal->x = 50 + 20;
+  cmdGlobal->y = 1;
+  cmdVietNam->performAction();
+}
+
+void ServerScr::listGroup(bool vietnamese) {
+  const ServerListScreen& s = main_.serverListScreen();
+  vecServer.clear();
+  for (size_t i = 0; i < s.nameServer.size(); ++i) {
+    const bool isVietnamese = s.language[i] == 0;
+    if (isVietnamese != vietnamese) continue;
+    vecServer.push_back(std::make_shared<Command>(main_, s.nameServer[i], this,
+                                                  PICK_BASE + static_cast<int32_t>(i)));
+  }
+  sort();
+}
+
+void ServerScr::sort() {
+  const GameCanvas& c = main_.gameCanvas();
+  const int n = static_cast<int>(vecServer.size());
+  numw = n <= 2 ? 2 : (c.w > 243 ? 3 : 2);
+  numh = (n + numw - 1) / numw;
+  for (int i = 0; i < n; ++i) {
+    Command& b = *vecServer[static_cast<size_t>(i)];
+    b.w = wc;
+    b.h = hc;
+    b.x = c.hw + (wc + w2c) * (i % numw) - numw * (wc + w2c) / 2;
+    b.y = c.hh + (w2c + hc) * (i / numw) - numh * (w2c + hc) / 2;
+  }
+  mainSelect = std::clamp(main_.serverListScreen().ipSelect, 0, std::max(0, n - 1));
+}
+
+void ServerScr::update() {
+  const GameCanvas& c = main_.gameCanvas();
+  if (++cmx > 3 * c.w + 100) cmx = 100;
+  if (main_.isPC) {
+    for (size_t i = 0; i < vecServer.size(); ++i) {
+      vecServer[i]->isFocus = static_cast<int32_t>(i) == mainSelect && c.gameTick % 10 < 4;
+    }
+    if (!vecServer.empty()) {
+      center = std::make_shared<Command>(main_, main_.resources().SELECT, this, PICK_FOCUSED);
+    }
+  }
+}
+
+void ServerScr::updateKey() {
+  GameCanvas& c = main_.gameCanvas();
+  for (const auto& b : std::vector<std::shared_ptr<Command>>{cmdVietNam, cmdGlobal}) {
+    if (b && b->isPointerPressInside()) {
+      b->performAction();
+      return;
+    }
+  }
+  for (const auto& b : std::vector<std::shared_ptr<Command>>(vecServer)) {
+    if (b->isPointerPressInside()) {
+      b->performAction();
+      return;
+    }
+  }
+  const int n = static_cast<int>(vecServer.size());
+  if (n > 0) {
+    const bool pc = main_.isPC;
+    const int up = pc ? 21 : 2, down = pc ? 22 : 8, left_ = pc ? 23 : 4, right_ = pc ? 24 : 6;
+    const int col = mainSelect % numw;
+    if (c.keyPressed[left_] && col > 0) --mainSelect;
+    if (c.keyPressed[right_] && col < numw - 1 && mainSelect + 1 < n) ++mainSelect;
+    if (c.keyPressed[up] && mainSelect - numw >= 0) mainSelect -= numw;
+    if (c.keyPressed[down] && mainSelect + numw < n) mainSelect += numw;
+    mainSelect = std::clamp(mainSelect, 0, n - 1);
+  }
+  mScreen::updateKey();
+}
+
+void ServerScr::pick(int index) {
+  ServerListScreen& s = main_.serverListScreen();
+  main_.session().clearSendingMessage();
+  s.ipSelect = index;
+  s.selectServer();
+  s.switchToMe2();
+}
+
+void ServerScr::perform(int32_t idAction, const std::any&) {
+  if (idAction == VIET_NAM) return listGroup(true);
+  if (idAction == GLOBAL) return listGroup(false);
+  if (idAction == PICK_FOCUSED) {
+    if (mainSelect >= 0 && mainSelect < static_cast<int>(vecServer.size())) {
+      pick(vecServer[static_cast<size_t>(mainSelect)]->idAction - PICK_BASE);
+    }
+    return;
+  }
+  if (idAction >= PICK_BASE) pick(idAction - PICK_BASE);
+}
+
+void ServerScr::paint(mGraphics& g) {
+  const GameCanvas& c = main_.gameCanvas();
+  const Fonts& f = main_.fonts();
+  g.setColor(0x28406A);
+  g.fillRect(0, 0, c.w, c.h);
+  if (cmdVietNam) Paint::paintCommand(g, f, *cmdVietNam);
+  if (cmdGlobal) Paint::paintCommand(g, f, *cmdGlobal);
+  for (const auto& b : vecServer) Paint::paintCommand(g, f, *b);
+  mScreen::paint(g);
+}
+
+}  // namespace kvo
