@@ -71,5 +71,18 @@ void BM_RecordTypicalFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_RecordTypicalFrame)->Unit(benchmark::kMicrosecond);
 
+// Measuring the words of a dialog, as text wrapping does every frame.
+void BM_MeasureWords(benchmark::State& state) {
+  auto fonts = FontLibrary::open();
+  const char* words[] = {"Máy", "chủ", "tắt", "hoặc", "mất", "sóng", "Có", "lỗi", "xảy", "ra,", "xin",
+                         "vui", "lòng", "khởi", "động", "lại", "game."};
+  for (auto _ : state) {
+    int total = 0;
+    for (const char* w : words) total += fonts->textWidth(w, 14, false);
+    benchmark::DoNotOptimize(total);
+  }
+}
+BENCHMARK(BM_MeasureWords)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 }  // namespace kvo

@@ -56,11 +56,17 @@ _TTF_Font* FontLibrary::face(int pixelSize, bool bold) {
 }
 
 int FontLibrary::textWidth(std::string_view utf8, int pixelSize, bool bold) {
+  if (utf8.empty()) return 0;
+  std::string key = std::to_string(std::clamp(pixelSize, 4, 256)) + (bold ? 'b' : 'r');
+  key.append(utf8);
+  if (auto it = widths_.find(key); it != widths_.end()) return it->second;
   TTF_Font* font = face(pixelSize, bold);
-  if (!font || utf8.empty()) return 0;
+  if (!font) return 0;
   int w = 0, h = 0;
   const std::string text(utf8);
-  if (TTF_SizeUTF8(font, text.c_str(), &w, &h) != 0) return 0;
+  if (TTF_SizeUTF8(font, text.c_str(), &w, &h) != 0) w = 0;
+  if (widths_.size() >= MAX_MEASURED) widths_.clear();
+  widths_.emplace(std::move(key), w);
   return w;
 }
 

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 struct _TTF_Font;
 
@@ -40,6 +41,9 @@ class FontLibrary {
   };
   std::filesystem::path regular_, bold_;
   std::map<std::pair<int, bool>, std::unique_ptr<_TTF_Font, FaceCloser>> faces_;
+  // Interface code measures the same words every frame; a bounded memo keeps that cheap.
+  static constexpr size_t MAX_MEASURED = 8192;
+  std::unordered_map<std::string, int> widths_;
 };
 
 }  // namespace kvo
