@@ -312,7 +312,7 @@ void GameData::onResource(Message& msg) {
       const int32_t version = d.readInt();
       const auto stored = main_.rms().loadRMSString("ResVersion");
       const int32_t storedVersion = stored ? std::atoi(stored->c_str()) : -1;
-      if (stored && storedVersion == version) {
+      if (storedVersion == version) {
         showServerScreen();
       } else {
         isDownloadingResources = true;

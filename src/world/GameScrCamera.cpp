@@ -22,6 +22,8 @@ void GameScr::loadCamera(bool /*fullmScreen*/, int32_t cx, int32_t cy) {
   gH6 = gH / 6;
   gW23 = gW * 2 / 3;
   gH23 = gH * 2 / 3;
+  gssw = gW / tm.size + 2;
+  gssh = gH / tm.size + 2;
   cmxLim = (tm.tmw - 1) * tm.size - gW;
   cmyLim = (tm.tmh - 1) * tm.size - gH;
   const auto me = main_.world().myCharz();
@@ -40,7 +42,7 @@ void GameScr::loadCamera(bool /*fullmScreen*/, int32_t cx, int32_t cy) {
 
 void GameScr::switchToMe() {
   mScreen::switchToMe();
-  if (main_.world().isLoadingMap || main_.world().ischangingMap) {
+  if (main_.world().isLoadingMap) {
     main_.world().isLoadingMap = false;
     main_.service().finishLoadMap();
   }
