@@ -1,6 +1,7 @@
 #pragma once
 // An item lying on (or flying to) the ground of the current map.
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 
 #include "world/ItemTemplate.h"
@@ -29,6 +30,17 @@ class ItemMap {
   int32_t r = 0;          // pick-up radius of a shared item (owner -2)
 
   bool belongsToNobody() const { return playerId == -1; }
+  // The game screen's step: a dropped item closes in on where it lands, then lies at rest.
+  void update() {
+    if (status != 0) return;
+    x += (xEnd - x) / 2;
+    y += (yEnd - y) / 2;
+    if (std::abs(xEnd - x) <= 1 && std::abs(yEnd - y) <= 1) {
+      x = xEnd;
+      y = yEnd;
+      status = 1;
+    }
+  }
   // Picked up: it flies to that character and is gone when it gets there.
   void setPoint(int32_t toX, int32_t toY) {
     xEnd = toX;

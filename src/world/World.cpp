@@ -9,7 +9,10 @@ std::shared_ptr<Char> ensure(std::shared_ptr<Char>& c) {
 }
 }  // namespace
 
-std::shared_ptr<Char> World::myCharz() { return ensure(myChar); }
+std::shared_ptr<Char> World::myCharz() {
+  if (!myChar) ensure(myChar)->me = true;
+  return myChar;
+}
 std::shared_ptr<Char> World::myPetz() { return ensure(myPet); }
 std::shared_ptr<Char> World::MyPet2z() { return ensure(myPet2); }
 

@@ -1,0 +1,242 @@
+// The game screen's logic step: automation hooks, focus keys, every object of the map, the
+// camera that follows the own character, the bars; and its key pass, where the arrow keys
+// and taps on the map move the own character.
+#include <algorithm>
+#include <cstdlib>
+#include <exception>
+
+#include "automation/AutoXmap.h"
+#include "automation/ModFunc.h"
+#include "automation/PickMob.h"
+#include "platform/mSystem.h"
+#include "protocol/Controller.h"
+#include "protocol/Service.h"
+#include "shell/CanvasLayer.h"
+#include "shell/Command.h"
+#include "shell/GameCanvas.h"
+#include "shell/Main.h"
+#include "world/GameScr.h"
+#include "world/PopUp.h"
+#include "world/TileMap.h"
+#include "world/World.h"
+
+namespace kvo {
+
+namespace {
+
+// Key slots read by the step and the key pass.
+constexpr int SLOT_RIGHT_SOFT = 13, SLOT_TAB = 16, SLOT_Q = 17, SLOT_UP = 21, SLOT_LEFT = 23,
+              SLOT_RIGHT = 24;
+constexpr int32_t SHAKING_MAP = 137;
+constexpr int32_t REPORT_PERIOD = 100;   // position reports per movement report
+constexpr int32_t INJURY_STEPS = 20;     // a bar shows an injury this long before it eases
+constexpr int32_t DUST_STEPS = 8;
+constexpr int32_t RELEASE_IMAGES_PERIOD = 4000, RELEASE_IMAGES_AT = 1000;
+
+template <class T, class F>
+void forEachLive(MyVector<std::shared_ptr<T>>& list, F&& f) {
+  // By index: an update may add to the list it is walking.
+  for (int i = 0; i < list.size(); ++i)
+    if (auto item = list.elementAt(i)) f(*item);
+}
+
+bool takeKey(GameCanvas& c, int slot) {
+  if (!c.keyPressed[slot]) return false;
+  c.keyPressed[slot] = false;
+  return true;
+}
+
+void easeBar(bool& injured, int32_t& shownSteps, int64_t& shown, int64_t actual) {
+  if (injured) {
+    if (++shownSteps >= INJURY_STEPS) {
+      shownSteps = 0;
+      injured = false;
+    }
+  } else if (shown > actual) {
+    shown -= std::max<int64_t>(1, (shown - actual) / 2);
+  } else {
+    shown = actual;
+  }
+}
+
+}  // namespace
+
+void GameScr::update() {
+  try {
+    updateWorld();
+  } catch (const std::exception& e) {
+    mSystem::logLoiNong("GameScr.update", e.what());
+  } catch (...) {
+    mSystem::logLoiNong("GameScr.update", "unknown error");
+  }
+  // Sprites no longer drawn are loaded again on their next use.
+  if (main_.gameCanvas().gameTick % RELEASE_IMAGES_PERIOD == RELEASE_IMAGES_AT) spriteCache.clear();
+}
+
+void GameScr::updateWorld() {
+  GameCanvas& c = main_.gameCanvas();
+  ModFunc& mod = main_.modFunc();
+  AutoXmap& xmap = main_.autoXmap();
+  if (mod.canUpdate) {
+    xmap.Update();
+    mod.Update();
+  }
+  if (!xmap.IsXmapRunning) main_.pickMob().Update();
+  const bool panelShown = c.panel != nullptr && c.panel->isShown();
+  if (takeKey(c, SLOT_TAB) && hooks.findNextFocusByKey) hooks.findNextFocusByKey();
+  if (!panelShown && takeKey(c, SLOT_RIGHT_SOFT) && hooks.findNextFocusByKey) hooks.findNextFocusByKey();
+  if (takeKey(c, SLOT_Q) && hooks.searchAndPickItem) hooks.searchAndPickItem();
+  if (c.gameTick % 100 == 0 && main_.tileMap().mapID == SHAKING_MAP) shock_scr = 30;
+  if (isAutoPlay && c.gameTick % 20 == 0 && hooks.autoPlay) hooks.autoPlay();
+  c.isContinueToLogin = false;
+  updateMovementReport();
+  if (lockTick > 0 && --lockTick == 0) main_.controller().isStopReadMessage = false;
+  updateCamera();
+
+  forEachLive(vCharInMap, [&](Char& ch) { ch.update(main_); });
+  const auto me = main_.world().myCharz();
+  me->update(main_);
+  forEachLive(vMob, [](Mob& m) { m.update(); });
+  forEachLive(vNpc, [&](Npc& n) { n.update(main_); });
+
+  nSkill = static_cast<int32_t>(onScreenSkill.size());
+  while (nSkill > 0 && !onScreenSkill[static_cast<size_t>(nSkill - 1)]) --nSkill;
+  if (nSkill == 1 && c.isTouch) xSkill = -200;
+  else if (xSkill < 0 && hooks.setSkillBarPosition) hooks.setSkillBarPosition();
+
+  updateDust();
+  if (clickMovingTimeOut > 0) --clickMovingTimeOut;
+  forEachLive(vItemMap, [](ItemMap& i) { i.update(); });
+  if (auto viewed = currentCharViewInfo.lock(); viewed && viewed != me) viewed->update(main_);
+  if (++runArrow >= 4) runArrow = 0;
+  updateBars();
+  if (tMenuDelay > 0) --tMenuDelay;
+  if (isMeCallWishSpirit && cmy > yR - 100) --cmy;
+}
+
+void GameScr::updateMovementReport() {
+  const int64_t now = mSystem::currentTimeMillis();
+  if (tickMove == 1) lastTick = now;
+  if (tickMove == REPORT_PERIOD) {
+    tickMove = 0;
+    currTick = now;
+    main_.service().checkMMove(static_cast<int>((currTick - lastTick) / 1000));
+  }
+}
+
+void GameScr::updateBars() {
+  const auto me = main_.world().myCharz();
+  easeBar(isInjureHp, twHp, dHP, me->cHP);
+  easeBar(isInjureMp, twMp, dMP, me->cMP);
+}
+
+void GameScr::updateCamera() {
+  if (isPaintOther) return;
+  if (cmx != cmtoX || cmy != cmtoY) {
+    const ModFunc& mod = main_.modFunc();
+    cmvx = mod.PaceNhan((cmtoX - cmx) * 4);
+    cmvy = mod.PaceNhan((cmtoY - cmy) * 4);
+    cmdx += cmvx;
+    cmx += cmdx >> 4;
+    cmdx &= 15;
+    cmdy += cmvy;
+    cmy += cmdy >> 4;
+    cmdy &= 15;
+    if (cmx < 24) cmx = 24;
+    if (cmx > cmxLim) cmx = cmxLim;
+    if (cmy < 0) cmy = 0;
+    if (cmy > cmyLim) cmy = cmyLim;
+  }
+  const TileMap& tm = main_.tileMap();
+  gssx = std::max(0, cmx / tm.size - 1);
+  gssy = std::max(0, cmy / tm.size);
+  gssxe = gssx + gssw;
+  gssye = std::min(cmy / tm.size + gssh, tm.tmh - 1);
+}
+
+void GameScr::setCharJump(int32_t cvx) {
+  const auto me = main_.world().myCharz();
+  main_.service().charMove();
+  me->cvy = -10;
+  me->cvx = cvx;
+  me->statusMe = Char::A_JUMP;
+  me->cp1 = 0;
+}
+
+void GameScr::startDust(int32_t x, int32_t y) {
+  if (vDust.size() >= MAX_DUST) vDust.erase(vDust.begin());
+  vDust.push_back({x, y, DUST_STEPS});
+}
+
+void GameScr::updateDust() {
+  std::erase_if(vDust, [](Dust& d) { return --d.life <= 0; });
+}
+
+// ---- key pass --------------------------------------------------------------------------
+
+void GameScr::updateKey() {
+  mScreen::updateKey();
+  moveOwnCharacterByArrows();
+  tapOnMap();
+}
+
+// Left and right run (steer in the air), up jumps, until the movement keys of their own.
+void GameScr::moveOwnCharacterByArrows() {
+  World& world = main_.world();
+  GameCanvas& c = main_.gameCanvas();
+  const auto me = world.myCharz();
+  if (world.isLockKey || isLockKey) return;
+  const bool left = c.keyHold[SLOT_LEFT], right = c.keyHold[SLOT_RIGHT];
+  const bool up = c.keyPressed[SLOT_UP] || c.keyHold[SLOT_UP];
+  const int32_t dir = left ? -1 : right ? 1 : 0;
+  const bool grounded = me->statusMe == Char::A_STAND || me->statusMe == Char::A_RUN;
+  if (dir == 0 && !up) {
+    if (me->statusMe == Char::A_RUN && !me->hasCurrentMovePoint) {
+      me->statusMe = Char::A_STAND;
+      me->cvx = 0;
+      main_.service().charMove();
+    }
+    return;
+  }
+  isAutoPlay = false;
+  if (dir != 0) {
+    me->hasCurrentMovePoint = false;
+    clickMoving = false;
+    me->cdir = dir;
+  }
+  if (me->isLockMove) return;
+  const int32_t speed = me->get_cspeed(main_);
+  if (grounded && up) {
+    setCharJump(dir * speed);
+  } else if (grounded) {
+    me->statusMe = Char::A_RUN;
+    me->cvx = dir * speed;
+  } else if (dir != 0 && (me->statusMe == Char::A_JUMP || me->statusMe == Char::A_FLY ||
+                          me->statusMe == Char::A_FALL)) {
+    me->cvx = dir * speed;
+  }
+}
+
+void GameScr::tapOnMap() {
+  GameCanvas& c = main_.gameCanvas();
+  if (!c.isPointerClick || !c.isPointerJustRelease) return;
+  if (isLockKey || main_.world().isLockKey) return;
+  c.isPointerClick = false;
+  c.isPointerJustRelease = false;
+  lastClickCMX = cmx;
+  lastClickCMY = cmy;
+  const int32_t x = c.px + lastClickCMX, y = c.py + lastClickCMY;
+  // An exit's name label takes the tap: walk to it or go through.
+  for (const auto& popup : main_.popUps().vPopups) {
+    if (!popup || !popup->isPaint || popup->isHide || !popup->command) continue;
+    const int32_t lines = std::max<int32_t>(1, static_cast<int32_t>(popup->says.size()));
+    if (std::abs(x - popup->cx) <= 40 && y >= popup->cy - 16 && y <= popup->cy + 12 * (lines - 1) + 4) {
+      const std::shared_ptr<Command> cmd = popup->command;
+      cmd->performAction();
+      return;
+    }
+  }
+  checkClickMoveTo(x, y, 0);
+}
+
+}  // namespace kvo

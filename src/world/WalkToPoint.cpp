@@ -1,0 +1,187 @@
+// The own character walking to a point: the tail of its step (map bounds, exits, position
+// reports, steering by run, hop or flight, arrival and its command) and a tap on the map
+// becoming that point.
+#include <algorithm>
+#include <cstdlib>
+
+#include "automation/ModFunc.h"
+#include "protocol/Service.h"
+#include "shell/Command.h"
+#include "shell/GameCanvas.h"
+#include "shell/Main.h"
+#include "world/Char.h"
+#include "world/GameScr.h"
+#include "world/TileMap.h"
+#include "world/World.h"
+
+namespace kvo {
+
+namespace {
+
+constexpr int32_t MAP_EDGE = 10;        // the own character keeps this far from the sides
+constexpr int32_t REPORT_DISTANCE = 69;  // |dx| + |dy| past this is reported while walking
+constexpr int32_t EDGE_TAP = 48;         // taps this close to a side walk to the side itself
+
+bool isSurface(const TileMap& tm, int32_t x, int32_t y) {
+  return tm.tileTypeAt(x, y, TileMap::T_TOP);
+}
+
+}  // namespace
+
+void Char::checkPerformEndMovePointAction() {
+  if (!endMovePointCommand) return;
+  // Cleared before it runs, so it runs once even when it sets a new point and command.
+  const std::shared_ptr<Command> cmd = std::move(endMovePointCommand);
+  endMovePointCommand.reset();
+  cmd->performAction();
+}
+
+void Char::updateMeTail(Main& main) {
+  const TileMap& tm = main.tileMap();
+  GameScr& gs = main.gameScr();
+  if (auto focus = charFocus.lock(); focus && !gs.vCharInMap.contains(focus)) charFocus.reset();
+  if (cx < MAP_EDGE) {
+    cx = MAP_EDGE;
+    cvx = 0;
+  }
+  if (tm.pxw > 0 && cx > tm.pxw - MAP_EDGE) {
+    cx = tm.pxw - MAP_EDGE;
+    cvx = 0;
+  }
+  if (!main.world().ischangingMap && isInWaypoint(tm)) {
+    requestExit(main, true);
+    return;
+  }
+  if (statusMe != A_FALL && std::abs(cx - cxSend) + std::abs(cy - cySend) > REPORT_DISTANCE &&
+      cy - cySend < 1) {
+    main.service().charMove();
+  }
+  if (isLockMove) hasCurrentMovePoint = false;
+  if (hasCurrentMovePoint) steerToMovePoint(main);
+  if (gs.hooks.searchFocus) gs.hooks.searchFocus();
+}
+
+bool Char::blockedAhead(const TileMap& tm) const {
+  return cdir == 1 ? tm.tileTypeAt(cx + chw, cy - chh, TileMap::T_LEFT)
+                   : tm.tileTypeAt(cx - chw - 1, cy - chh, TileMap::T_RIGHT);
+}
+
+void Char::endWalk(Main& main, bool stand) {
+  statusMe = stand ? A_STAND : A_FALL;
+  cvx = cvy = 0;
+  hasCurrentMovePoint = false;
+  main.gameScr().clickMoving = false;
+  checkPerformEndMovePointAction();
+}
+
+void Char::steerToMovePoint(Main& main) {
+  const TileMap& tm = main.tileMap();
+  const MovePoint p = currentMovePoint;
+  if (std::abs(cx - p.xEnd) < 17 && std::abs(cy - p.yEnd) <= 16) {
+    cx = (cx + p.xEnd) / 2;
+    cy = p.yEnd;
+    hasCurrentMovePoint = false;
+    main.gameScr().clickMoving = false;
+    checkPerformEndMovePointAction();
+    cvx = cvy = 0;
+    if (isSurface(tm, cx, cy)) statusMe = A_STAND;
+    else setCharFallFromJump(main);
+    main.service().charMove();
+    return;
+  }
+  cdir = cx < p.xEnd ? 1 : -1;
+  const int32_t speed = get_cspeed(main);
+  if (!isSurface(tm, cx, cy)) {
+    if (p.yEnd < cy + 10) {
+      statusMe = A_FLY;
+      cvy = -5;
+      if (std::abs(cy - p.yEnd) < 11) {
+        cvy = 0;
+        cy = p.yEnd;
+      }
+      cvx = std::abs(cx - p.xEnd) < 11 ? 0 : cdir * speed;
+    } else {
+      if (statusMe == A_RUN || statusMe == A_FLY) cvy = 0;
+      statusMe = A_FALL;
+    }
+    if (p.yEnd > cy && blockedAhead(tm)) endWalk(main, false);
+    return;
+  }
+  statusMe = A_RUN;
+  cvx = cdir * speed;
+  cvy = 0;
+  if (std::abs(cx - p.xEnd) <= 10) {
+    if (cy < p.yEnd) {
+      const int32_t x = p.xEnd + chw * cdir;
+      if (isSurface(tm, x, cy) || isSurface(tm, x, cy + chh)) {
+        endWalk(main, true);
+        return;
+      }
+    }
+    main.gameScr().playSound(WorldEvent::SOUND_JUMP);
+    statusMe = A_FLY;
+    cx = p.xEnd;
+    cvx = 0;
+    cvy = -5;
+  }
+  if (blockedAhead(tm)) {
+    statusMe = A_FLY;
+    cvx = cdir * speed;
+    cvy = -5;
+  }
+}
+
+void GameScr::checkClickMoveTo(int32_t xClick, int32_t yClick, int32_t /*index*/) {
+  const ModFunc& mod = main_.modFunc();
+  if (mod.isShowMenuChat || mod.isEditButton || mod.isShowFilterList ||
+      main_.gameCanvas().isChatOpen) {
+    return;
+  }
+  const auto me = main_.world().myCharz();
+  const TileMap& tm = main_.tileMap();
+  me->isAttack = false;
+  if (xClick > tm.pxw - EDGE_TAP && xClick < tm.pxw) {
+    me->currentMovePoint = MovePoint{tm.pxw, yClick, 0, 0};
+    me->hasCurrentMovePoint = true;
+    return;
+  }
+  if (xClick >= 1 && xClick < EDGE_TAP) {
+    me->currentMovePoint = MovePoint{0, yClick, 0, 0};
+    me->hasCurrentMovePoint = true;
+    return;
+  }
+  clickToX = xClick;
+  clickToY = yClick;
+  clickOnTileTop = false;
+  me->delayFall = 0;
+  const int32_t depth = me->canFly && me->cMP > 0 ? 0 : 1000;
+  if (clickToY > me->cy && std::abs(clickToX - me->cx) < 12) return;
+  for (int32_t k = 0; k < depth + 60 && clickToY + k < tm.pxh - 24; k += 24) {
+    if (isSurface(tm, clickToX, clickToY + k)) {
+      clickToY = tm.tileYofPixel(clickToY + k);
+      clickOnTileTop = true;
+      break;
+    }
+  }
+  for (int32_t k = 0; k < depth + 40; k += 24) {
+    if (isSurface(tm, clickToX, clickToY - k)) {
+      clickToY = tm.tileYofPixel(clickToY - k);
+      clickOnTileTop = true;
+      break;
+    }
+  }
+  clickMoving = true;
+  clickMovingRed = false;
+  clickMovingP1 = clickOnTileTop ? std::min(clickToY, yClick) : 30;
+  if (!clickOnTileTop && clickToY < me->cy - 50) me->delayFall = 20;
+  clickMovingTimeOut = 30;
+  auto_ = 0;
+  me->holder = false;
+  me->currentMovePoint = MovePoint{clickToX, clickToY, 0, 0};
+  me->hasCurrentMovePoint = true;
+  me->cdir = clickToX < me->cx ? -1 : 1;
+  me->endMovePointCommand.reset();
+  isAutoPlay = false;
+}
+
+}  // namespace kvo

@@ -1,0 +1,238 @@
+// The game screen's step: the camera that follows the own character, the bars, the
+// movement report, the dispatch release and the guard around the step.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+#include "platform/mSystem.h"
+#include "protocol/Controller.h"
+#include "protocol/Service.h"
+#include "protocol/myReader.h"
+#include "shell/GameCanvas.h"
+#include "shell/Main.h"
+#include "world/GameScr.h"
+#include "world/World.h"
+#include "world/support/MotionGrid.h"
+
+namespace kvo {
+namespace {
+
+using test::GROUND_Y;
+
+constexpr int8_t CHECK_MOVE = -78;
+
+class StepTest : public ::testing::Test {
+ protected:
+  StepTest() {
+    auto me = main().world().myCharz();
+    me->cx = me->cxSend = 300;
+    me->cy = me->cySend = GROUND_Y;
+    gs().cmxLim = 2000;
+    gs().cmyLim = 2000;
+  }
+  ~StepTest() override { mSystem::setClock({}); }
+  Main& main() { return world.main(); }
+  GameScr& gs() { return main().gameScr(); }
+
+  test::MotionWorld world;
+};
+
+TEST_F(StepTest, CameraCoversAQuarterPerStepWithSixteenthCarry) {
+  gs().cmx = 100;
+  gs().cmtoX = 102;
+  gs().cmy = gs().cmtoY = 50;
+  gs().updateCamera();
+  EXPECT_EQ(gs().cmx, 100);
+  EXPECT_EQ(gs().cmdx, 8);
+  gs().updateCamera();
+  EXPECT_EQ(gs().cmx, 101);
+  EXPECT_EQ(gs().cmdx, 0);
+
+  gs().cmx = 0;
+  gs().cmtoX = 400;
+  std::vector<int32_t> seen;
+  for (int i = 0; i < 3; ++i) {
+    gs().updateCamera();
+    seen.push_back(gs().cmx);
+  }
+  EXPECT_EQ(seen, (std::vector<int32_t>{100, 175, 231}));
+}
+
+TEST_F(StepTest, CameraIsClampedOnlyOnStepsWhereItMoved) {
+  struct {
+    int32_t cmx, cmtoX, expected;
+  } cases[] = {{30, 0, 24}, {10, 10, 10}, {1990, 2100, 2000}};
+  for (const auto& tc : cases) {
+    gs().cmx = tc.cmx;
+    gs().cmtoX = tc.cmtoX;
+    gs().cmdx = 0;
+    gs().cmy = gs().cmtoY = 0;
+    gs().updateCamera();
+    EXPECT_EQ(gs().cmx, tc.expected) << tc.cmx << " -> " << tc.cmtoX;
+  }
+}
+
+TEST_F(StepTest, CameraHoldsStillWhileAnotherViewIsPainted) {
+  gs().isPaintOther = true;
+  gs().cmx = 100;
+  gs().cmtoX = 500;
+  gs().update();
+  EXPECT_EQ(gs().cmx, 100);
+}
+
+TEST_F(StepTest, TheViewFollowsTheOwnCharacterASixthAhead) {
+  gs().gW = 600;
+  gs().gW2 = 300;
+  gs().gW6 = 100;
+  gs().gH23 = 200;
+  auto me = main().world().myCharz();
+  for (int32_t dir : {1, -1}) {
+    me->cdir = dir;
+    gs().update();
+    EXPECT_EQ(gs().cmtoX, 300 - 300 + dir * 100);
+    EXPECT_EQ(gs().cmtoY, GROUND_Y - 200);
+  }
+  main().gameCanvas().isTouchControl = true;
+  gs().update();
+  EXPECT_EQ(gs().cmtoX, 0);
+}
+
+TEST_F(StepTest, HitPointBarEasesDownByHalves) {
+  auto me = main().world().myCharz();
+  me->cHP = 40;
+  gs().dHP = 100;
+  std::vector<int64_t> shown;
+  for (int i = 0; i < 8; ++i) {
+    gs().update();
+    shown.push_back(gs().dHP);
+  }
+  EXPECT_EQ(shown, (std::vector<int64_t>{70, 55, 48, 44, 42, 41, 40, 40}));
+  // An injury holds the bar for 20 steps first; a rise shows at once.
+  gs().dHP = 100;
+  gs().isInjureHp = true;
+  for (int i = 0; i < 20; ++i) gs().update();
+  EXPECT_EQ(gs().dHP, 100);
+  EXPECT_FALSE(gs().isInjureHp);
+  gs().update();
+  EXPECT_EQ(gs().dHP, 70);
+  me->cHP = 90;
+  gs().update();
+  EXPECT_EQ(gs().dHP, 90);
+}
+
+TEST_F(StepTest, EveryHundredthPositionReportSendsTheSecondsItTook) {
+  int64_t now = 1000;
+  mSystem::setClock([&] { return now; });
+  auto me = main().world().myCharz();
+  auto report = [&](int n) {
+    for (int i = 0; i < n; ++i) {
+      me->cx = me->cx == 300 ? 301 : 300;
+      me->cxSend = me->cx == 300 ? 301 : 300;
+      main().service().charMove();
+    }
+  };
+  auto lastCheckMove = [&] {
+    const auto& s = world.sent;
+    for (size_t i = s.commands.size(); i-- > 0;)
+      if (s.commands[i] == CHECK_MOVE) {
+        myReader r(s.payloads[i]);
+        return r.readInt();
+      }
+    return -1;
+  };
+  report(1);
+  gs().update();  // the period starts at the first report
+  now = 13900;
+  report(98);
+  gs().update();
+  EXPECT_EQ(world.sent.count(CHECK_MOVE), 0);
+  report(1);
+  gs().update();
+  ASSERT_EQ(world.sent.count(CHECK_MOVE), 1);
+  EXPECT_EQ(lastCheckMove(), 12);
+  // The 101st report starts a new period.
+  now = 20000;
+  report(1);
+  gs().update();
+  now = 25500;
+  report(99);
+  gs().update();
+  ASSERT_EQ(world.sent.count(CHECK_MOVE), 2);
+  EXPECT_EQ(lastCheckMove(), 5);
+}
+
+TEST_F(StepTest, LockTickReleasesDispatchWhenItRunsOut) {
+  struct {
+    int32_t lockTick;
+    bool heldAfter;
+  } cases[] = {{1, false}, {2, true}, {0, true}};
+  for (const auto& tc : cases) {
+    main().controller().isStopReadMessage = true;
+    gs().lockTick = tc.lockTick;
+    gs().update();
+    EXPECT_EQ(main().controller().isStopReadMessage.load(), tc.heldAfter) << tc.lockTick;
+  }
+}
+
+// A monster whose update fails, as a broken entry would.
+class BrokenMob : public Mob {
+ public:
+  void update() override { throw std::runtime_error("broken monster"); }
+};
+
+TEST_F(StepTest, AFailureEndsTheRestOfTheStepButNotTheImageRelease) {
+  test::LogCapture log;
+  auto npc = std::make_shared<Npc>();
+  auto item = std::make_shared<ItemMap>(1, nullptr, 100, 100, 200, 200);
+  gs().vMob.addElement(std::make_shared<BrokenMob>());
+  gs().vNpc.addElement(npc);
+  gs().vItemMap.addElement(item);
+  gs().spriteCache["/npc/1.png"] = std::nullopt;
+  main().gameCanvas().gameTick = 1000;
+  gs().runArrow = 0;
+  gs().update();
+  EXPECT_TRUE(log.contains("[LOI NONG] GameScr.update | broken monster"));
+  EXPECT_EQ(npc->cp1, 0);  // never updated
+  EXPECT_EQ(item->x, 100);
+  EXPECT_EQ(gs().runArrow, 0);
+  EXPECT_TRUE(gs().spriteCache.empty());
+
+  gs().vMob.removeAllElements();
+  gs().update();
+  EXPECT_EQ(npc->cp1, 1);
+  EXPECT_EQ(item->x, 150);
+  EXPECT_EQ(gs().runArrow, 1);
+}
+
+TEST_F(StepTest, ArrowKeysRunAndJumpTheOwnCharacter) {
+  GameCanvas& c = main().gameCanvas();
+  auto me = main().world().myCharz();
+  me->cspeedGoc = 6;
+  me->statusMe = Char::A_STAND;
+  c.keyHold[24] = true;
+  gs().updateKey();
+  EXPECT_EQ(me->statusMe, Char::A_RUN);
+  EXPECT_EQ(me->cvx, 6);
+  gs().update();
+  EXPECT_EQ(me->cx, 306);
+  c.keyHold[24] = false;
+  gs().updateKey();
+  EXPECT_EQ(me->statusMe, Char::A_STAND);
+  c.keyPressed[21] = true;
+  gs().updateKey();
+  EXPECT_EQ(me->statusMe, Char::A_JUMP);
+  EXPECT_EQ(me->cvy, -10);
+  // Nothing moves while the keys are locked (a map change is pending).
+  c.keyPressed[21] = false;
+  me->statusMe = Char::A_STAND;
+  main().world().isLockKey = true;
+  c.keyHold[23] = true;
+  gs().updateKey();
+  EXPECT_EQ(me->statusMe, Char::A_STAND);
+}
+
+}  // namespace
+}  // namespace kvo
