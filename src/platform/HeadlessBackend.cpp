@@ -64,14 +64,4 @@ void HeadlessBackend::resize(int width, int height, bool fullScreen) {
   createTarget();
 }
 
-uint32_t HeadlessBackend::pixel(int x, int y) const {
-  if (!surface_ || x < 0 || y < 0 || x >= surface_->w || y >= surface_->h) return 0;
-  const auto* row = static_cast<const uint8_t*>(surface_->pixels) + static_cast<size_t>(y) * surface_->pitch;
-  uint32_t value = 0;
-  SDL_memcpy(&value, row + static_cast<size_t>(x) * 4, 4);
-  Uint8 r = 0, g = 0, b = 0;
-  SDL_GetRGB(value, surface_->format, &r, &g, &b);
-  return (uint32_t{r} << 16) | (uint32_t{g} << 8) | b;
-}
-
 }  // namespace kvo

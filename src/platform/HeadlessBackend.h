@@ -28,9 +28,6 @@ class HeadlessBackend : public Backend {
   void startTextInput() override {}
   void stopTextInput() override {}
 
-  // The last frame's pixel as 0xRRGGBB (tests).
-  uint32_t pixel(int x, int y) const;
-
  private:
   void createTarget();
   void destroyTarget();

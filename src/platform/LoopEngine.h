@@ -97,8 +97,6 @@ class LoopEngine : public Engine {
   bool quitRequested() const override { return quit_; }
   void notifyPause(bool paused) override;
 
-  Backend& backend() { return *backend_; }
-
  private:
   LoopEngine(EngineConfig config, std::unique_ptr<FontLibrary> fonts);
   struct Object;
