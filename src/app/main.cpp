@@ -1,4 +1,5 @@
 // kovara: the game client. Everything but this wiring lives in the libraries.
+#include <csignal>
 #include <cstdio>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -45,6 +46,8 @@ bool startLocalServer(kvo::server::GameServer& server, kvo::ConnectionSetup& set
                       kvo::AppOptions& options, std::string& error) {
   const auto dataDir = kvo::resolveDataDir(options.dataDir, kvo::processEnv, &error);
   if (!dataDir) return false;
+  // The server writes to sockets its clients may have closed: an error, not the end of us.
+  std::signal(SIGPIPE, SIG_IGN);
   kvo::server::ServerConfig config;
   config.bindAddress = "127.0.0.1";
   config.publicHost = "127.0.0.1";

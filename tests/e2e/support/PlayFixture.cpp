@@ -1,0 +1,181 @@
+#include "e2e/support/PlayFixture.h"
+
+#include <stdlib.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <thread>
+#include <typeinfo>
+
+#include "net/NetConfig.h"
+#include "platform/mSystem.h"
+#include "shell/ChooseCharScr.h"
+#include "shell/Command.h"
+#include "shell/CreateCharScr.h"
+#include "shell/GameCanvas.h"
+#include "shell/ISessionControl.h"
+#include "shell/MsgDlg.h"
+#include "shell/PlayState.h"
+#include "shell/ServerListScreen.h"
+#include "world/GameScr.h"
+#include "world/World.h"
+#include "world/TileMap.h"
+
+namespace kvo::test {
+
+void PlayFixture::SetUp() {
+  // The in-process server writes to sockets its clients may have closed.
+  std::signal(SIGPIPE, SIG_IGN);
+  std::string pattern = (std::filesystem::temp_directory_path() / "kvo-play-XXXXXX").string();
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  root = pattern;
+  clientData = root / "client";
+  serverData = root / "server";
+  std::filesystem::create_directories(clientData);
+  std::filesystem::create_directories(serverData);
+  NetConfig::DatLaiMacDinh();
+  mSystem::resetLogLoiNong();
+  mSystem::setLogSink([this](std::string_view line) { logLines.emplace_back(line); });
+  serverConfig.bindAddress = "127.0.0.1";
+  serverConfig.tcpPort = 0;
+  serverConfig.wsPort = 0;
+  serverConfig.tlsSelfSigned = true;
+  serverConfig.dataDir = serverData;
+  serverConfig.pbkdf2Iterations = 1000;
+  serverConfig.logLevel = server::LogLevel::Warn;
+}
+
+void PlayFixture::TearDown() {
+  if (HasFailure()) {
+    const size_t from = logLines.size() > 60 ? logLines.size() - 60 : 0;
+    for (size_t i = from; i < logLines.size(); ++i) std::fprintf(stderr, "log: %s\n", logLines[i].c_str());
+  }
+  stopClient();
+  server.stop();
+  mSystem::setLogSink({});
+  NetConfig::DatLaiMacDinh();
+  std::error_code ec;
+  std::filesystem::remove_all(root, ec);
+}
+
+void PlayFixture::startServer() {
+  ports = server.start(serverConfig);
+  // A restart keeps the same ports, as a real server would.
+  serverConfig.tcpPort = ports.tcp;
+  serverConfig.wsPort = ports.ws;
+}
+
+void PlayFixture::stopServer() { server.stop(); }
+
+void PlayFixture::startClient(std::optional<GiaoThucMang> proto) {
+  EngineConfig config;
+  config.dataDir = clientData;
+  config.resourcesDir = KVO_ASSETS_DIR;
+  config.manualClock = true;
+  std::string error;
+  engine = LoopEngine::create(LoopEngine::BackendKind::Headless, config, &error);
+  ASSERT_TRUE(engine) << error;
+  engine->runFrame();
+  app = std::make_unique<Application>(*engine);
+  ConnectionSetup setup;
+  setup.servers = {{"Thử", "127.0.0.1", ports.tcp, 0}};
+  setup.wsPort = ports.ws;
+  setup.wsTls = true;
+  setup.trustedCaFile = server.certificatePath().string();
+  setup.proto = proto;
+  applyConnectionSetup(app->management(), setup);
+  addPlayState(*app);
+  ASSERT_TRUE(app->loadLaunchScene());
+}
+
+void PlayFixture::stopClient() {
+  if (engine) engine->shutdown();
+  app.reset();
+  engine.reset();
+}
+
+void PlayFixture::frames(int n) {
+  for (int i = 0; i < n; ++i) {
+    engine->advanceClock(Engine::FIXED_STEP_MS);
+    engine->runFrame();
+  }
+}
+
+bool PlayFixture::runUntil(const std::function<bool()>& done, int maxMs) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(maxMs);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    frames();
+    std::this_thread::sleep_for(std::chrono::microseconds(500));
+  }
+  return true;
+}
+
+std::string PlayFixture::screenOf(Main& m) const {
+  const mScreen* s = m.gameCanvas().currentScreen;
+  if (s == nullptr) return "";
+  std::string name = typeid(*s).name();
+  // Itanium names: "N3kvo9SplashScrE" -> "SplashScr".
+  const size_t kvo = name.find("3kvo");
+  if (kvo != std::string::npos) {
+    size_t i = kvo + 4;
+    size_t len = 0;
+    while (i < name.size() && std::isdigit(static_cast<unsigned char>(name[i]))) len = len * 10 + (name[i++] - '0');
+    return name.substr(i, len);
+  }
+  return name;
+}
+
+void PlayFixture::answerTransport(Main& m, const std::string& caption) {
+  GameCanvas& c = m.gameCanvas();
+  ASSERT_TRUE(runUntil([&] { return c.currentDialog == c.msgdlg.get() && c.msgdlg->left; }))
+      << "no transport dialog";
+  const auto& d = *c.msgdlg;
+  std::shared_ptr<Command> answer = d.left && d.left->caption == caption ? d.left : d.right;
+  ASSERT_TRUE(answer);
+  ASSERT_EQ(answer->caption, caption);
+  answer->performAction();
+}
+
+void PlayFixture::reachServerScreen(Main& m, std::optional<std::string> transport) {
+  if (transport) answerTransport(m, *transport);
+  ASSERT_TRUE(runUntil([&] {
+    return onScreen(m, "ServerListScreen") && m.session().isConnected() &&
+           m.serverListScreen().testConnect == 2;
+  })) << "on " << screenOf(m);
+}
+
+void PlayFixture::pressServerButton(Main& m, int action) {
+  for (const auto& b : m.serverListScreen().cmd) {
+    if (b->idAction == action) {
+      b->performAction();
+      return;
+    }
+  }
+  FAIL() << "no button with action " << action;
+}
+
+int PlayFixture::enterWithFirstCharacter(Main& m) {
+  ChooseCharScr& choose = m.chooseCharScr();
+  EXPECT_FALSE(choose.playerData.empty());
+  choose.focus = 0;
+  choose.center->performAction();
+  const bool entered = runUntil([&] {
+    return onScreen(m, "GameScr") && !m.world().isLoadingMap && m.world().myChar &&
+           m.world().myChar->charID != 0;
+  });
+  EXPECT_TRUE(entered) << "on " << screenOf(m);
+  return m.tileMap().mapID;
+}
+
+int PlayFixture::createAndEnter(Main& m, const std::string& name) {
+  EXPECT_TRUE(runUntil([&] { return onScreen(m, "CreateCharScr"); })) << "on " << screenOf(m);
+  CreateCharScr& create = m.createCharScr();
+  create.tAddName.setText(name);
+  create.center->performAction();
+  EXPECT_TRUE(runUntil([&] { return onScreen(m, "ChooseCharScr"); })) << "on " << screenOf(m);
+  return enterWithFirstCharacter(m);
+}
+
+}  // namespace kvo::test

@@ -1,0 +1,62 @@
+#pragma once
+// A whole client (both variants, headless, manual clock) against an in-process server on
+// free loopback ports, each with a fresh data dir. Frames advance the game clock by one
+// fixed step; waits run frames until a condition holds, with a real-time deadline because
+// the network runs on its own threads.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "server/src/GameServer.h"
+#include "platform/LoopEngine.h"
+#include "shell/Application.h"
+#include "shell/ConnectionSetup.h"
+#include "shell/Main.h"
+
+namespace kvo::test {
+
+class PlayFixture : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  server::ServerConfig serverConfig;  // adjusted before startServer
+  void startServer();
+  void stopServer();
+  // Starts the client over the data dir (kept across restarts of the client).
+  void startClient(std::optional<GiaoThucMang> proto = std::nullopt);
+  void stopClient();
+
+  void frames(int n = 1);
+  // Runs frames until done() holds; false after maxMs of real time.
+  bool runUntil(const std::function<bool()>& done, int maxMs = 15000);
+  // The screen class name of a variant ("ServerListScreen", ...).
+  std::string screenOf(Main& m) const;
+  bool onScreen(Main& m, const std::string& name) const { return screenOf(m) == name; }
+
+  // The usual way in: answer the transport dialog, reach the server screen.
+  void answerTransport(Main& m, const std::string& caption);
+  void reachServerScreen(Main& m, std::optional<std::string> transport = "TCP");
+  // Performs the server screen's button with this action.
+  void pressServerButton(Main& m, int action);
+  // From the creation screen into the first map; returns the map id.
+  int createAndEnter(Main& m, const std::string& name);
+  // On the character choice screen: the first character, into the map.
+  int enterWithFirstCharacter(Main& m);
+
+  Main& v1() { return *app->variant(0); }
+  Main* v2() { return app->variant(1); }
+
+  std::filesystem::path root, clientData, serverData;
+  server::GameServer server;
+  server::BoundPorts ports;
+  std::unique_ptr<LoopEngine> engine;
+  std::unique_ptr<Application> app;
+  std::vector<std::string> logLines;
+};
+
+}  // namespace kvo::test
