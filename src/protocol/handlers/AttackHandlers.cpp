@@ -114,6 +114,7 @@ void skillOnChars(Controller& c, Message& msg) {
   }
   for (const auto& v : victims) {
     if (v == mine && gs.isAutoPlay && gs.canAutoPlay && !gs.isChangeZone) {
+      service(c).requestChangeZone(-1, -1);
       ui(c).send({"requestChangeZone", {-1, -1}, {}});
       gs.isChangeZone = true;
     }

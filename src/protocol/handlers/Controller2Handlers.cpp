@@ -3,6 +3,7 @@
 // those of docs/payloads.md.
 #include "automation/ModFunc.h"
 #include "platform/mSystem.h"
+#include "shell/GameMidlet.h"
 #include "protocol/handlers/HandlerSupport.h"
 #include "protocol/handlers/Handlers.h"
 
@@ -114,8 +115,17 @@ void npcStatus(Controller& c, Message& msg) {
 }
 
 // -121, -120: the server's map and controller checks, answered at once.
-void checkMap(Controller& c, Message& /*msg*/) { ui(c).send({"sendCheckMap", {}, {}}); }
-void checkController(Controller& c, Message& /*msg*/) { ui(c).send({"sendCheckController", {}, {}}); }
+void checkMap(Controller& c, Message& /*msg*/) {
+  Service& s = service(c);
+  s.logMap = mSystem::currentTimeMillis() - s.curCheckMap;
+  s.sendCheckMap();
+}
+
+void checkController(Controller& c, Message& /*msg*/) {
+  Service& s = service(c);
+  s.logController = mSystem::currentTimeMillis() - s.curCheckController;
+  s.sendCheckController();
+}
 
 void ownRank(Controller& c, Message& msg) { me(c)->rank = in(msg).readInt(); }
 
@@ -213,8 +223,9 @@ void temporaryAccount(Controller& c, Message& msg) {
   ServerUi& u = ui(c);
   u.send({"connectIfNeeded", {}, {}});
   u.send({"saveTemporaryAccount", {}, name});
-  u.send({"setClientType", {}, {}});
-  u.send({"login", {1}, name});
+  GameMidlet* midlet = c.main().midlet();
+  service(c).setClientType();
+  service(c).login(name, "", midlet ? midlet->VERSION : GameMidlet::DEFAULT_VERSION, 1);
 }
 
 // 31: a pet follower shown (1) or removed (0).

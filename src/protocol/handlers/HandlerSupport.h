@@ -7,6 +7,7 @@
 
 #include "protocol/Controller.h"
 #include "protocol/Message.h"
+#include "protocol/Service.h"
 #include "protocol/handlers/ServerUi.h"
 #include "shell/Main.h"
 #include "world/GameScr.h"
@@ -18,6 +19,7 @@ inline World& world(Controller& c) { return c.main().world(); }
 inline GameScr& gameScr(Controller& c) { return c.main().gameScr(); }
 inline std::shared_ptr<Char> me(Controller& c) { return c.main().world().myCharz(); }
 inline ServerUi& ui(Controller& c) { return c.ui(); }
+inline Service& service(Controller& c) { return c.main().service(); }
 inline myReader& in(Message& msg) { return msg.reader(); }
 
 // The character record (level ... effects) into `ch`; true once read.

@@ -4,6 +4,8 @@
 #include "platform/mSystem.h"
 #include "shell/GameCanvas.h"
 #include "shell/IServerScreen.h"
+#include "protocol/GameData.h"
+#include "protocol/Session_ME.h"
 #include "storage/Rms.h"
 #include "protocol/handlers/HandlerSupport.h"
 #include "protocol/handlers/Handlers.h"
@@ -90,8 +92,30 @@ void serverList(Controller& c, Message& msg) {
   rms.saveRMSInt(ADMIN_LINK_RECORD, in(msg).readByte());
 }
 
+// -28/4: the versions of the four data parts; current parts load from their records,
+// the others are requested.
+void dataVersions(Controller& c, Message& msg) {
+  GameScr& gs = gameScr(c);
+  ui(c).send({"savePass", {}, {}});
+  gs.isAutoPlay = false;
+  gs.vsData = in(msg).readByte();
+  gs.vsMap = in(msg).readByte();
+  gs.vsSkill = in(msg).readByte();
+  gs.vsItem = in(msg).readByte();
+  if (in(msg).readByte() == 1) {
+    Rms& rms = c.main().rms();
+    rms.deleteRecord("acc");
+    rms.deleteRecord("pass");
+  } else {
+    ui(c).send({"forgetTemporaryAccount", {}, {}});
+  }
+  c.main().gameData().updateOrLoadParts();
+}
+
 // -29/9: ping answer.
-void pingAnswer(Controller& c, Message& /*msg*/) { ui(c).send({"nhanPong", {}, {}}); }
+void pingAnswer(Controller& c, Message& /*msg*/) {
+  if (auto* session = dynamic_cast<Session_ME*>(&c.main().session())) session->nhanPong();
+}
 
 }  // namespace
 
@@ -99,6 +123,7 @@ void registerLoginHandlers(DispatchTables& t) {
   t.main.add(0, "charList", &charList);
   t.main.add(1, "loginAnswer", &loginAnswer);
   t.main.add(-26, "serverAlert", &serverAlert);
+  t.notMap.add(4, "dataVersions", &dataVersions);
   t.notLogin.add(2, "serverList", &serverList);
   t.notLogin.add(9, "pingAnswer", &pingAnswer);
 }

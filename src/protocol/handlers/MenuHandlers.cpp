@@ -129,6 +129,7 @@ void trade(Controller& c, Message& msg) {
       w.tradePartnerOffer.clear();
       w.typeTradeOrder = 0;
       u.panel = "trade";
+      service(c).getPlayerMenu(w.tradePartner);
       u.send({"getPlayerMenu", {w.tradePartner}, {}});
       break;
     case 2: {

@@ -79,6 +79,8 @@ void meCharFull(Controller& c, Message& msg) {
   gs.deltaTime = mSystem::currentTimeMillis() - static_cast<int64_t>(serverSeconds) * 1000;
   gs.isNewMember = r.readByte() == 1;
   if (gs.isNewMember) mine->isTichXanh = true;
+  service(c).updateCaption(static_cast<int8_t>(mine->cgender));
+  service(c).androidPack();
   ui(c).send({"updateCaption", {mine->cgender}, {}});
   ui(c).send({"androidPack", {}, {}});
   mine->idAuraEff = r.readShort();
