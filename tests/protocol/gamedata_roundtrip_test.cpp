@@ -42,7 +42,8 @@ class WireSession : public ISession {
   TestClient& c_;
 };
 
-// Guest login; the announced versions go into the variant's game screen.
+// Guest login; the version announcement goes through the variant's dispatcher, which
+// loads or requests each part.
 void loginAndAnnounce(TestClient& c, Main& main) {
   c.send(-101, [](myWriter& w) {
     w.writeUTF("");
@@ -50,13 +51,9 @@ void loginAndAnnounce(TestClient& c, Main& main) {
   });
   const std::string guest = readerOf(c.waitFor(-101)).readUTF();
   c.login(guest, "", 1);
-  auto r = readerOf(c.waitFor(-28, 4));
-  r.readByte();
-  GameScr& scr = main.gameScr();
-  scr.vsData = r.readByte();
-  scr.vsMap = r.readByte();
-  scr.vsSkill = r.readByte();
-  scr.vsItem = r.readByte();
+  const Frame versions = c.waitFor(-28, 4);
+  Message msg(versions.command, versions.payload);
+  main.controller().onMessage(msg);
 }
 
 // Hands every server message to the variant until `done` or the server goes quiet.
@@ -82,7 +79,6 @@ TEST_F(GameDataRoundTrip, AFreshDataDirDownloadsEverythingOnceThenReadsItsRecord
     WireSession wire(c);
     main.service().setSession(&wire);
     loginAndAnnounce(c, main);
-    main.gameData().updateOrLoadParts();
     EXPECT_EQ(wire.sent.size(), 4u);  // data, maps, skills, items
     pumpUntil(c, main, [&] { return wire.sentClientOk(); });
     EXPECT_TRUE(main.gameScr().isLoadAllData);
@@ -121,7 +117,6 @@ TEST_F(GameDataRoundTrip, AFreshDataDirDownloadsEverythingOnceThenReadsItsRecord
     WireSession wire(c);
     main.service().setSession(&wire);
     loginAndAnnounce(c, main);
-    main.gameData().updateOrLoadParts();
     ASSERT_EQ(wire.sent.size(), 1u);  // nothing downloaded, only the confirmation
     EXPECT_TRUE(wire.sentClientOk());
     EXPECT_FALSE(main.tileMap().mapNames.empty());
