@@ -56,7 +56,7 @@ bool Rms::saveRMSInt(std::string_view file, int x) {
 
 int Rms::loadRMSInt(std::string_view file) {
   const auto bytes = loadRMS(file);
-  return bytes ? (*bytes)[0] : -1;
+  return bytes && !bytes->empty() ? (*bytes)[0] : -1;
 }
 
 bool Rms::deleteRecord(std::string_view name) {

@@ -40,6 +40,9 @@ TEST_F(RmsTest, IntegerRecordsAreOneSignedByte) {
   }
   EXPECT_EQ(rms1->loadRMSInt("absent"), -1);
   EXPECT_EQ(rms1->loadRMSVersion("absent"), -1);
+  // An empty record holds no number: it reads as absent instead of past its end.
+  rms1->saveRMS("empty", ByteArray{});
+  EXPECT_EQ(rms1->loadRMSInt("empty"), -1);
 }
 
 TEST_F(RmsTest, TextRecordsUseTheStreamEncoding) {
