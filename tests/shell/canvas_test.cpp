@@ -9,6 +9,7 @@
 #include "shell/Command.h"
 #include "shell/Fonts.h"
 #include "shell/GameCanvas.h"
+#include "shell/IServerScreen.h"
 #include "shell/MsgDlg.h"
 #include "shell/SplashScr.h"
 #include "shell/support/ShellFixture.h"
@@ -35,6 +36,11 @@ class Canvas : public ShellFixture {
     ShellFixture::TearDown();
   }
   GameCanvas& canvas() { return v1().gameCanvas(); }
+  // Where a reset leads: the server screen, or the splash screen while there is none.
+  mScreen* startScreen() {
+    IServerScreen* server = canvas().serverScreen;
+    return server != nullptr ? &server->screen() : &v1().splashScreen();
+  }
   // An OK dialog whose command reports `id` to the listener.
   Command& openDialog(int32_t id) {
     auto ok = std::make_shared<Command>(v1(), "OK", &listener, id);
@@ -141,12 +147,11 @@ TEST_F(Canvas, TheSameErrorIsLoggedOncePerFiveSeconds) {
   frames(10);  // the first errors, and more within the same 200 ms
   EXPECT_EQ(count(update), 1);
   EXPECT_EQ(count(paint), 1);
-  engine->advanceClock(5000 - 10 * Engine::FIXED_STEP_MS - 1);
+  engine->advanceClock(5000 - 9 * Engine::FIXED_STEP_MS - 1);
   engine->runFrame();  // 4999 ms after the first
   EXPECT_EQ(count(update), 1);
   EXPECT_EQ(count(paint), 1);
-  engine->advanceClock(1);
-  engine->runFrame();
+  frames(1);  // a step past the 5 s
   EXPECT_EQ(count(update), 2);
   EXPECT_EQ(count(paint), 2);
   EXPECT_TRUE(v1().isRun);  // the client goes on
@@ -166,7 +171,7 @@ TEST_F(Canvas, DisconnectShowsTheMessageAndReturnsToTheStartScreen) {
   EXPECT_FALSE(ctl.isDisconnected);
   EXPECT_TRUE(canvas().resetToLoginScr);
   frames();  // the reset runs at the end of the next step
-  EXPECT_NE(dynamic_cast<SplashScr*>(canvas().currentScreen), nullptr);
+  EXPECT_EQ(canvas().currentScreen, startScreen());
   EXPECT_EQ(canvas().currentDialog, canvas().msgdlg.get());  // the message stays
   EXPECT_EQ(v1().tileMap().bgType, 0);
   EXPECT_NE(v1().world().myChar, oldChar) << "the old character is gone";
@@ -185,7 +190,7 @@ TEST_F(Canvas, DisconnectWhileLoadingDataAsksForARestart) {
   ASSERT_TRUE(canvas().msgdlg->center);
   EXPECT_EQ(canvas().msgdlg->center->idAction, GameCanvas::EXIT_CLIENT);
   frames();
-  EXPECT_NE(dynamic_cast<SplashScr*>(canvas().currentScreen), nullptr);
+  EXPECT_EQ(canvas().currentScreen, startScreen());
   canvas().msgdlg->center->performAction();
   EXPECT_TRUE(engine->quitRequested());
 }
