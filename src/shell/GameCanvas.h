@@ -142,7 +142,7 @@ class GameCanvas : public IActionListener {
   // Anchor of the variant switch button (its touch area starts at xC - 35, yC + 1).
   int32_t xC = 50, yC = 40;
 
-  // Shared by all screens (the spec keeps them on the screen base class).
+  // Shared by all screens (they belong to the screen base class).
   int32_t ITEM_HEIGHT = 0;
   int32_t yOpenKeyBoard = 100;
   int32_t cmdW = 68, cmdH = 26;

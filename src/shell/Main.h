@@ -1,5 +1,5 @@
 #pragma once
-// Root of one variant's object graph. Everything the spec keeps "class-level" lives once per
+// Root of one variant's object graph. All "class-level" state of the client lives once per
 // variant and is owned here; classes reach their siblings through the Main they belong to.
 #include <cstdint>
 #include <functional>
