@@ -1,0 +1,180 @@
+// The server list text, its stored copy, and how the server screen takes a list.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "protocol/Controller.h"
+#include "protocol/handlers/ServerUi.h"
+#include "shell/GameCanvas.h"
+#include "shell/ServerList.h"
+#include "shell/ServerListScreen.h"
+#include "net/NetConfig.h"
+#include "shell/Command.h"
+#include "shell/support/ShellFixture.h"
+#include "storage/Rms.h"
+
+namespace kvo::test {
+namespace {
+
+TEST(ServerListText, BuiltInListIsOneVietnameseServer) {
+  const auto list = ServerList::parse("mini:127.0.0.1:14445:0,0,0");
+  ASSERT_TRUE(list);
+  ASSERT_EQ(list->servers.size(), 1u);
+  EXPECT_EQ(list->servers[0].name, "mini");
+  EXPECT_EQ(list->servers[0].host, "127.0.0.1");
+  EXPECT_EQ(list->servers[0].port, 14445);
+  EXPECT_EQ(list->servers[0].language, 0);
+  EXPECT_EQ(list->lengthServer, (std::array<int32_t, 3>{1, 0, 0}));
+  EXPECT_EQ(list->serverPriority, 0);
+}
+
+TEST(ServerListText, FieldsAreTrimmedAndPortsUseTheWholeRange) {
+  const auto list = ServerList::parse("  a : h1 : 60000 : 0 , b:h2:1:1 ,c:h3:2:2, 1 , -1 ");
+  ASSERT_TRUE(list);
+  ASSERT_EQ(list->servers.size(), 3u);
+  EXPECT_EQ(list->servers[0].name, "a");
+  EXPECT_EQ(list->servers[0].host, "h1");
+  EXPECT_EQ(list->servers[0].port, 60000);
+  EXPECT_EQ(list->lengthServer, (std::array<int32_t, 3>{1, 1, 1}));
+  EXPECT_EQ(list->interfaceLanguage, 1);
+  EXPECT_EQ(list->serverPriority, -1);
+}
+
+TEST(ServerListText, MalformedListsAreRefusedWithTheReason) {
+  struct Case {
+    const char* text;
+    const char* reason;
+  } cases[] = {
+      {"a:h:1,0,0", "server 0"},              // no language
+      {"a:h:x:0,0,0", "port"},                // not a number
+      {"a:h:70000:0,0,0", "port"},            // out of range
+      {"a:h:1:zz,0,0", "language"},
+      {"a:h:1:0,x,0", "interface language"},
+      {"a:h:1:0,0,y", "default server"},
+  };
+  for (const auto& c : cases) {
+    try {
+      ServerList::parse(c.text);
+      ADD_FAILURE() << c.text << " was accepted";
+    } catch (const ServerListError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << c.text << ": " << e.what();
+    }
+  }
+  EXPECT_FALSE(ServerList::parse("justone"));  // fewer than two fields: nothing to do
+  EXPECT_THROW(ServerList::parse(std::string(ServerList::MAX_TEXT_BYTES + 1, 'a')), ServerListError);
+}
+
+TEST(ServerListStore, ScrambledCopyRoundTripsAndRejectsNonHex) {
+  const std::string text = "Máy chủ:127.0.0.1:14445:0,0,0";
+  const std::string stored = ServerList::scramble(text);
+  EXPECT_EQ(stored.find("Máy"), std::string::npos);
+  EXPECT_EQ(ServerList::unscramble(stored), text);
+  std::string dashed;
+  for (size_t i = 0; i < stored.size(); i += 2) dashed += (i ? "-" : "") + stored.substr(i, 2);
+  EXPECT_EQ(ServerList::unscramble(dashed), text);
+  EXPECT_FALSE(ServerList::unscramble("zz"));
+  EXPECT_FALSE(ServerList::unscramble("abc"));  // half a byte
+}
+
+TEST(ServerListStore, StoredEntriesSkipTheBadOnesWithALogLine) {
+  std::vector<std::string> log;
+  const auto entries = ServerList::parseStored("a:h1:100:0,broken:0,c:h3:x:0,d:h4:400:0,0,0",
+                                               [&](const std::string& l) { log.push_back(l); });
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_EQ(entries[0].host, "h1");
+  EXPECT_EQ(entries[1].port, 400);
+  ASSERT_EQ(log.size(), 2u);
+  EXPECT_EQ(log[0], "Invalid server data at index 1");
+  EXPECT_EQ(log[1].rfind("Error parsing server 2: ", 0), 0u) << log[1];
+}
+
+class ServerListScreenTest : public ShellFixture {
+ protected:
+  void SetUp() override {
+    ShellFixture::SetUp();
+    start();
+    runUntilUp();
+  }
+  ServerListScreen& servers() { return v1().serverListScreen(); }
+  bool logged(const std::string& text) const {
+    for (const auto& l : logLines) {
+      if (l.find(text) != std::string::npos) return true;
+    }
+    return false;
+  }
+};
+
+TEST_F(ServerListScreenTest, AMalformedPushedListKeepsTheListInUse) {
+  ASSERT_TRUE(servers().GetServerList("a:h1:1:0,b:h2:2:0,0,1"));
+  EXPECT_EQ(servers().nameServer, (std::vector<std::string>{"a", "b"}));
+  // The broken entry comes after a good one: nothing of it may be taken.
+  Controller& ctl = v1().controller();
+  ctl.ui().send({"GetServerList", {}, "c:h3:3:0,d:h4,0,0"});
+  frames();
+  EXPECT_EQ(servers().nameServer, (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(servers().address, (std::vector<std::string>{"h1", "h2"}));
+  EXPECT_EQ(servers().hasConnected.size(), 2u);
+  EXPECT_TRUE(logged("giữ danh sách cũ")) << "the refusal is logged";
+}
+
+TEST_F(ServerListScreenTest, DamagedStoredListFallsBackToTheBuiltInOne) {
+  struct Case {
+    std::string stored;
+    const char* logLine;  // nullptr: no line expected
+  } cases[] = {
+      {"not hex at all", nullptr},
+      {ServerList::scramble("nothing here"), nullptr},
+      {ServerList::scramble("x:0,y:0,0"), "No valid servers found"},
+  };
+  for (const auto& c : cases) {
+    v1().rms().saveRMSString("KVlink2", c.stored);
+    v1().rms().saveRMSInt("svselect", 0);
+    takeLog();
+    servers().LoadIP();
+    EXPECT_EQ(servers().nameServer, (std::vector<std::string>{"mini"})) << c.stored;
+    if (c.logLine) EXPECT_TRUE(logged(c.logLine)) << c.stored;
+  }
+}
+
+TEST_F(ServerListScreenTest, StoredSelectionBeyondTheListTakesTheDefault) {
+  v1().rms().saveRMSInt("svselect", 5);
+  ASSERT_TRUE(servers().GetServerList("a:h1:1:0,b:h2:2:0,c:h3:3:0,0,1"));
+  EXPECT_EQ(servers().ipSelect, 1);
+  EXPECT_EQ(v1().rms().loadRMSInt("svselect"), 1);
+}
+
+TEST_F(ServerListScreenTest, RandomDefaultStaysWithinTheLanguage) {
+  std::set<int> picked;
+  for (int i = 0; i < 60; ++i) {
+    v1().rms().deleteRecord("svselect");
+    ASSERT_TRUE(servers().GetServerList("a:h1:1:0,b:h2:2:0,c:h3:3:0,0,-1"));
+    picked.insert(servers().ipSelect);
+  }
+  EXPECT_EQ(picked, (std::set<int>{0, 1, 2}));
+}
+
+TEST_F(ServerListScreenTest, PlayCaptionFollowsTheStoredAccounts) {
+  Rms& rms = v1().rms();
+  EXPECT_EQ(servers().nhanNutChoi(""), "Chơi mới");
+  rms.saveRMSString("userAo" + std::to_string(servers().ipSelect), "khach123");
+  EXPECT_EQ(servers().nhanNutChoi(""), "Chơi tiếp");
+  EXPECT_EQ(servers().nhanNutChoi("an"), "Chơi TK: an");
+  EXPECT_EQ(servers().nhanNutChoi("a,b"), "Chơi TK");
+  const std::string caption = servers().nhanNutChoi(std::string(30, 'x'));
+  EXPECT_EQ(caption, "Chơi TK: " + std::string(14, 'x') + "...");
+}
+
+TEST_F(ServerListScreenTest, TransportButtonTogglesAndReconnectsEachTime) {
+  servers().switchToMe();
+  const GiaoThucMang first = NetConfig::GiaoThuc();
+  servers().perform(ServerListScreen::DOI_GIAO_THUC, {});
+  EXPECT_NE(NetConfig::GiaoThuc(), first);
+  EXPECT_EQ(servers().cmd.back()->caption, servers().nhanNutGiaoThuc());
+  servers().perform(ServerListScreen::DOI_GIAO_THUC, {});
+  EXPECT_EQ(NetConfig::GiaoThuc(), first);
+  EXPECT_TRUE(servers().isAutoConect);
+  EXPECT_EQ(servers().countDieConnect, 0);
+}
+
+}  // namespace
+}  // namespace kvo::test
