@@ -145,10 +145,11 @@ void TileMap::loadMapFromResource(int mapId) {
 }
 
 void TileMap::loadMainTile() {
-  if (tileID == lastTileID && !tileImages_.empty()) return;
-  tileImages_.clear();
+  if (tileID != lastTileID) tileImages_.clear();
+  // Another map of the same set may use graphics the last one did not.
   const std::set<int32_t> graphics(maps.begin(), maps.end());
   for (int32_t graphic : graphics) {
+    if (tileImages_.count(graphic)) continue;
     tileImages_[graphic] = main_.gameCanvas().loadImage("/tiles/" + std::to_string(tileID) + "/" +
                                                         std::to_string(graphic) + ".png");
   }
