@@ -34,7 +34,7 @@ std::shared_ptr<const ItemOptionTemplate> ItemTemplates::getOption(int32_t id) c
   if (it != itemOptionTemplates.end()) return it->second;
   auto t = std::make_shared<ItemOptionTemplate>();
   t->id = id;
-  t->name = "#";
+  t->name.push_back('#');  // the value alone
   return t;
 }
 

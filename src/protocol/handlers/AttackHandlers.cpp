@@ -144,7 +144,7 @@ void charInjured(Controller& c, Message& msg) {
   if (ch->cTypePk == Char::PK_LUYENTAP) return;
   if (damage == 0) gs.floatText(MISS_TEXT, WorldEvent::MISS, ch->cx, ch->cy);
   else
-    gs.floatText("-" + std::to_string(damage), critical ? WorldEvent::CRITICAL : WorldEvent::RED,
+    gs.floatText(signedAmount("-", damage), critical ? WorldEvent::CRITICAL : WorldEvent::RED,
                  ch->cx, ch->cy);
 }
 

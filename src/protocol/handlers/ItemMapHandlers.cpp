@@ -115,10 +115,10 @@ void itemPickedByMe(Controller& c, Message& msg) {
                   : type == Item::TYPE_DIAMOND_LOCK ? WorldEvent::RED
                                                     : -1;
   if (color >= 0) {
-    gs.floatText("+" + std::to_string(quantity), color, mine->cx, mine->cy);
+    gs.floatText(signedAmount("+", quantity), color, mine->cx, mine->cy);
   } else {
     std::string line = RECEIVE_CAPTION;
-    if (quantity > 0) line += " " + std::to_string(quantity);
+    if (quantity > 0) line.append(" ").append(std::to_string(quantity));
     if (item && item->template_) line += " " + item->template_->name;
     addInfo(c, line);
   }

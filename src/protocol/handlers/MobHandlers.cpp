@@ -45,7 +45,7 @@ void floatDamage(Controller& c, const Mob& m, int64_t damage, bool critical) {
     return;
   }
   int32_t color = critical ? WorldEvent::CRITICAL : WorldEvent::ORANGE;
-  gameScr(c).floatText("-" + std::to_string(damage), color, m.x, m.y - m.h);
+  gameScr(c).floatText(signedAmount("-", damage), color, m.x, m.y - m.h);
 }
 
 // -9: a monster is hit.

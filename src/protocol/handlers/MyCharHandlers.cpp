@@ -18,7 +18,7 @@ constexpr int SILENT_SKILL_TEMPLATES[] = {0, 14, 28};
 bool deadState(const Char& ch) { return ch.statusMe == Char::A_DEAD || ch.statusMe == Char::A_DEADFLY; }
 
 void floatYellow(Controller& c, const Char& ch, int64_t amount) {
-  gameScr(c).floatText("+" + std::to_string(amount), WorldEvent::YELLOW, ch.cx, ch.cy);
+  gameScr(c).floatText(signedAmount("+", amount), WorldEvent::YELLOW, ch.cx, ch.cy);
 }
 
 void learnSkills(Controller& c, Char& mine, Message& msg) {
@@ -121,9 +121,10 @@ void meMoney(Controller& c, Message& msg) {
 
 void floatChange(Controller& c, const Char& ch, int64_t change, const char* caption) {
   if (change == 0) return;
-  std::string sign = change > 0 ? "+" : "-";
   int32_t color = change > 0 ? WorldEvent::GREEN : WorldEvent::RED;
-  gameScr(c).floatText(sign + std::to_string(std::llabs(change)) + " " + caption, color, ch.cx, ch.cy);
+  std::string text = signedAmount(change > 0 ? "+" : "-", std::llabs(change));
+  text.append(" ").append(caption);
+  gameScr(c).floatText(std::move(text), color, ch.cx, ch.cy);
 }
 
 // -30/5: own HP change.
@@ -200,7 +201,7 @@ void meExp(Controller& c, Message& msg) {
   if (kind == 0 || kind == 2) mine->cPower += amount;
   if (kind == 1 || kind == 2) mine->cTiemNang += amount;
   if (mine->cTypePk != Char::PK_THIDAU && amount > 0)
-    gameScr(c).floatText("+" + std::to_string(amount), WorldEvent::GREEN, mine->cx, mine->cy);
+    gameScr(c).floatText(signedAmount("+", amount), WorldEvent::GREEN, mine->cx, mine->cy);
 }
 
 // -2: yen gain.
