@@ -107,7 +107,8 @@ bool PlayFixture::runUntil(const std::function<bool()>& done, int maxMs) {
   while (!done()) {
     if (std::chrono::steady_clock::now() > deadline) return false;
     frames();
-    std::this_thread::sleep_for(std::chrono::microseconds(500));
+    std::this_thread::sleep_for(paceMs > 0 ? std::chrono::microseconds(paceMs * 1000)
+                                           : std::chrono::microseconds(500));
   }
   return true;
 }

@@ -34,6 +34,9 @@ class PlayFixture : public ::testing::Test {
   void frames(int n = 1);
   // Runs frames until done() holds; false after maxMs of real time.
   bool runUntil(const std::function<bool()>& done, int maxMs = 15000);
+  // Real milliseconds between frames: 0 runs as fast as it can; 20 keeps game time with
+  // real time (timers that the server keeps too).
+  int paceMs = 0;
   // The screen class name of a variant ("ServerListScreen", ...).
   std::string screenOf(Main& m) const;
   bool onScreen(Main& m, const std::string& name) const { return screenOf(m) == name; }
