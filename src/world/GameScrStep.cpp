@@ -105,6 +105,7 @@ void GameScr::updateWorld() {
   else if (xSkill < 0 && hooks.setSkillBarPosition) hooks.setSkillBarPosition();
 
   updateDust();
+  if (shock_scr > 0) --shock_scr;
   if (clickMovingTimeOut > 0) --clickMovingTimeOut;
   forEachLive(vItemMap, [](ItemMap& i) { i.update(); });
   if (auto viewed = currentCharViewInfo.lock(); viewed && viewed != me) viewed->update(main_);

@@ -228,5 +228,23 @@ TEST_F(WalkTest, ATapOnTheMapThroughTheKeyPassWalksThere) {
   EXPECT_EQ(gs().lastClickCMX, 50);
 }
 
+TEST_F(WalkTest, TappingAnEntranceLabelWalksThereAndGoesThrough) {
+  main().gameCanvas().setCanvasSize(640, 360);
+  auto exit = Waypoint::create(main(), 300, GROUND_Y - 48, 360, GROUND_Y, true, false, "Cổng");
+  ASSERT_TRUE(exit);
+  main().popUps().updateVisibility(0, 0, 640, 360);
+  place(100, GROUND_Y);
+  GameCanvas& c = main().gameCanvas();
+  c.pointerPressed(exit->popup->cx, exit->popup->cy - 4);
+  c.pointerReleased(exit->popup->cx, exit->popup->cy - 4);
+  gs().updateKey();
+  ASSERT_TRUE(me()->hasCurrentMovePoint);
+  EXPECT_EQ(world.sent.count(CHANGE_MAP), 0);
+  for (int i = 0; i < 80 && world.sent.count(CHANGE_MAP) == 0; ++i) step();
+  EXPECT_EQ(world.sent.count(CHANGE_MAP), 1);
+  EXPECT_TRUE(exit->contains(me()->cx, me()->cy));
+  EXPECT_FALSE(me()->endMovePointCommand);
+}
+
 }  // namespace
 }  // namespace kvo
