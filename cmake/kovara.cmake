@@ -5,6 +5,16 @@
 set(KVO_ALL_LIBS kvo_platform kvo_storage kvo_text kvo_net kvo_protocol kvo_world
     kvo_automation kvo_voice kvo_shell CACHE INTERNAL "")
 
+# kvo_add_child_folders(): add_subdirectory for every child folder that has a CMakeLists.txt.
+macro(kvo_add_child_folders)
+  file(GLOB kvo_children RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  foreach(kvo_child ${kvo_children})
+    if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${kvo_child} AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${kvo_child}/CMakeLists.txt)
+      add_subdirectory(${kvo_child})
+    endif()
+  endforeach()
+endmacro()
+
 # kvo_library(NAME [DEPS ...]): one static library from every .cpp in the current folder
 # (recursively), exposing src/ as the include root.
 function(kvo_library name)
