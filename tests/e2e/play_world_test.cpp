@@ -1,0 +1,98 @@
+// Other players in the world as the client sees them, and both variants playing at once.
+#include <gtest/gtest.h>
+
+#include "e2e/support/PlayFixture.h"
+#include "server/client/GameSteps.h"
+#include "server/client/TestClient.h"
+#include "shell/CreateCharScr.h"
+#include "shell/GameCanvas.h"
+#include "shell/ISessionControl.h"
+#include "shell/Management.h"
+#include "shell/ServerListScreen.h"
+#include "storage/Rms.h"
+#include "world/GameScr.h"
+#include "world/TileMap.h"
+#include "world/World.h"
+
+namespace kvo::test {
+namespace {
+
+class PlayWorld : public PlayFixture {};
+
+TEST_F(PlayWorld, AnotherPlayerArrivesMovesAndLeavesOnlyInTheSameZone) {
+  startServer();
+  startClient();
+  Main& m = v1();
+  reachServerScreen(m);
+  pressServerButton(m, ServerListScreen::CHOI);
+  const int mapId = createAndEnter(m, "Người Xem");
+  const int zone = m.tileMap().zoneID;
+  GameScr& scr = m.gameScr();
+
+  TestClient other(Wire::Tcp, ports.tcp);
+  loginAsGuest(other);
+  const Entered seen = kvo::test::createAndEnter(other, "Người Đến", 0);
+  ASSERT_EQ(seen.map.mapId, mapId) << "both start in the same home map";
+  ASSERT_TRUE(runUntil([&] { return scr.findCharInMap(seen.charId) != nullptr; })) << "arrival not seen";
+  EXPECT_EQ(scr.findCharInMap(seen.charId)->cName, "Người Đến");
+
+  const auto before = scr.findCharInMap(seen.charId)->lastUpdateTime;
+  other.move(static_cast<int16_t>(seen.map.x + 48), seen.map.y);
+  ASSERT_TRUE(runUntil([&] {
+    auto ch = scr.findCharInMap(seen.charId);
+    return ch && ch->lastUpdateTime != before;
+  })) << "move not seen";
+
+  // Another zone of the same map: this one stays unseen.
+  TestClient elsewhere(Wire::Tcp, ports.tcp);
+  loginAsGuest(elsewhere);
+  const Entered hidden = kvo::test::createAndEnter(elsewhere, "Người Khác", 0);
+  elsewhere.send(21, [&](myWriter& w) { w.writeByte(static_cast<int8_t>(zone + 1)); });
+  elsewhere.waitFor(-24);
+  elsewhere.move(static_cast<int16_t>(hidden.map.x + 24), hidden.map.y);
+  elsewhere.sync();
+  frames(20);
+  EXPECT_EQ(scr.findCharInMap(hidden.charId), nullptr) << "a player of another zone is listed";
+
+  goThrough(other, seen.map.exits.front());
+  ASSERT_TRUE(runUntil([&] { return scr.findCharInMap(seen.charId) == nullptr; })) << "leaving not seen";
+  EXPECT_EQ(m.tileMap().mapID, mapId);
+}
+
+TEST_F(PlayWorld, BothVariantsPlayAtOnceEachInItsOwnMap) {
+  startServer();
+  startClient();
+  Main& a = v1();
+  reachServerScreen(a);
+  pressServerButton(a, ServerListScreen::CHOI);
+  const int mapA = createAndEnter(a, "Người Một");
+
+  app->switchToVariant(2);
+  ASSERT_TRUE(runUntil([&] { return v2() != nullptr && v2()->isRun; }));
+  Main& b = *v2();
+  reachServerScreen(b, std::nullopt);  // the transport is shared and already chosen
+  pressServerButton(b, ServerListScreen::CHOI);
+  ASSERT_TRUE(runUntil([&] { return onScreen(b, "CreateCharScr"); })) << "on " << screenOf(b);
+  b.createCharScr().indexGender = 1;
+  const int mapB = createAndEnter(b, "Người Hai");
+  EXPECT_NE(mapA, mapB) << "different homes for different races";
+  EXPECT_NE(a.world().myChar->charID, b.world().myChar->charID);
+  EXPECT_NE(a.rms().loadRMSString("userAo0"), b.rms().loadRMSString("userAo0"));
+
+  // Only the front variant draws; both keep their sessions and maps.
+  const int paintedA = a.paintCount;
+  frames(10);
+  EXPECT_EQ(a.paintCount, paintedA);
+  app->switchToVariant(1);
+  const int paintedB = b.paintCount;
+  frames(10);
+  EXPECT_GT(a.paintCount, paintedA);
+  EXPECT_EQ(b.paintCount, paintedB);
+  EXPECT_TRUE(a.session().isConnected());
+  EXPECT_TRUE(b.session().isConnected());
+  EXPECT_EQ(a.tileMap().mapID, mapA);
+  EXPECT_EQ(b.tileMap().mapID, mapB);
+}
+
+}  // namespace
+}  // namespace kvo::test
