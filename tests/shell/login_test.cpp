@@ -1,0 +1,188 @@
+// The login screen: which account a login uses, the registration rules, remembering the
+// account; and the character creation name rules.
+#include <gtest/gtest.h>
+
+#include "protocol/ISession.h"
+#include "protocol/Service.h"
+#include "protocol/myReader.h"
+#include "shell/CreateCharScr.h"
+#include "shell/GameCanvas.h"
+#include "shell/LoginScr.h"
+#include "shell/MsgDlg.h"
+#include "shell/ServerListScreen.h"
+#include "shell/support/FakeSession.h"
+#include "shell/support/ShellFixture.h"
+#include "storage/Rms.h"
+
+namespace kvo::test {
+namespace {
+
+// Keeps what the Service sends.
+class RecordingSession : public ISession {
+ public:
+  void sendMessage(Message message) override { sent.push_back(std::move(message)); }
+  std::vector<Message> sent;
+};
+
+struct SentLogin {
+  std::string user, pass;
+  int type = -1;
+};
+
+class LoginTest : public ShellFixture {
+ protected:
+  void SetUp() override {
+    ShellFixture::SetUp();
+    start();
+    runUntilUp();
+    auto fake = std::make_unique<FakeSession>();
+    session = fake.get();
+    session->connected = true;
+    v1().setSessions(std::move(fake), nullptr);
+    v1().service().setSession(&sent);
+    login().switchToMe();
+  }
+  LoginScr& login() { return v1().loginScr(); }
+  Rms& rms() { return v1().rms(); }
+  std::vector<SentLogin> logins() {
+    std::vector<SentLogin> out;
+    for (Message& m : sent.sent) {
+      const OptionalBytes data = m.getData();
+      if (m.command != -29 || !data || data->empty() || (*data)[0] != 0) continue;
+      myReader r(*data);
+      r.readByte();
+      SentLogin l;
+      l.user = r.readUTF();
+      l.pass = r.readUTF();
+      r.readUTF();
+      l.type = r.readByte();
+      out.push_back(l);
+    }
+    return out;
+  }
+  std::string dialogText() {
+    GameCanvas& c = v1().gameCanvas();
+    if (c.currentDialog != c.msgdlg.get()) return "";
+    std::string text;
+    for (const auto& line : c.msgdlg->info) text += (text.empty() ? "" : " ") + line;
+    return text;
+  }
+  RecordingSession sent;
+  FakeSession* session = nullptr;
+};
+
+TEST_F(LoginTest, StoredAccountWinsOverTheGuestAndTheGuestLogsInAsType1) {
+  rms().saveRMSString("userAo0", "khach1");
+  rms().saveRMSString("acc", "");
+  rms().saveRMSString("pass", "");
+  login().doLogin();
+  rms().saveRMSString("acc", "0912345678");
+  rms().saveRMSString("pass", "bimat");
+  login().doLogin();
+  const auto l = logins();
+  ASSERT_EQ(l.size(), 2u);
+  EXPECT_EQ(l[0].user, "khach1");
+  EXPECT_EQ(l[0].type, 1);
+  EXPECT_EQ(l[1].user, "0912345678");
+  EXPECT_EQ(l[1].pass, "bimat");
+  EXPECT_EQ(l[1].type, 0);
+}
+
+TEST_F(LoginTest, AStoredAccountWithoutPasswordFocusesThePasswordAndSendsNothing) {
+  rms().saveRMSString("acc", "0912345678");
+  rms().saveRMSString("pass", "");
+  login().doLogin();
+  EXPECT_TRUE(logins().empty());
+  EXPECT_EQ(login().focus, 1);
+  EXPECT_TRUE(login().tfPass.isFocused());
+  rms().deleteRecord("acc");
+  rms().deleteRecord("pass");
+  login().doLogin();  // nothing stored: nothing happens
+  EXPECT_TRUE(logins().empty());
+}
+
+TEST_F(LoginTest, LoginWhileOfflineSaysTheServerIsGone) {
+  session->connected = false;
+  rms().saveRMSString("acc", "0912345678");
+  rms().saveRMSString("pass", "bimat");
+  login().doLogin();
+  EXPECT_EQ(dialogText(), "Máy chủ tắt hoặc mất sóng");
+}
+
+TEST_F(LoginTest, RegistrationRules) {
+  struct Case {
+    const char* user;
+    const char* pass;
+    const char* refusal;  // nullptr: the confirmation is shown
+  } cases[] = {
+      {"", "x", "Bạn chưa nhập email hoặc số di động."},
+      {"0912345678", "", "Bạn chưa nhập mật khẩu"},
+      {"abcd", "x", "Tên tài khoản phải nhiều hơn 5 ký tự"},
+      {"0912345678", "x", nullptr},
+      {"84918765432", "x", nullptr},
+      {"1912345678", "x", "Số di động không hợp lệ. Xin nhập theo mẫu 0912345678 hoặc 84918765432"},
+      {"0912345", "x", "Số di động không hợp lệ. Xin nhập theo mẫu 0912345678 hoặc 84918765432"},
+      {"ten@gmail", "x", "Địa chỉ mail không hợp lệ"},
+      {"ab.cd", "x", "Địa chỉ mail không hợp lệ"},
+      {"a@b.c", "x", nullptr},  // exactly 5 characters passes the length rule
+  };
+  for (const auto& c : cases) {
+    v1().gameCanvas().endDlg();
+    login().tfUser.setText(c.user);
+    login().tfPass.setText(c.pass);
+    login().doRegister();
+    const std::string shown = dialogText();
+    if (c.refusal) {
+      EXPECT_EQ(shown.rfind(c.refusal, 0), 0u) << c.user << ": " << shown;
+    } else {
+      EXPECT_NE(shown.find(std::string(": ") + c.user), std::string::npos) << c.user << ": " << shown;
+      EXPECT_NE(shown.find("Mật khẩu: x"), std::string::npos) << shown;
+    }
+  }
+  EXPECT_TRUE(sent.sent.empty()) << "a check sends nothing";
+}
+
+TEST_F(LoginTest, RememberSwitchDecidesWhatIsKept) {
+  login().tfUser.setText("  TenToi@Mail.vn ");
+  login().tfPass.setText(" BiMat ");
+  login().isCheck = true;
+  login().savePass();
+  EXPECT_EQ(rms().loadRMSInt("check"), 1);
+  EXPECT_EQ(rms().loadRMSString("acc"), "tentoi@mail.vn");
+  EXPECT_EQ(rms().loadRMSString("pass"), "BiMat");
+  login().perform(LoginScr::CHECK, {});
+  EXPECT_FALSE(login().isCheck);
+  login().savePass();
+  EXPECT_EQ(rms().loadRMSInt("check"), 2);
+  EXPECT_EQ(rms().loadRMSString("acc"), "");
+  EXPECT_EQ(rms().loadRMSString("pass"), "");
+}
+
+TEST_F(LoginTest, FieldsCapOverlongTextAtACharacterBoundary) {
+  login().tfUser.setText(std::string(70, 'a'));
+  EXPECT_EQ(login().tfUser.getText().size(), LoginScr::MAX_ACCOUNT_BYTES);
+  login().tfPass.setFocus(true);
+  login().tfPass.setText(std::string(63, 'b'));
+  login().tfPass.insertText("ệ");  // three bytes would pass the cap: refused whole
+  EXPECT_EQ(login().tfPass.getText(), std::string(63, 'b'));
+  login().tfPass.keyPressed(-8);
+  EXPECT_EQ(login().tfPass.getText().size(), 62u);
+}
+
+TEST_F(LoginTest, CharacterNameRules) {
+  struct Case {
+    std::string name;
+    std::optional<std::string> refusal;
+  } cases[] = {
+      {"", "Bạn chưa nhập tên nhân vật"},
+      {"Tèo", "Tên nhân vật quá ngắn"},
+      {"Abcd", "Tên nhân vật quá ngắn"},
+      {"Abcde", std::nullopt},
+      {"Người Chơi Mười", std::nullopt},           // 15 characters
+      {"Người Chơi Mười1", "Tên nhân vật không được quá 15 kí tự"},  // 16
+  };
+  for (const auto& c : cases) EXPECT_EQ(CreateCharScr::nameRefusal(c.name), c.refusal) << c.name;
+}
+
+}  // namespace
+}  // namespace kvo::test
