@@ -8,6 +8,8 @@
 #include "shell/GameCanvas.h"
 #include "shell/ServerList.h"
 #include "shell/ServerListScreen.h"
+#include "shell/ServerScr.h"
+#include "shell/SplashScr.h"
 #include "net/NetConfig.h"
 #include "shell/Command.h"
 #include "shell/support/ShellFixture.h"
@@ -174,6 +176,55 @@ TEST_F(ServerListScreenTest, TransportButtonTogglesAndReconnectsEachTime) {
   EXPECT_EQ(NetConfig::GiaoThuc(), first);
   EXPECT_TRUE(servers().isAutoConect);
   EXPECT_EQ(servers().countDieConnect, 0);
+}
+
+}  // namespace
+}  // namespace kvo::test
+
+namespace kvo::test {
+namespace {
+
+class SplashStart : public ShellFixture {};
+
+TEST_F(SplashStart, WithoutAnAnswerTcpIsChosenAfter600Steps) {
+  start();
+  runUntilUp();
+  Main& m = v1();
+  auto& splash = dynamic_cast<SplashScr&>(m.splashScreen());
+  while (splash.splashScrStat < SplashScr::STEP_START) frames();
+  frames(5);
+  EXPECT_TRUE(splash.daMoHopGiaoThuc);
+  EXPECT_EQ(splash.splashScrStat, SplashScr::STEP_START) << "the counter waits for the answer";
+  EXPECT_FALSE(NetConfig::DaChon());
+  frames(SplashScr::TOI_DA_CHO_GIAO_THUC);
+  EXPECT_TRUE(NetConfig::DaChon());
+  EXPECT_EQ(NetConfig::GiaoThuc(), GiaoThucMang::TCP);
+  EXPECT_GT(splash.splashScrStat, SplashScr::STEP_START);
+  EXPECT_EQ(m.serverListScreen().nameServer, (std::vector<std::string>{"mini"}));
+  EXPECT_EQ(m.rms().loadRMSInt("svselect"), 0);
+
+  // Once chosen, the next start does not ask.
+  stop();
+  start();
+  runUntilUp();
+  auto& again = dynamic_cast<SplashScr&>(v1().splashScreen());
+  while (again.splashScrStat <= SplashScr::STEP_START) frames();
+  EXPECT_FALSE(again.daMoHopGiaoThuc);
+}
+
+TEST_F(SplashStart, PickerLaysOutTwoColumnsOnNarrowCanvasesAndThreeOnWider) {
+  for (const auto& [width, columns] : {std::pair{240, 2}, std::pair{270, 3}}) {
+    restart();
+    start();
+    runUntilUp();
+    Main& m = v1();
+    m.gameCanvas().setCanvasSize(width, 300);
+    ASSERT_TRUE(m.serverListScreen().GetServerList("a:h:1:0,b:h:2:0,c:h:3:0,d:h:4:0,0,0"));
+    m.serverScr().switchToMe();
+    EXPECT_EQ(m.serverScr().vecServer.size(), 4u);
+    EXPECT_EQ(m.serverScr().numw, columns) << width;
+    EXPECT_EQ(m.serverScr().numh, 2) << width;
+  }
 }
 
 }  // namespace
