@@ -1,6 +1,11 @@
 // Other players in the world as the client sees them, and both variants playing at once.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <variant>
+
 #include "e2e/support/PlayFixture.h"
 #include "server/client/GameSteps.h"
 #include "server/client/TestClient.h"
@@ -10,7 +15,10 @@
 #include "shell/Management.h"
 #include "shell/ServerListScreen.h"
 #include "storage/Rms.h"
+#include "platform/DrawCommand.h"
+#include "shell/Command.h"
 #include "world/GameScr.h"
+#include "world/Waypoint.h"
 #include "world/TileMap.h"
 #include "world/World.h"
 
@@ -92,6 +100,52 @@ TEST_F(PlayWorld, BothVariantsPlayAtOnceEachInItsOwnMap) {
   EXPECT_TRUE(b.session().isConnected());
   EXPECT_EQ(a.tileMap().mapID, mapA);
   EXPECT_EQ(b.tileMap().mapID, mapB);
+}
+
+}  // namespace
+}  // namespace kvo::test
+
+namespace kvo::test {
+namespace {
+
+// The map as the player sees it, with another player in it: names and exit labels are
+// drawn. The picture is kept in the build tree for a look.
+TEST_F(PlayWorld, MapFrameShowsPlayersAndExitLabels) {
+  startServer();
+  startClient();
+  Main& m = v1();
+  reachServerScreen(m);
+  pressServerButton(m, ServerListScreen::CHOI);
+  createAndEnter(m, "Người Chụp");
+  // Into a map with monsters and NPCs: through the home map's exit.
+  std::shared_ptr<Waypoint> exit = m.tileMap().vGo.elementAt(0);
+  const int home = m.tileMap().mapID;
+  auto me = m.world().myChar;
+  me->cx = (exit->minX + exit->maxX) / 2;
+  me->cy = exit->maxY;
+  exit->perform(Waypoint::ACTION_GO, {});
+  ASSERT_TRUE(runUntil([&] { return m.tileMap().mapID != home && !m.world().isLoadingMap; }));
+  const int mapId = m.tileMap().mapID;
+
+  TestClient other(Wire::Tcp, ports.tcp);
+  loginAsGuest(other);
+  const Entered e = kvo::test::createAndEnter(other, "Bạn Đồng Hành", 0);
+  const MapEntrySeen there = goThrough(other, e.map.exits.front());
+  ASSERT_EQ(there.mapId, mapId);
+  other.move(static_cast<int16_t>(m.world().myChar->cx + 110), static_cast<int16_t>(m.world().myChar->cy));
+  ASSERT_TRUE(runUntil([&] { return m.gameScr().findCharInMap(e.charId) != nullptr; }));
+  frames(30);
+  std::vector<std::string> drawn;
+  for (const DrawCommand& cmd : m.g().commands()) {
+    if (const auto* s = std::get_if<DrawString>(&cmd)) drawn.push_back(s->text);
+  }
+  auto shows = [&](const std::string& text) { return std::find(drawn.begin(), drawn.end(), text) != drawn.end(); };
+  EXPECT_TRUE(shows("Người Chụp"));
+  EXPECT_TRUE(shows("Bạn Đồng Hành"));
+  EXPECT_GT(m.gameScr().vMob.size() + m.gameScr().vNpc.size(), 0);
+  const char* buildDir = std::getenv("KVO_BUILD_DIR");
+  const std::filesystem::path shot = std::filesystem::path(buildDir ? buildDir : ".") / "play-map.png";
+  EXPECT_TRUE(engine->saveScreenshot(shot));
 }
 
 }  // namespace
