@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "handler_fixture.h"
+#include "storage/Rms.h"
 
 namespace kvo::test::dispatch {
 namespace {
@@ -44,6 +45,7 @@ TEST(HandlerMyChar, CompleteOwnCharacter) {
   v.addChar(5);
   v.addGroundItem(1, 200);
   v.me()->vItemTime.push_back({1, 2, 3});
+  v.main->rms().saveRMSInt("Tôivci", 1);
   mSystem::setClock([] { return int64_t{5'000'000}; });
   v.dispatch(-30, completeChar(v));
   mSystem::setClock({});
@@ -70,6 +72,7 @@ TEST(HandlerMyChar, CompleteOwnCharacter) {
   EXPECT_EQ(v.gs().hpPotion, 12);
   EXPECT_EQ(mine->arrItemBox.size(), 1u);
   EXPECT_EQ(mine->statusMe, Char::A_FALL);
+  EXPECT_TRUE(v.gs().isViewClanInvite);
   EXPECT_EQ(v.w().idAvatar, (std::vector<int16_t>{11, 21}));
   EXPECT_EQ(v.w().infoLeg, 3);
   EXPECT_TRUE(mine->isNhapThe);

@@ -5,6 +5,7 @@
 #include "platform/mSystem.h"
 #include "protocol/handlers/HandlerSupport.h"
 #include "protocol/handlers/Handlers.h"
+#include "storage/Rms.h"
 
 namespace kvo {
 
@@ -62,6 +63,7 @@ void meCharFull(Controller& c, Message& msg) {
   gs.hpPotion = countHpPotion(*mine);
   mine->arrItemBox = readItems(c, msg, r.readByte(), true);
   mine->statusMe = Char::A_FALL;
+  gs.isViewClanInvite = c.main().rms().loadRMSInt(mine->cName + "vci") > 0;
 
   World& w = world(c);
   int pairs = r.readShort();
