@@ -177,6 +177,8 @@ void GameScr::updateDust() {
 
 void GameScr::updateKey() {
   mScreen::updateKey();
+  // A modal dialog keeps the keys and taps for itself.
+  if (main_.gameCanvas().currentDialog != nullptr) return;
   moveOwnCharacterByArrows();
   tapOnMap();
 }

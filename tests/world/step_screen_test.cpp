@@ -232,6 +232,14 @@ TEST_F(StepTest, ArrowKeysRunAndJumpTheOwnCharacter) {
   c.keyHold[23] = true;
   gs().updateKey();
   EXPECT_EQ(me->statusMe, Char::A_STAND);
+  // ... nor while a dialog is open.
+  main().world().isLockKey = false;
+  c.startOKDlg("Thông báo");
+  gs().updateKey();
+  EXPECT_EQ(me->statusMe, Char::A_STAND);
+  c.endDlg();
+  gs().updateKey();
+  EXPECT_EQ(me->statusMe, Char::A_RUN);
 }
 
 }  // namespace
