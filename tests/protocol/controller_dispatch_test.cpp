@@ -26,6 +26,10 @@ TEST(ControllerDispatch, Controller2CommandsNeverReachTheBaseTable) {
   EXPECT_EQ(g_baseCalls, 0);
   EXPECT_EQ(v.me()->cFlag, 3);
   EXPECT_EQ(v.w().temporaryAccount, "guest123");
+  std::vector<std::string> names;
+  for (const auto& r : v.ui().requests) names.push_back(r.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"connectIfNeeded", "saveTemporaryAccount", "setClientType", "login"}));
+  EXPECT_EQ(v.ui().requests.back().text, "guest123");
   EXPECT_EQ(v.w().timeLogin, 30);
 }
 

@@ -3,7 +3,6 @@
 // those of docs/payloads.md.
 #include "automation/ModFunc.h"
 #include "platform/mSystem.h"
-#include "shell/GameMidlet.h"
 #include "protocol/handlers/HandlerSupport.h"
 #include "protocol/handlers/Handlers.h"
 
@@ -223,9 +222,8 @@ void temporaryAccount(Controller& c, Message& msg) {
   ServerUi& u = ui(c);
   u.send({"connectIfNeeded", {}, {}});
   u.send({"saveTemporaryAccount", {}, name});
-  GameMidlet* midlet = c.main().midlet();
-  service(c).setClientType();
-  service(c).login(name, "", midlet ? midlet->VERSION : GameMidlet::DEFAULT_VERSION, 1);
+  u.send({"setClientType", {}, {}});
+  u.send({"login", {1}, name});
 }
 
 // 31: a pet follower shown (1) or removed (0).
