@@ -7,6 +7,7 @@
 #include "protocol/Controller2.h"
 #include "protocol/Message.h"
 #include "protocol/handlers/Handlers.h"
+#include "shell/GameCanvas.h"
 #include "shell/Main.h"
 
 namespace kvo {
@@ -54,6 +55,8 @@ void Controller::onDisconnected(bool isMain1) {
 }
 
 void Controller::onMessage(Message& msg) {
+  // Any message shows the connection is alive: the loading wait starts over.
+  main_.gameCanvas().timeLoading = LOADING_TICKS;
   try {
     if (!controller2_->readMessage(msg)) {
       if (const HandlerRow* row = tables_.main.find(msg.command)) row->fn(*this, msg);

@@ -30,6 +30,8 @@ class Controller : public IMessageHandler {
   std::atomic<bool> isLoadingData{false};
   std::atomic<bool> isStopReadMessage{false};
 
+  static constexpr int32_t LOADING_TICKS = 15;  // GameCanvas.timeLoading after a message
+
   // Connection callbacks (network threads): only the flags change.
   void onConnectOK(bool isMain1) override;
   void onConnectionFail(bool isMain1) override;

@@ -226,6 +226,25 @@ TEST(HandlerLogin, CharacterListAndLoginAnswer) {
   EXPECT_EQ(v.ui().requests.back().name, "doLogin");
 }
 
+TEST(HandlerLogin, DataVersionsAndTheSavedAccountFlag) {
+  Variant v;
+  Rms& rms = v.main->rms();
+  rms.saveRMSString("acc", "an");
+  rms.saveRMSString("pass", "secret");
+  v.gs().isAutoPlay = true;
+  v.dispatch(-28, v.sub(4).b(3).b(4).b(5).b(6).b(1));
+  EXPECT_FALSE(v.gs().isAutoPlay);
+  EXPECT_EQ(v.gs().vsData, 3);
+  EXPECT_EQ(v.gs().vsItem, 6);
+  EXPECT_FALSE(rms.loadRMSString("acc"));
+  EXPECT_FALSE(rms.loadRMSString("pass"));
+
+  rms.saveRMSString("acc", "an");
+  v.dispatch(-28, v.sub(4).b(3).b(4).b(5).b(6).b(0));
+  EXPECT_EQ(rms.loadRMSString("acc").value_or(""), "an");
+  EXPECT_EQ(v.ui().requests.back().name, "forgetTemporaryAccount");
+}
+
 TEST(HandlerLogin, LoginQueueWaits) {
   Variant v;
   mSystem::setClock([] { return int64_t{777}; });
