@@ -171,7 +171,6 @@ class Char {
   void setPos(int32_t x, int32_t y, int32_t kind);
   void waitToDie(int32_t x, int32_t y);
   void liveFromDead();
-  bool isDead() const { return statusMe == A_DEAD || statusMe == A_DEADFLY; }
   // Bag effect rule: 201..254 shows that effect, any other bag removes it.
   void applyBagEffect();
   // Money shown on the interface.

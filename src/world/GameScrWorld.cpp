@@ -1,6 +1,7 @@
 // The world-model part of the game screen: the map lists, finders and recorded events.
 #include "world/GameScr.h"
 #include "shell/Main.h"
+#include "world/TileMap.h"
 #include "world/World.h"
 
 namespace kvo {
@@ -50,9 +51,8 @@ std::shared_ptr<Char> GameScr::findCharOrMe(int32_t charId) const {
   return findCharInMap(charId);
 }
 
-bool GameScr::isGround(int32_t /*x*/, int32_t /*y*/) const {
-  // Without a loaded tile grid nothing counts as ground; skills paint in the air.
-  return false;
+bool GameScr::isGround(int32_t x, int32_t y) const {
+  return main_.tileMap().tileTypeAt(x, y, TileMap::T_TOP);
 }
 
 void GameScr::resetAllvector() {

@@ -24,7 +24,6 @@ class World {
   void clearMyChar() { myChar.reset(); }
   std::shared_ptr<Char> myPetz();
   std::shared_ptr<Char> MyPet2z();
-  bool isMe(int32_t charId) { return charId == myCharz()->charID; }
 
   std::shared_ptr<Char> myChar, myPet, myPet2;
   bool isLoadingMap = false;
