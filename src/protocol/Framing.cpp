@@ -79,6 +79,7 @@ std::vector<int8_t> encodeKeyMessage(const KeyMessage& message) {
     throw FrameError("key message needs 1 to 127 key bytes");
   }
   std::vector<int8_t> out;
+  out.reserve(1 + message.key.size() + 2 + message.IP2.size() + 4 + 1);
   out.push_back(static_cast<int8_t>(message.key.size()));
   out.insert(out.end(), message.key.begin(), message.key.end());
   appendString(out, message.IP2);

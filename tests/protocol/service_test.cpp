@@ -94,7 +94,10 @@ Bytes b(std::initializer_list<int> values) {
 
 // UTF-8 text as written by writeUTF.
 Bytes t(const std::string& s) {
-  Bytes out = {static_cast<int8_t>(s.size() >> 8), static_cast<int8_t>(s.size())};
+  Bytes out;
+  out.reserve(2 + s.size());
+  out.push_back(static_cast<int8_t>(s.size() >> 8));
+  out.push_back(static_cast<int8_t>(s.size()));
   out.insert(out.end(), s.begin(), s.end());
   return out;
 }

@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <iterator>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -20,8 +21,10 @@ namespace kvo::test {
 
 class LoopbackPeer {
  public:
+  static constexpr int8_t DEFAULT_KEY[] = {0x21, 0x5A, -0x31, 0x07};
+
   struct Options {
-    std::vector<int8_t> key{0x21, 0x5A, -0x31, 0x07};  // as sent
+    std::vector<int8_t> key{std::begin(DEFAULT_KEY), std::end(DEFAULT_KEY)};  // as sent
     std::string IP2;
     int32_t PORT2 = 0;
     bool isConnect2 = false;
