@@ -57,6 +57,7 @@ const std::map<int, World::Route>& World::routes() {
       {keyOf(Cmd::CHAR_MOVE, NO_SUB), {&World::onMove, Stage::InGame}},
       {keyOf(Cmd::CHANGE_MAP, NO_SUB), {&World::onChangeMap, Stage::InGame}},
       {keyOf(Cmd::ZONE_CHANGE, NO_SUB), {&World::onChangeZone, Stage::InGame}},
+      {keyOf(Cmd::NOT_MAP, 10), {&World::onMapGrid, Stage::InGame}},
       {keyOf(Cmd::ZONE_LIST, NO_SUB), {&World::onZoneList, Stage::InGame}},
       {keyOf(Cmd::CHAT, NO_SUB), {&World::onChat, Stage::InGame}},
       {keyOf(Cmd::NPC_OPEN, NO_SUB), {&World::onOpenMenu, Stage::InGame}},
@@ -338,11 +339,17 @@ void World::joinZone(Player& p, int mapId, int zone) {
   p.zone = zone;
   const auto& map = mapOf(p);
   p.peer->send(Cmd::MAP_ENTRY, mapEntry(map, zone, p.x, p.y, content_, config_.longAsInt));
-  auto& list = zones_[{mapId, zone}];
-  for (const Player* other : list)
-    p.peer->send(Cmd::CHAR_ENTER, characterEnters({other->character, other->x, other->y}, config_.longAsInt));
-  list.push_back(&p);
+  sendOthersInZone(p);
+  zones_[{mapId, zone}].push_back(&p);
   broadcast(p, Cmd::CHAR_ENTER, characterEnters({p.character, p.x, p.y}, config_.longAsInt), false);
+}
+
+void World::sendOthersInZone(Player& p) {
+  const auto found = zones_.find({p.mapId, p.zone});
+  if (found == zones_.end()) return;
+  for (const Player* other : found->second)
+    if (other != &p)
+      p.peer->send(Cmd::CHAR_ENTER, characterEnters({other->character, other->x, other->y}, config_.longAsInt));
 }
 
 void World::placeOnMap(Player& p, int mapId, int16_t x, int16_t y, int preferredZone) {
@@ -404,6 +411,19 @@ void World::onChangeZone(Player& p, myReader& in) {
     p.y = y;
     joinZone(p, mapId, zone);
   }
+}
+
+void World::onMapGrid(Player& p, myReader& in) {
+  const int asked = in.readUnsignedByte();
+  const auto& map = mapOf(p);
+  // The client lays the answer over the map it shows, which is the one the server last sent
+  // it to: any other grid would put walls and floors where that map has none.
+  if (asked != map.id)
+    log_.debug(p.peer->label() + ": asked for the grid of map " + std::to_string(asked) + " while on map " +
+               std::to_string(map.id) + "; sent that of map " + std::to_string(map.id));
+  p.peer->send(Cmd::NOT_MAP, mapGrid(world_.grid(map), map, p.x, p.y, content_, config_.longAsInt));
+  // The client empties its lists of the map before reading the answer.
+  sendOthersInZone(p);
 }
 
 void World::onZoneList(Player& p, myReader&) {

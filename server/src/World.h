@@ -87,6 +87,7 @@ class World {
   void onMove(Player& p, myReader& in);
   void onChangeMap(Player& p, myReader& in);
   void onChangeZone(Player& p, myReader& in);
+  void onMapGrid(Player& p, myReader& in);
   void onZoneList(Player& p, myReader& in);
   void onChat(Player& p, myReader& in);
   void onOpenMenu(Player& p, myReader& in);
@@ -101,6 +102,8 @@ class World {
   void placeOnMap(Player& p, int mapId, int16_t x, int16_t y, int preferredZone);
   void leaveMap(Player& p);
   void joinZone(Player& p, int mapId, int zone);
+  // Sends p every other character of its zone.
+  void sendOthersInZone(Player& p);
   int pickZone(int mapId, int preferred) const;
   void sendNpcMenu(Player& p, const formats::NpcPlace& npc);
   void travelByNpc(Player& p, int target);

@@ -179,6 +179,65 @@ ByteArray ownStats(bool longAsInt) {
   });
 }
 
+namespace {
+
+// The map information that follows both the map entry header and the grid answer, with
+// the double-map flag after it.
+void writeMapInfo(myWriter& w, const formats::MapLayout& map, int16_t x, int16_t y, const formats::GameContent& content,
+                  bool longAsInt) {
+  w.writeShort(x);
+  w.writeShort(y);
+  w.writeByte(static_cast<int>(map.exits.size()));
+  for (const auto& e : map.exits) {
+    w.writeShort(e.minX);
+    w.writeShort(e.minY);
+    w.writeShort(e.maxX);
+    w.writeShort(e.maxY);
+    w.writeBoolean(e.isEnter);
+    w.writeBoolean(e.isOffline);
+    w.writeUTF(e.name);
+  }
+  const auto mobs = mobsOf(map, content);
+  w.writeByte(static_cast<int>(mobs.size()));
+  for (const auto& m : mobs) {
+    for (int flag = 0; flag < 5; ++flag) w.writeBoolean(false);  // disabled, still, fire, ice, wind
+    w.writeByte(m.templateId);
+    w.writeByte(0);  // system
+    writeLongStar(w, m.hp, longAsInt);
+    w.writeByte(m.level);
+    writeLongStar(w, m.hp, longAsInt);
+    w.writeShort(m.x);
+    w.writeShort(m.y);
+    w.writeByte(5);  // alive
+    w.writeByte(0);  // boss level
+    w.writeBoolean(false);
+  }
+  w.writeByte(static_cast<int>(map.npcs.size()));
+  for (const auto& n : map.npcs) {
+    w.writeByte(0);  // status
+    w.writeShort(n.x);
+    w.writeShort(n.y);
+    w.writeByte(n.templateId);
+    w.writeShort(static_cast<int16_t>(n.templateId));  // avatar
+  }
+  const auto items = groundItemsOf(map, content);
+  w.writeByte(static_cast<int>(items.size()));
+  for (const auto& g : items) {
+    w.writeShort(g.id);
+    w.writeShort(g.templateId);
+    w.writeShort(g.x);
+    w.writeShort(g.y);
+    w.writeInt(-1);  // nobody's
+  }
+  w.writeShort(0);  // background items
+  w.writeShort(0);  // map effects
+  w.writeByte(0);   // background variant
+  w.writeByte(0);   // arrival: on foot
+  w.writeByte(0);   // not a double map
+}
+
+}  // namespace
+
 ByteArray mapEntry(const formats::MapLayout& map, int zone, int16_t x, int16_t y, const formats::GameContent& content,
                    bool longAsInt) {
   return build([&](myWriter& w) {
@@ -189,55 +248,18 @@ ByteArray mapEntry(const formats::MapLayout& map, int zone, int16_t x, int16_t y
     w.writeByte(0);           // map kind
     w.writeUTF(map.name);
     w.writeByte(zone);
-    w.writeShort(x);
-    w.writeShort(y);
-    w.writeByte(static_cast<int>(map.exits.size()));
-    for (const auto& e : map.exits) {
-      w.writeShort(e.minX);
-      w.writeShort(e.minY);
-      w.writeShort(e.maxX);
-      w.writeShort(e.maxY);
-      w.writeBoolean(e.isEnter);
-      w.writeBoolean(e.isOffline);
-      w.writeUTF(e.name);
-    }
-    const auto mobs = mobsOf(map, content);
-    w.writeByte(static_cast<int>(mobs.size()));
-    for (const auto& m : mobs) {
-      for (int flag = 0; flag < 5; ++flag) w.writeBoolean(false);  // disabled, still, fire, ice, wind
-      w.writeByte(m.templateId);
-      w.writeByte(0);  // system
-      writeLongStar(w, m.hp, longAsInt);
-      w.writeByte(m.level);
-      writeLongStar(w, m.hp, longAsInt);
-      w.writeShort(m.x);
-      w.writeShort(m.y);
-      w.writeByte(5);  // alive
-      w.writeByte(0);  // boss level
-      w.writeBoolean(false);
-    }
-    w.writeByte(static_cast<int>(map.npcs.size()));
-    for (const auto& n : map.npcs) {
-      w.writeByte(0);  // status
-      w.writeShort(n.x);
-      w.writeShort(n.y);
-      w.writeByte(n.templateId);
-      w.writeShort(static_cast<int16_t>(n.templateId));  // avatar
-    }
-    const auto items = groundItemsOf(map, content);
-    w.writeByte(static_cast<int>(items.size()));
-    for (const auto& g : items) {
-      w.writeShort(g.id);
-      w.writeShort(g.templateId);
-      w.writeShort(g.x);
-      w.writeShort(g.y);
-      w.writeInt(-1);  // nobody's
-    }
-    w.writeShort(0);  // background items
-    w.writeShort(0);  // map effects
-    w.writeByte(0);   // background variant
-    w.writeByte(0);   // arrival: on foot
-    w.writeByte(0);   // not a double map
+    writeMapInfo(w, map, x, y, content, longAsInt);
+  });
+}
+
+ByteArray mapGrid(const formats::MapGrid& grid, const formats::MapLayout& map, int16_t x, int16_t y,
+                  const formats::GameContent& content, bool longAsInt) {
+  return build([&](myWriter& w) {
+    w.writeByte(10);  // sub-command
+    w.writeByte(grid.width);
+    w.writeByte(grid.height);
+    for (uint8_t cell : grid.cells) w.writeByte(cell);
+    writeMapInfo(w, map, x, y, content, longAsInt);
   });
 }
 

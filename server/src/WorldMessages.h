@@ -55,6 +55,10 @@ ByteArray ownCharacter(const CharacterRecord& c, const formats::GameContent& con
 ByteArray ownStats(bool longAsInt);
 ByteArray mapEntry(const formats::MapLayout& map, int zone, int16_t x, int16_t y, const formats::GameContent& content,
                    bool longAsInt);
+// -28/10, the answer to the client's grid request: the grid, then the same map information
+// as the map entry.
+ByteArray mapGrid(const formats::MapGrid& grid, const formats::MapLayout& map, int16_t x, int16_t y,
+                  const formats::GameContent& content, bool longAsInt);
 ByteArray characterEnters(const CharacterView& c, bool longAsInt);
 ByteArray characterMoves(int32_t id, int16_t x, int16_t y);
 ByteArray characterLeaves(int32_t id);

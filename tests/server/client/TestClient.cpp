@@ -37,16 +37,10 @@ struct TestClient::Tls {
 
 myReader readerOf(const Frame& frame) { return myReader(frame.payload); }
 
-MapEntrySeen parseMapEntry(const Frame& frame) {
-  myReader r(frame.payload);
-  MapEntrySeen m;
-  m.mapId = r.readUnsignedByte();
-  r.readSByte();  // planet
-  m.tileId = r.readSByte();
-  r.readSByte();  // background
-  r.readSByte();  // kind
-  m.name = r.readUTF();
-  m.zone = r.readSByte();
+namespace {
+
+// The map information and the double-map flag, the tail of both -24 and -28/10.
+void readMapInfo(myReader& r, MapEntrySeen& m, const char* what) {
   m.x = r.readShort();
   m.y = r.readShort();
   for (int n = r.readSByte(); n > 0; --n) {
@@ -80,8 +74,34 @@ MapEntrySeen parseMapEntry(const Frame& frame) {
   r.readSByte();
   r.readSByte();
   r.readSByte();
-  if (r.available() != 0) throw std::runtime_error("map entry: " + std::to_string(r.available()) + " bytes left");
+  if (r.available() != 0) throw std::runtime_error(std::string(what) + ": " + std::to_string(r.available()) + " bytes left");
+}
+
+}  // namespace
+
+MapEntrySeen parseMapEntry(const Frame& frame) {
+  myReader r(frame.payload);
+  MapEntrySeen m;
+  m.mapId = r.readUnsignedByte();
+  r.readSByte();  // planet
+  m.tileId = r.readSByte();
+  r.readSByte();  // background
+  r.readSByte();  // kind
+  m.name = r.readUTF();
+  m.zone = r.readSByte();
+  readMapInfo(r, m, "map entry");
   return m;
+}
+
+MapGridSeen parseMapGrid(const Frame& frame) {
+  myReader r(frame.payload);
+  if (r.readUnsignedByte() != 10) throw std::runtime_error("map grid: not sub-command 10");
+  MapGridSeen g;
+  g.width = r.readUnsignedByte();
+  g.height = r.readUnsignedByte();
+  for (int i = 0; i < g.width * g.height; ++i) g.cells.push_back(static_cast<uint8_t>(r.readUnsignedByte()));
+  readMapInfo(r, g.info, "map grid");
+  return g;
 }
 
 TestClient::TestClient(Wire wire, int port, const std::string& caFile, bool keyExchange)
@@ -290,6 +310,13 @@ void TestClient::createCharacter(const std::string& name, int gender, int hair) 
     w.writeUTF(name);
     w.writeByte(gender);
     w.writeByte(hair);
+  });
+}
+
+void TestClient::requestMapGrid(int mapId) {
+  send(-28, [&](myWriter& w) {
+    w.writeByte(10);
+    w.writeByte(mapId);
   });
 }
 

@@ -57,6 +57,8 @@ class TestClient {
   void registerAccount(const std::string& user, const std::string& pass, const std::string& guest = {});
   void createCharacter(const std::string& name, int gender, int hair);
   void move(int16_t x, int16_t y);
+  // -28/10: the grid of a map, answered with -28/10.
+  void requestMapGrid(int mapId);
 
  private:
   void writeAll(const uint8_t* data, size_t n);
@@ -103,5 +105,15 @@ struct MapEntrySeen {
 };
 // Reads the whole payload (8-byte longs); throws when it is malformed or has bytes left.
 MapEntrySeen parseMapEntry(const Frame& frame);
+
+// A grid answer (-28/10): the grid, then the map information of a map entry (whose header
+// fields stay unset).
+struct MapGridSeen {
+  int width = 0, height = 0;
+  std::vector<uint8_t> cells;
+  MapEntrySeen info;
+};
+// Same checks as parseMapEntry.
+MapGridSeen parseMapGrid(const Frame& frame);
 
 }  // namespace kvo::test
