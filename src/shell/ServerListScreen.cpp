@@ -462,6 +462,8 @@ void ServerListScreen::perform(int32_t idAction, const std::any& p) {
       break;
     case KEEP_TRYING:
       c.endDlg();
+      // No attempt left pending, so the next step tries again at once.
+      flagServer = 0;
       countDieConnect = 0;
       testConnect = -1;
       isAutoConect = true;

@@ -57,12 +57,24 @@ TEST_F(PlaySession, ServerGoneThenBackPlaysOnWithTheStoredGuest) {
   ASSERT_FALSE(guest.empty());
 
   stopServer();
-  ASSERT_TRUE(runUntil([&] { return onScreen(m, "ServerListScreen"); })) << "on " << screenOf(m);
-  EXPECT_EQ(dialogText(m), m.resources().maychutathoacmatsong);
+  // A lost connection says so at once; one the session reports as failed says so once the
+  // server screen's attempt to reconnect runs out.
+  ASSERT_TRUE(runUntil([&] {
+    return onScreen(m, "ServerListScreen") &&
+           dialogText(m).rfind(m.resources().maychutathoacmatsong, 0) == 0;
+  })) << "no message, on " << screenOf(m) << ": '" << dialogText(m) << "' count "
+         << m.serverListScreen().countDieConnect << " flag " << m.serverListScreen().flagServer
+         << " auto " << m.serverListScreen().isAutoConect << " ready " << m.serverListScreen().loadScreen;
   EXPECT_EQ(m.serverListScreen().cmd.front()->caption, "Chơi tiếp");
 
   startServer();
-  m.gameCanvas().endDlg();
+  // "Không" to the offer of another server keeps trying this one; a plain message just closes.
+  GameCanvas& c = m.gameCanvas();
+  if (c.currentDialog == c.msgdlg.get() && c.msgdlg->right) {
+    c.msgdlg->right->performAction();
+  } else {
+    c.endDlg();
+  }
   ASSERT_TRUE(runUntil([&] { return m.session().isConnected() && m.serverListScreen().testConnect == 2; }))
       << "not connected again";
   pressServerButton(m, ServerListScreen::CHOI);

@@ -134,7 +134,9 @@ TEST_F(ServerListScreenTest, DamagedStoredListFallsBackToTheBuiltInOne) {
     takeLog();
     servers().LoadIP();
     EXPECT_EQ(servers().nameServer, (std::vector<std::string>{"mini"})) << c.stored;
-    if (c.logLine) EXPECT_TRUE(logged(c.logLine)) << c.stored;
+    if (c.logLine) {
+      EXPECT_TRUE(logged(c.logLine)) << c.stored;
+    }
   }
 }
 
