@@ -125,6 +125,56 @@ Picture npcPicture(int id) {
   return p;
 }
 
+// A player character: hair, face, shirt and trousers, the shirt in the gender's colour.
+Picture characterPicture(int gender) {
+  Picture p(18, 36);
+  const Rgba shirt = colourFor(gender, 6), dark{30, 30, 30, 255}, skin{240, 200, 160, 255};
+  const Rgba hair{static_cast<uint8_t>(40 + 60 * gender), 30, 20, 255}, trousers{50, 60, 110, 255};
+  p.ellipse(3, 0, 12, 12, skin);
+  p.rect(3, 0, 12, 3, hair);
+  p.rect(6, 5, 1, 2, dark);
+  p.rect(11, 5, 1, 2, dark);
+  p.rect(2, 12, 14, 12, shirt);
+  p.frame(2, 12, 14, 12, dark);
+  p.rect(4, 24, 4, 12, trousers);
+  p.rect(10, 24, 4, 12, trousers);
+  return p;
+}
+
+// The travel ship, nose up: the client mirrors it and turns it a quarter to fly right.
+Picture shipPicture() {
+  Picture p(72, 95);
+  const Rgba hull{200, 200, 210, 255}, edge{70, 70, 90, 255}, glass{90, 180, 240, 255}, flame{255, 150, 30, 255};
+  p.ellipse(16, 0, 40, 80, hull);
+  p.rect(4, 50, 12, 26, edge);  // fins
+  p.rect(56, 50, 12, 26, edge);
+  p.ellipse(26, 18, 20, 20, glass);
+  p.ellipse(26, 78, 20, 17, flame);
+  return p;
+}
+
+// The submarine, nose left: the client mirrors it to travel right.
+Picture submarinePicture() {
+  Picture p(144, 79);
+  const Rgba hull{240, 190, 50, 255}, edge{110, 80, 20, 255}, glass{150, 220, 255, 255};
+  p.ellipse(0, 24, 130, 50, hull);
+  p.rect(50, 8, 30, 20, hull);  // tower
+  p.frame(50, 8, 30, 20, edge);
+  p.rect(62, 0, 4, 8, edge);  // periscope
+  for (int i = 0; i < 3; ++i) p.ellipse(24 + 28 * i, 40, 14, 14, glass);
+  p.rect(128, 34, 16, 30, edge);  // propeller
+  return p;
+}
+
+// The round variant switch button; the client writes its caption over it.
+Picture switchButton(Rgba face) {
+  Picture p(30, 30);
+  const Rgba edge{107, 68, 25, 255};
+  p.ellipse(0, 0, 30, 30, edge);
+  p.ellipse(2, 2, 26, 26, face);
+  return p;
+}
+
 }  // namespace
 
 void AssetWriter::writeSprites() {
@@ -135,6 +185,10 @@ void AssetWriter::writeSprites() {
     writePicture(fs::path("mob") / (std::to_string(id) + ".png"), creaturePicture(static_cast<int>(id), 4, 24, 20));
   for (const auto& npc : content.npcTemplates)
     writePicture(fs::path("npc") / (std::to_string(npc.id) + ".png"), npcPicture(npc.id));
+  for (const auto& look : content.characters)
+    writePicture(fs::path("char") / (std::to_string(look.gender) + ".png"), characterPicture(look.gender));
+  writePicture(fs::path("mainImage") / "myTexture2dfutherShip.png", shipPicture());
+  writePicture(fs::path("mainImage") / "taungam.png", submarinePicture());
 }
 
 void AssetWriter::writeInterface() {
@@ -151,6 +205,8 @@ void AssetWriter::writeInterface() {
   exit.rect(2, 0, 8, 10, Rgba{255, 220, 0, 255});
   exit.rect(4, 10, 4, 6, Rgba{255, 220, 0, 255});
   writePicture(fs::path("ui") / "exit.png", exit);
+  writePicture(fs::path("ui") / "nut.png", switchButton(Rgba{243, 223, 176, 255}));
+  writePicture(fs::path("ui") / "nutf.png", switchButton(Rgba{217, 185, 120, 255}));
 }
 
 void AssetWriter::writeInfo() {
