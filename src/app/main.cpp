@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "GameServer.h"
+#include "LocalServer.h"
 #include "app/Options.h"
 #include "app/Runner.h"
 #include "platform/DataDir.h"
@@ -48,14 +49,8 @@ bool startLocalServer(kvo::server::GameServer& server, kvo::ConnectionSetup& set
   if (!dataDir) return false;
   // The server writes to sockets its clients may have closed: an error, not the end of us.
   std::signal(SIGPIPE, SIG_IGN);
-  kvo::server::ServerConfig config;
-  config.bindAddress = "127.0.0.1";
-  config.publicHost = "127.0.0.1";
-  config.tcpPort = 0;
-  config.wsPort = 0;
+  kvo::server::ServerConfig config = kvo::server::localServerConfig(*dataDir);
   config.tlsSelfSigned = true;
-  config.dataDir = *dataDir / "local-server";
-  config.logLevel = kvo::server::LogLevel::Warn;
   try {
     const kvo::server::BoundPorts ports = server.start(config);
     options.servers = {{"Máy chủ trong máy", "127.0.0.1", ports.tcp}};
