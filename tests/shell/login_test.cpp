@@ -1,6 +1,9 @@
 // The login screen: which account a login uses, the registration rules, remembering the
 // account; and the character creation name rules.
+#include <SDL2/SDL_keycode.h>
 #include <gtest/gtest.h>
+
+#include "platform/RawInput.h"
 
 #include "protocol/ISession.h"
 #include "protocol/Service.h"
@@ -167,6 +170,22 @@ TEST_F(LoginTest, FieldsCapOverlongTextAtACharacterBoundary) {
   EXPECT_EQ(login().tfPass.getText(), std::string(63, 'b'));
   login().tfPass.keyPressed(-8);
   EXPECT_EQ(login().tfPass.getText().size(), 62u);
+}
+
+TEST_F(LoginTest, TypedTextReachesTheFocusedFieldThroughThePlatformTextInput) {
+  login().tfUser.clear();
+  login().tfPass.clear();
+  ASSERT_TRUE(engine->textInputActive()) << "the focused field starts the text input";
+  inject(RawInput::typed("Người chơi"));
+  frames(2);
+  EXPECT_EQ(login().tfUser.getText(), "Người chơi");
+  key(SDLK_BACKSPACE);
+  EXPECT_EQ(login().tfUser.getText(), "Người chơ");
+  key(SDLK_TAB);
+  inject(RawInput::typed("mật"));
+  frames(2);
+  EXPECT_EQ(login().tfPass.getText(), "mật");
+  EXPECT_EQ(login().tfUser.getText(), "Người chơ");
 }
 
 TEST_F(LoginTest, CharacterNameRules) {
