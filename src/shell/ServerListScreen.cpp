@@ -36,7 +36,20 @@ constexpr int32_t DELETE_CONFIRM = 15, DELETE_CANCEL = 16, PICKER = 18, KEEP_TRY
 }  // namespace
 
 ServerListScreen::ServerListScreen(Main& main) : mScreen(main) {
-  main.gameCanvas().serverScreen = this;
+  GameCanvas& c = main.gameCanvas();
+  c.serverScreen = this;
+  // The canvas's "resources are in" and "log in again" actions.
+  c.onCanvasAction.push_back([this](int32_t idAction) {
+    GameCanvas& canvas = main_.gameCanvas();
+    if (idAction == GameCanvas::DATA_DOWNLOADED) {
+      loadScreen = true;
+      if (canvas.currentScreen != canvas.loginScr) switchToMe2();
+    } else if (idAction == GameCanvas::RETRY_LOGIN) {
+      canvas.connect();
+      main_.service().setClientType();
+      main_.loginScr().doLogin();
+    }
+  });
   linkDefault = ListIP = main.management().IpServer;
   linkweb = main.management().LinkWeb;
 }

@@ -231,3 +231,24 @@ TEST_F(SplashStart, PickerLaysOutTwoColumnsOnNarrowCanvasesAndThreeOnWider) {
 
 }  // namespace
 }  // namespace kvo::test
+
+namespace kvo::test {
+namespace {
+
+class CanvasActions : public ShellFixture {};
+
+TEST_F(CanvasActions, ResourcesInShowTheServerScreenUnlessLoggingIn) {
+  start();
+  runUntilUp();
+  Main& m = v1();
+  GameCanvas& c = m.gameCanvas();
+  c.perform(GameCanvas::DATA_DOWNLOADED, {});
+  EXPECT_EQ(c.currentScreen, &m.serverListScreen());
+  EXPECT_TRUE(m.serverListScreen().loadScreen);
+  c.currentScreen = c.loginScr;
+  c.perform(GameCanvas::DATA_DOWNLOADED, {});
+  EXPECT_EQ(c.currentScreen, c.loginScr);
+}
+
+}  // namespace
+}  // namespace kvo::test
