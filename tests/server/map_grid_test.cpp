@@ -29,7 +29,10 @@ std::vector<uint8_t> packagedGrid(int mapId) {
 }
 
 std::vector<uint8_t> encoded(const MapGridSeen& g) {
-  std::vector<uint8_t> out{static_cast<uint8_t>(g.width), static_cast<uint8_t>(g.height)};
+  std::vector<uint8_t> out;
+  out.reserve(2 + g.cells.size());
+  out.push_back(static_cast<uint8_t>(g.width));
+  out.push_back(static_cast<uint8_t>(g.height));
   out.insert(out.end(), g.cells.begin(), g.cells.end());
   return out;
 }
