@@ -1,7 +1,6 @@
 #pragma once
-// Crash-safe whole-file replacement: a temporary file beside the target (mode 0600), every
-// byte written, fsync, rename over the target, fsync of the directory. A crash leaves either
-// the old file or the new one, never half of one.
+// The client's crash-safe whole-file write (platform/AtomicFile.h), raising on failure as the
+// server's start-up and save paths expect.
 #include <filesystem>
 #include <string_view>
 

@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstring>
 #include <map>
 #include <stdexcept>
@@ -126,6 +127,9 @@ GameServer::~GameServer() { stop(); }
 
 BoundPorts GameServer::start(const ServerConfig& config) {
   if (impl_) throw std::runtime_error("the server is already running");
+  // TLS writes go through OpenSSL's socket BIO, which raises SIGPIPE on a peer that closed;
+  // that must be a dropped connection, not the end of the process hosting the server.
+  std::signal(SIGPIPE, SIG_IGN);
   auto impl = std::make_unique<Impl>();
   impl->config = config;
   impl->log.setLevel(config.logLevel);

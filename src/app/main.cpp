@@ -1,5 +1,4 @@
 // kovara: the game client. Everything but this wiring lives in the libraries.
-#include <csignal>
 #include <cstdio>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -47,8 +46,6 @@ bool startLocalServer(kvo::server::GameServer& server, kvo::ConnectionSetup& set
                       kvo::AppOptions& options, std::string& error) {
   const auto dataDir = kvo::resolveDataDir(options.dataDir, kvo::processEnv, &error);
   if (!dataDir) return false;
-  // The server writes to sockets its clients may have closed: an error, not the end of us.
-  std::signal(SIGPIPE, SIG_IGN);
   kvo::server::ServerConfig config = kvo::server::localServerConfig(*dataDir);
   config.tlsSelfSigned = true;
   try {

@@ -3,7 +3,6 @@
 #include <stdlib.h>
 
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <thread>
 #include <typeinfo>
@@ -25,8 +24,6 @@
 namespace kvo::test {
 
 void PlayFixture::SetUp() {
-  // The in-process server writes to sockets its clients may have closed.
-  std::signal(SIGPIPE, SIG_IGN);
   std::string pattern = (std::filesystem::temp_directory_path() / "kvo-play-XXXXXX").string();
   ASSERT_NE(mkdtemp(pattern.data()), nullptr);
   root = pattern;
