@@ -18,7 +18,7 @@ int at(int v, int t) {
 void mGraphics::setColor(uint32_t rgb, float alpha) {
   rgb_ = rgb & 0xFFFFFF;
   const float clamped = std::clamp(std::isnan(alpha) ? 1.0f : alpha, 0.0f, 1.0f);
-  alpha_ = static_cast<uint8_t>(std::lround(clamped * 255.0f));
+  colorAlpha_ = static_cast<uint8_t>(std::lround(clamped * 255.0f));
 }
 
 void mGraphics::record(DrawCommand command) {
@@ -28,31 +28,31 @@ void mGraphics::record(DrawCommand command) {
 }
 
 void mGraphics::fillRect(int x, int y, int w, int h) {
-  record(FillRect{at(x, tx_), at(y, ty_), w, h, rgb_, alpha_});
+  record(FillRect{at(x, tx_), at(y, ty_), w, h, rgb_, shapeAlpha()});
 }
 
 void mGraphics::drawRect(int x, int y, int w, int h) {
-  record(DrawRect{at(x, tx_), at(y, ty_), w, h, rgb_, alpha_});
+  record(DrawRect{at(x, tx_), at(y, ty_), w, h, rgb_, shapeAlpha()});
 }
 
 void mGraphics::drawLine(int x1, int y1, int x2, int y2) {
-  record(DrawLine{at(x1, tx_), at(y1, ty_), at(x2, tx_), at(y2, ty_), rgb_, alpha_});
+  record(DrawLine{at(x1, tx_), at(y1, ty_), at(x2, tx_), at(y2, ty_), rgb_, shapeAlpha()});
 }
 
 void mGraphics::fillRoundRect(int x, int y, int w, int h, int arcW, int arcH) {
-  record(FillRoundRect{at(x, tx_), at(y, ty_), w, h, arcW, arcH, rgb_, alpha_});
+  record(FillRoundRect{at(x, tx_), at(y, ty_), w, h, arcW, arcH, rgb_, shapeAlpha()});
 }
 
 void mGraphics::drawRoundRect(int x, int y, int w, int h, int arcW, int arcH) {
-  record(DrawRoundRect{at(x, tx_), at(y, ty_), w, h, arcW, arcH, rgb_, alpha_});
+  record(DrawRoundRect{at(x, tx_), at(y, ty_), w, h, arcW, arcH, rgb_, shapeAlpha()});
 }
 
 void mGraphics::fillArc(int x, int y, int w, int h, int startAngle, int arcAngle) {
-  record(FillArc{at(x, tx_), at(y, ty_), w, h, startAngle, arcAngle, rgb_, alpha_});
+  record(FillArc{at(x, tx_), at(y, ty_), w, h, startAngle, arcAngle, rgb_, shapeAlpha()});
 }
 
 void mGraphics::drawArc(int x, int y, int w, int h, int startAngle, int arcAngle) {
-  record(DrawArc{at(x, tx_), at(y, ty_), w, h, startAngle, arcAngle, rgb_, alpha_});
+  record(DrawArc{at(x, tx_), at(y, ty_), w, h, startAngle, arcAngle, rgb_, shapeAlpha()});
 }
 
 void mGraphics::drawString(std::string_view text, int x, int y, int anchor, int size, bool bold,
@@ -99,6 +99,7 @@ void mGraphics::resetClip() {
 
 void mGraphics::reset() {
   tx_ = ty_ = 0;
+  colorAlpha_ = 255;
   alpha_ = 255;
   resetClip();
 }

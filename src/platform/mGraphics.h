@@ -16,9 +16,12 @@ class mGraphics {
   int zoomLevel = 1;
   int addYWhenOpenKeyBoard = 0;
 
-  void setColor(uint32_t rgb) { rgb_ = rgb & 0xFFFFFF; }
-  void setColor(uint32_t rgb, float alpha);  // alpha 0..1
+  // The colour of shapes; a colour alone is opaque. Its alpha (0..1) applies to shapes only,
+  // so a translucent box never fades the text and pictures drawn after it.
+  void setColor(uint32_t rgb) { setColor(rgb, 1.0f); }
+  void setColor(uint32_t rgb, float alpha);
   uint32_t getColor() const { return rgb_; }
+  // Alpha of everything drawn from now on: shapes, text and pictures.
   void setAlpha(uint8_t alpha) { alpha_ = alpha; }
 
   void fillRect(int x, int y, int w, int h);
@@ -62,7 +65,9 @@ class mGraphics {
   void record(DrawCommand command);
 
   uint32_t rgb_ = 0;
+  uint8_t colorAlpha_ = 255;
   uint8_t alpha_ = 255;
+  uint8_t shapeAlpha() const { return static_cast<uint8_t>(colorAlpha_ * alpha_ / 255); }
   int tx_ = 0, ty_ = 0;
   bool clipped_ = false;
   int clipX_ = 0, clipY_ = 0, clipW_ = 0, clipH_ = 0;  // absolute

@@ -68,6 +68,28 @@ TEST_F(Render, RectanglesScaleByTheZoomLevelAndFollowTheTranslation) {
   EXPECT_EQ(at(110, 110), BLACK);  // outline only
 }
 
+TEST_F(Render, ATranslucentBoxFadesNeitherLaterShapesNorPictures) {
+  std::vector<uint32_t> px(4, 0xFF0000FF);
+  auto img = Image::createRGBImage(px, 2, 2);
+  ASSERT_TRUE(img);
+  mGraphics g;
+  g.setColor(GREEN, 0.5f);
+  g.fillRect(0, 0, 10, 10);    // half green over black
+  g.drawImage(*img, 20, 0, Anchor::TOP_LEFT);
+  g.setColor(BLUE);            // a colour alone is opaque again
+  g.fillRect(30, 0, 10, 10);
+  g.setAlpha(0);               // a global alpha still hides everything
+  g.drawImage(*img, 50, 0, Anchor::TOP_LEFT);
+  g.fillRect(60, 0, 10, 10);
+  shoot(g);
+  EXPECT_NE(at(5, 5), GREEN);
+  EXPECT_NE(at(5, 5), BLACK);
+  EXPECT_EQ(at(20, 0), RED);
+  EXPECT_EQ(at(35, 5), BLUE);
+  EXPECT_EQ(at(50, 0), BLACK);
+  EXPECT_EQ(at(65, 5), BLACK);
+}
+
 TEST_F(Render, ClipLimitsDrawingUntilReset) {
   mGraphics g;
   g.setClip(0, 0, 10, 10);
