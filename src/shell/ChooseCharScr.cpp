@@ -41,12 +41,17 @@ void ChooseCharScr::updateChooseCharacter(int len) {
   if (focus >= len) focus = -1;
 }
 
-void ChooseCharScr::switchToMe() {
-  ServerListScreen& servers = main_.serverListScreen();
+void ChooseCharScr::endLoginWaits(Main& main) {
+  ServerListScreen& servers = main.serverListScreen();
   servers.clearWait();
   servers.waitToLogin_ = false;
-  main_.world().isLoadingMap = false;
-  main_.gameCanvas().isContinueToLogin = false;
+  main.world().isLoadingMap = false;
+  main.gameCanvas().isContinueToLogin = false;
+  main.gameCanvas().infoDlg.hide();
+}
+
+void ChooseCharScr::switchToMe() {
+  endLoginWaits(main_);
   mScreen::switchToMe();
 }
 

@@ -27,6 +27,9 @@ class ChooseCharScr : public mScreen {
   // Boxes for the first len characters of the list the server sent.
   void updateChooseCharacter(int len);
   void switchToMe() override;
+  // Ends the waits of the login road (server screen, map loading, login in progress, the
+  // wait notice) so a character screen is seen instead of the waiting curtain.
+  static void endLoginWaits(Main& main);
   void update() override;
   void updateKey() override;
   void paint(mGraphics& g) override;

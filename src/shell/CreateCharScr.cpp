@@ -2,6 +2,7 @@
 
 #include "platform/mGraphics.h"
 #include "protocol/Service.h"
+#include "shell/ChooseCharScr.h"
 #include "shell/Command.h"
 #include "shell/Fonts.h"
 #include "shell/GameCanvas.h"
@@ -63,6 +64,7 @@ void CreateCharScr::layout() {
 }
 
 void CreateCharScr::switchToMe() {
+  ChooseCharScr::endLoginWaits(main_);
   isCreateChar = true;
   layout();
   tAddName.setFocus(true);
