@@ -122,6 +122,23 @@ void expectEnd(std::string_view rest) {
   if (!trim(rest).empty()) throw LineError("unexpected '" + std::string(trim(rest).substr(0, 40)) + "'");
 }
 
+// The line up to a '#' that starts a comment: one outside quoted text, at the start or after a
+// blank.
+std::string_view withoutComment(std::string_view line) {
+  bool quoted = false;
+  for (size_t i = 0; i < line.size(); ++i) {
+    const char c = line[i];
+    if (quoted && c == '\\') {
+      ++i;
+    } else if (c == '"') {
+      quoted = !quoted;
+    } else if (c == '#' && !quoted && (i == 0 || line[i - 1] == ' ' || line[i - 1] == '\t')) {
+      return line.substr(0, i);
+    }
+  }
+  return line;
+}
+
 void parseLine(std::string_view line, std::vector<ScriptEvent>& out) {
   std::string_view rest = line;
   const int64_t step = parseInteger(nextWord(rest), 1, InputScript::MAX_STEP, "the step");
@@ -197,8 +214,8 @@ std::optional<InputScript> InputScript::parse(std::string_view text, std::string
     text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
     if (line.size() > MAX_LINE_BYTES) return fail(number, "line longer than 4096 bytes");
     if (line.find('\0') != std::string_view::npos) return fail(number, "NUL byte in line");
-    line = trim(line);
-    if (line.empty() || line.front() == '#') continue;
+    line = trim(withoutComment(line));
+    if (line.empty()) continue;
     const size_t before = script.events_.size();
     try {
       parseLine(line, script.events_);

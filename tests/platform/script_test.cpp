@@ -57,6 +57,21 @@ TEST(InputScriptTest, EachEventKindExpandsToTimedInput) {
   EXPECT_FALSE(e[4].pixels);
 }
 
+TEST(InputScriptTest, TrailingCommentsEndALineButNotTheTextInQuotes) {
+  std::string error;
+  auto script = InputScript::parse(
+      "10 tap 1 2   # the \"play\" button\n"
+      "20 text \"a # b\"  # a name with a hash\n"
+      "30 key F#\n",
+      &error);
+  ASSERT_FALSE(script);  // '#' glued to a word is not a comment
+  EXPECT_EQ(error.rfind("line 3: unknown key name 'F#'", 0), 0u) << error;
+  script = InputScript::parse("10 tap 1 2   # the \"play\" button\n20 text \"a # b\"  # tail\n", &error);
+  ASSERT_TRUE(script) << error;
+  ASSERT_EQ(script->events().size(), 3u);
+  EXPECT_EQ(script->events()[2].input.text, "a # b");
+}
+
 TEST(InputScriptTest, BadLinesAreReportedWithTheirLineNumber) {
   const std::pair<std::string, std::string> cases[] = {
       {"tap 1 2", "line 1: the step must be a whole number"},
