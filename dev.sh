@@ -55,9 +55,11 @@ cmd_run() {
   if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
     exec build/src/app/kovara --local-server "$@"
   fi
+  # No display: play the new-player demo headless and keep its last frame.
   local shot="$ROOT/build/kovara-run.png"
-  build/src/app/kovara --local-server --headless --steps 300 --screenshot "$shot" "$@"
-  echo "No display: ran headless for 6 seconds; screenshot written to $shot"
+  build/src/app/kovara --local-server --headless --virtual-time --steps 800 \
+    --input-script "$ROOT/assets/demo/new-player.script" --screenshot "$shot" "$@"
+  echo "No display: played the new-player demo headless; screenshot written to $shot"
 }
 
 cmd_test() {
