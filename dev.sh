@@ -55,9 +55,11 @@ cmd_run() {
   if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
     exec build/src/app/kovara --local-server "$@"
   fi
-  # No display: play the new-player demo headless and keep its last frame.
-  local shot="$ROOT/build/kovara-run.png"
-  build/src/app/kovara --local-server --headless --virtual-time --steps 800 \
+  # No display: play the new-player demo headless, from a fresh data dir so it always starts
+  # as a new player, and keep its last frame.
+  local shot="$ROOT/build/kovara-run.png" data="$ROOT/build/demo-data"
+  rm -rf "$data"
+  build/src/app/kovara --local-server --headless --virtual-time --steps 800 --data-dir "$data" \
     --input-script "$ROOT/assets/demo/new-player.script" --screenshot "$shot" "$@"
   echo "No display: played the new-player demo headless; screenshot written to $shot"
 }
