@@ -35,6 +35,9 @@ uint32_t tileColor(int32_t flags) {
   return 0x8C6A46;
 }
 
+// How far outside the view a figure may stand and still show a part of itself or its name.
+constexpr int VIEW_MARGIN = 80;
+
 // A dark shadow keeps light names readable over the sky.
 void drawName(mGraphics& g, const std::string& name, int x, int y, uint32_t rgb) {
   if (name.empty()) return;
@@ -55,8 +58,15 @@ void GameScr::paint(mGraphics& g) {
     if (it == spriteCache.end()) it = spriteCache.emplace(path, main_.gameCanvas().loadImage(path)).first;
     return it->second && !it->second->empty() ? &*it->second : nullptr;
   };
+  // Whether something standing at (x, y) can show in the view: its figure rises above its
+  // feet and its name spreads to both sides, hence the margins.
+  auto inView = [&](int x, int y) {
+    return x >= cmx - VIEW_MARGIN && x <= cmx + canvas.w + VIEW_MARGIN && y >= cmy &&
+           y <= cmy + canvas.h + VIEW_MARGIN;
+  };
   auto figure = [&](const std::string& path, int x, int y, int w, int h, uint32_t rgb,
                     const std::string& name, uint32_t nameRgb) {
+    if (!inView(x, y)) return;
     if (const Image* img = sprite(path)) {
       g.drawImage(*img, x, y, FEET);
       h = img->getHeight();
@@ -127,6 +137,7 @@ void GameScr::paint(mGraphics& g) {
            0xFFB0B0);
   }
   for (const auto& item : vItemMap) {
+    if (!inView(item->x, item->y)) continue;
     g.setColor(0xFFD700);
     g.fillRect(item->x - 5, item->y - 10, 10, 10);
     drawName(g, item->template_ ? item->template_->name : "", item->x, item->y - 12, 0xFFFFFF);

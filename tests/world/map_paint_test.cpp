@@ -58,6 +58,11 @@ class MapPaintTest : public ::testing::Test {
     other->cx = 330;
     other->cy = 240;
     m.gameScr().vCharInMap.addElement(other);
+    auto far = std::make_shared<Char>();
+    far->cName = "Ở xa";
+    far->cx = 1400;
+    far->cy = 240;
+    m.gameScr().vCharInMap.addElement(far);
   }
 
   std::vector<std::string> texts() const {
@@ -79,6 +84,7 @@ TEST_F(MapPaintTest, ALoadedMapShowsEveryoneWithTheirNames) {
   for (const char* name : {"Rừng", "Khủng long", "Ông Gôhan", "Bạn", "Tôi"})
     EXPECT_NE(std::find(shown.begin(), shown.end(), name), shown.end()) << name;
   EXPECT_EQ(std::find(shown.begin(), shown.end(), "Xa lắm"), shown.end());  // out of view
+  EXPECT_EQ(std::find(shown.begin(), shown.end(), "Ở xa"), shown.end());    // nor drawn at all
 
   // Ground tiles are drawn in the view's row of the ground, in the ground's colour.
   const int groundY = GROUND_ROW * 24 - m.gameScr().cmy;
