@@ -1,5 +1,5 @@
 #pragma once
-// One headless variant for the map fuzz targets, created on first use and kept, with the
+// One headless variant for the fuzz targets, created on first use and kept, with the
 // log silenced so a long run does not flood the terminal.
 #include <cstdlib>
 #include <filesystem>
@@ -25,7 +25,7 @@ inline Main& variant() {
   if (!main) {
     mSystem::setLogSink([](std::string_view) {});
     auto& dir = variantDir();
-    dir = std::filesystem::temp_directory_path() / ("kvo-fuzz-maps-" + std::to_string(::getpid()));
+    dir = std::filesystem::temp_directory_path() / ("kvo-fuzz-variant-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     std::atexit([] {
       std::error_code ec;
