@@ -8,6 +8,7 @@
 #include "net/NetConfig.h"
 #include "net/NetError.h"
 #include "net/WsTransport.h"
+#include "net/support/NetSettings.h"
 #include "net/support/PeerProcess.h"
 #include "net/support/WaitUntil.h"
 #include "platform/mSystem.h"
@@ -55,18 +56,7 @@ struct Peer {
   }
 };
 
-class NetSettings : public ::testing::Test {
- protected:
-  void SetUp() override {
-    NetConfig::DatLaiMacDinh();
-    NetConfig::SetTcpHanChoKetNoiMs(5000);
-    mSystem::setLogSink([](std::string_view) {});
-  }
-  void TearDown() override {
-    mSystem::setLogSink({});
-    NetConfig::DatLaiMacDinh();
-  }
-};
+using test::NetSettings;
 
 // ---- python3-websockets, plain and TLS ----
 

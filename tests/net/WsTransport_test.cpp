@@ -9,6 +9,7 @@
 #include "net/NetConfig.h"
 #include "net/NetError.h"
 #include "net/support/Gate.h"
+#include "net/support/NetSettings.h"
 #include "net/support/RawPeer.h"
 #include "net/support/WaitUntil.h"
 #include "platform/mSystem.h"
@@ -26,17 +27,9 @@ std::vector<uint8_t> pattern(size_t n, uint8_t seed = 0) {
   return v;
 }
 
-class WsTransportTest : public ::testing::Test {
+class WsTransportTest : public test::NetSettings {
  protected:
-  void SetUp() override {
-    NetConfig::DatLaiMacDinh();
-    NetConfig::SetTcpHanChoKetNoiMs(3000);
-    mSystem::setLogSink([](std::string_view) {});
-  }
-  void TearDown() override {
-    mSystem::setLogSink({});
-    NetConfig::DatLaiMacDinh();
-  }
+  WsTransportTest() : NetSettings(3000) {}
 
   // The message Connect fails with against a peer running script ("" if it connects).
   std::string ConnectFailure(RawPeer::Script script) {
