@@ -9,11 +9,11 @@
 #include <chrono>
 #include <thread>
 
-#include "protocol/FrameDecoder.h"
-#include "protocol/Framing.h"
+#include "wire/FrameDecoder.h"
+#include "wire/Framing.h"
 #include "protocol/IMessageHandler.h"
-#include "protocol/Message.h"
-#include "protocol/Scrambler.h"
+#include "wire/Message.h"
+#include "wire/Scrambler.h"
 #include "protocol/Session_ME.h"
 // The loopback peer is test support with no library of its own.
 #include "protocol/support/LoopbackPeer.cpp"

@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "protocol/myReader.h"
-#include "protocol/myWriter.h"
+#include "wire/myReader.h"
+#include "wire/myWriter.h"
 
 namespace kvo {
 namespace {

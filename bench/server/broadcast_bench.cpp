@@ -8,9 +8,9 @@
 #include "AccountStore.h"
 #include "World.h"
 #include "platform/mSystem.h"
-#include "protocol/Framing.h"
-#include "protocol/myReader.h"
-#include "protocol/myWriter.h"
+#include "wire/Framing.h"
+#include "wire/myReader.h"
+#include "wire/myWriter.h"
 #include "server/client/LinkDriver.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "protocol/Controller.h"
-#include "protocol/Message.h"
+#include "wire/Message.h"
 #include "protocol/Service.h"
 #include "world/TileMap.h"
 #include "world/World.h"

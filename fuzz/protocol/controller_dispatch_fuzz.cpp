@@ -9,7 +9,7 @@
 #include "automation/ModFunc.h"
 #include "fuzz/world/fuzz_variant.h"
 #include "protocol/Controller.h"
-#include "protocol/Message.h"
+#include "wire/Message.h"
 #include "shell/Main.h"
 #include "world/GameScr.h"
 #include "world/World.h"

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "protocol/FrameDecoder.h"
-#include "protocol/Framing.h"
-#include "protocol/Scrambler.h"
+#include "wire/FrameDecoder.h"
+#include "wire/Framing.h"
+#include "wire/Scrambler.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;

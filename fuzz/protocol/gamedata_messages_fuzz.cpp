@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "protocol/Controller.h"
-#include "protocol/Message.h"
+#include "wire/Message.h"
 #include "fuzz/world/fuzz_variant.h"
 
 using namespace kvo;

@@ -2,7 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "protocol/Message.h"
+#include "wire/Message.h"
 
 using namespace kvo;
 

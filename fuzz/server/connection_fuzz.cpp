@@ -13,8 +13,8 @@
 #include "ClientLink.h"
 #include "World.h"
 #include "platform/mSystem.h"
-#include "protocol/FrameDecoder.h"
-#include "protocol/Framing.h"
+#include "wire/FrameDecoder.h"
+#include "wire/Framing.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "protocol/Message.h"
+#include "wire/Message.h"
 #include "shell/GameCanvas.h"
 #include "world/MapLoader.h"
 #include "world/TileMap.h"

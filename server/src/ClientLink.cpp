@@ -3,7 +3,7 @@
 #include "World.h"
 #include "WsServerHandshake.h"
 #include "net/WsFrameCodec.h"
-#include "protocol/Framing.h"
+#include "wire/Framing.h"
 
 namespace kvo::server {
 

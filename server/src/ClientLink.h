@@ -13,8 +13,8 @@
 #include "Peer.h"
 #include "ServerConfig.h"
 #include "ServerLog.h"
-#include "protocol/FrameDecoder.h"
-#include "protocol/Scrambler.h"
+#include "wire/FrameDecoder.h"
+#include "wire/Scrambler.h"
 
 namespace kvo::server {
 

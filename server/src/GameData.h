@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "protocol/Bytes.h"
+#include "wire/Bytes.h"
 #include "world/formats/GameContent.h"
 #include "world/formats/WorldData.h"
 

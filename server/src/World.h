@@ -16,7 +16,7 @@
 #include "ServerConfig.h"
 #include "ServerLog.h"
 #include "WorldMessages.h"
-#include "protocol/myReader.h"
+#include "wire/myReader.h"
 
 namespace kvo::server {
 

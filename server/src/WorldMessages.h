@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "AccountStore.h"
-#include "protocol/Bytes.h"
+#include "wire/Bytes.h"
 #include "world/formats/GameContent.h"
 #include "world/formats/WorldData.h"
 

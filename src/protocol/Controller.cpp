@@ -5,7 +5,7 @@
 
 #include "platform/mSystem.h"
 #include "protocol/Controller2.h"
-#include "protocol/Message.h"
+#include "wire/Message.h"
 #include "protocol/handlers/Handlers.h"
 #include "shell/GameCanvas.h"
 #include "shell/Main.h"

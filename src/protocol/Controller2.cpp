@@ -1,7 +1,7 @@
 #include "protocol/Controller2.h"
 
 #include "protocol/Controller.h"
-#include "protocol/Message.h"
+#include "wire/Message.h"
 
 namespace kvo {
 

@@ -8,7 +8,7 @@
 #include "platform/mSystem.h"
 #include "protocol/Controller.h"
 #include "protocol/GameDataDecode.h"
-#include "protocol/Message.h"
+#include "wire/Message.h"
 #include "protocol/Service.h"
 #include "shell/GameCanvas.h"
 #include "shell/IServerScreen.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/Image.h"
-#include "protocol/Bytes.h"
+#include "wire/Bytes.h"
 #include "protocol/GameDataDecode.h"
 #include "world/formats/GameDataTables.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "protocol/myReader.h"
+#include "wire/myReader.h"
 #include "world/ItemOptionTemplate.h"
 #include "world/ItemTemplate.h"
 #include "world/MobTemplate.h"

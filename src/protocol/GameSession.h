@@ -22,12 +22,12 @@
 
 #include "net/GiaoThucMang.h"
 #include "net/INetTransport.h"
-#include "protocol/FrameDecoder.h"
-#include "protocol/Framing.h"
+#include "wire/FrameDecoder.h"
+#include "wire/Framing.h"
 #include "protocol/IMessageHandler.h"
 #include "protocol/ISession.h"
-#include "protocol/Message.h"
-#include "protocol/Scrambler.h"
+#include "wire/Message.h"
+#include "wire/Scrambler.h"
 #include "protocol/SessionHost.h"
 #include "shell/ISessionControl.h"
 

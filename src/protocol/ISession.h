@@ -1,6 +1,6 @@
 #pragma once
 // Where requests are sent: a session queues the message and its sender thread frames it.
-#include "protocol/Message.h"
+#include "wire/Message.h"
 
 namespace kvo {
 

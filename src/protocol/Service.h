@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "protocol/Message.h"
+#include "wire/Message.h"
 #include "world/MyVector.h"
 
 namespace kvo {

@@ -8,7 +8,7 @@
 
 #include "net/GiaoThucMang.h"
 #include "net/INetTransport.h"
-#include "protocol/Framing.h"
+#include "wire/Framing.h"
 
 namespace kvo {
 

@@ -4,7 +4,7 @@
 #include "platform/Engine.h"
 #include "platform/mGraphics.h"
 #include "protocol/Controller.h"
-#include "protocol/DataInputStream.h"
+#include "wire/DataInputStream.h"
 #include "protocol/Service.h"
 #include "shell/GameCanvas.h"
 #include "shell/GameMidlet.h"

@@ -18,7 +18,7 @@
 #include <string>
 #include <string_view>
 
-#include "protocol/Bytes.h"
+#include "wire/Bytes.h"
 #include "storage/PreferenceSource.h"
 #include "storage/SecureKeyStore.h"
 

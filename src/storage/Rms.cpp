@@ -1,8 +1,8 @@
 #include "storage/Rms.h"
 
 #include "platform/mSystem.h"
-#include "protocol/myReader.h"
-#include "protocol/myWriter.h"
+#include "wire/myReader.h"
+#include "wire/myWriter.h"
 #include "storage/RecordNames.h"
 
 namespace kvo {

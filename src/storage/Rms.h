@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "protocol/Bytes.h"
+#include "wire/Bytes.h"
 #include "storage/KhoDuLieu.h"
 
 namespace kvo {

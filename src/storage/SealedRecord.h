@@ -12,7 +12,7 @@
 #include <optional>
 #include <string_view>
 
-#include "protocol/Bytes.h"
+#include "wire/Bytes.h"
 #include "storage/SecureKeyStore.h"
 
 namespace kvo::SealedRecord {

@@ -3,7 +3,7 @@
 #include "protocol/Controller.h"
 #include "protocol/DispatchTable.h"
 #include "protocol/GameData.h"
-#include "protocol/Message.h"
+#include "wire/Message.h"
 #include "shell/Main.h"
 #include "world/MapLoader.h"
 #include "world/TransportScr.h"

@@ -9,7 +9,7 @@
 #include "platform/mGraphics.h"
 #include "platform/mSystem.h"
 #include "protocol/GameData.h"
-#include "protocol/Message.h"
+#include "wire/Message.h"
 #include "protocol/Service.h"
 #include "shell/GameCanvas.h"
 #include "shell/Main.h"

@@ -3,7 +3,7 @@
 #include "platform/mGraphics.h"
 #include "platform/mSystem.h"
 #include "protocol/Controller.h"
-#include "protocol/Message.h"
+#include "wire/Message.h"
 #include "protocol/Service.h"
 #include "shell/Command.h"
 #include "shell/GameCanvas.h"

@@ -8,7 +8,7 @@
 #include "protocol/Controller.h"
 #include "protocol/GameData.h"
 #include "protocol/Service.h"
-#include "protocol/myWriter.h"
+#include "wire/myWriter.h"
 #include "storage/Rms.h"
 #include "world/GameScr.h"
 #include "world/TileMap.h"

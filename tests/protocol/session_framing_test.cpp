@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <new>
 
-#include "protocol/FrameDecoder.h"
-#include "protocol/Framing.h"
-#include "protocol/Scrambler.h"
+#include "wire/FrameDecoder.h"
+#include "wire/Framing.h"
+#include "wire/Scrambler.h"
 
 namespace {
 // Largest single allocation made while `trackAllocations` is set.

@@ -4,7 +4,7 @@
 
 #include "AccountStore.h"
 #include "World.h"
-#include "protocol/Framing.h"
+#include "wire/Framing.h"
 #include "server/client/LinkDriver.h"
 #include "server/client/ServerFixture.h"
 

@@ -7,7 +7,7 @@
 
 #include "protocol/ISession.h"
 #include "protocol/Service.h"
-#include "protocol/myReader.h"
+#include "wire/myReader.h"
 #include "shell/CreateCharScr.h"
 #include "shell/GameCanvas.h"
 #include "shell/LoginScr.h"

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "protocol/ISession.h"
-#include "protocol/Message.h"
-#include "protocol/myWriter.h"
+#include "wire/Message.h"
+#include "wire/myWriter.h"
 
 namespace kvo::test {
 

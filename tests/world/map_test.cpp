@@ -8,7 +8,7 @@
 
 #include "protocol/Controller.h"
 #include "protocol/Service.h"
-#include "protocol/myWriter.h"
+#include "wire/myWriter.h"
 #include "shell/Command.h"
 #include "shell/GameCanvas.h"
 #include "world/BgItem.h"

@@ -4,7 +4,7 @@
 
 #include "protocol/Controller.h"
 #include "protocol/Service.h"
-#include "protocol/myWriter.h"
+#include "wire/myWriter.h"
 #include "shell/GameCanvas.h"
 #include "world/TransportScr.h"
 #include "world/World.h"

@@ -10,7 +10,7 @@
 #include "platform/mSystem.h"
 #include "protocol/Controller.h"
 #include "protocol/Service.h"
-#include "protocol/myReader.h"
+#include "wire/myReader.h"
 #include "shell/GameCanvas.h"
 #include "shell/Main.h"
 #include "world/GameScr.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "protocol/Controller.h"
-#include "protocol/Message.h"
+#include "wire/Message.h"
 #include "protocol/Service.h"
 #include "protocol/handlers/ServerUi.h"
 #include "shell/Main.h"

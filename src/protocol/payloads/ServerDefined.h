@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "protocol/myReader.h"
-#include "protocol/myWriter.h"
+#include "wire/myReader.h"
+#include "wire/myWriter.h"
 
 namespace kvo::payloads {
 

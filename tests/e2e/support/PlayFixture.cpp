@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <stdexcept>
 #include <thread>
 #include <typeinfo>
 
@@ -57,7 +58,17 @@ void PlayFixture::TearDown() {
 }
 
 void PlayFixture::startServer() {
-  ports = server.start(serverConfig);
+  // A restart binds the ports of the first start again; until then another test's socket may
+  // hold one of them for a moment (ephemeral ports are shared by every test on the machine).
+  for (int attempt = 0;; ++attempt) {
+    try {
+      ports = server.start(serverConfig);
+      break;
+    } catch (const std::exception&) {
+      if (serverConfig.tcpPort == 0 || attempt >= 50) throw;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+  }
   // A restart keeps the same ports, as a real server would.
   serverConfig.tcpPort = ports.tcp;
   serverConfig.wsPort = ports.ws;

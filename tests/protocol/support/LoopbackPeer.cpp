@@ -9,7 +9,7 @@
 
 #include <stdexcept>
 
-#include "protocol/FrameDecoder.h"
+#include "wire/FrameDecoder.h"
 
 namespace kvo::test {
 

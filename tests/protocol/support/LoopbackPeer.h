@@ -14,8 +14,8 @@
 #include <thread>
 #include <vector>
 
-#include "protocol/Framing.h"
-#include "protocol/Scrambler.h"
+#include "wire/Framing.h"
+#include "wire/Scrambler.h"
 
 namespace kvo::test {
 

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "protocol/Framing.h"
+#include "wire/Framing.h"
 #include "protocol/IMessageHandler.h"
-#include "protocol/Message.h"
-#include "protocol/Scrambler.h"
+#include "wire/Message.h"
+#include "wire/Scrambler.h"
 
 namespace kvo::test {
 

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "protocol/Framing.h"
+#include "wire/Framing.h"
 
 namespace kvo::test {
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "ClientLink.h"
-#include "protocol/FrameDecoder.h"
-#include "protocol/Scrambler.h"
+#include "wire/FrameDecoder.h"
+#include "wire/Scrambler.h"
 
 namespace kvo::test {
 

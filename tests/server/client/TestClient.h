@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "protocol/Bytes.h"
-#include "protocol/FrameDecoder.h"
-#include "protocol/Framing.h"
-#include "protocol/Scrambler.h"
-#include "protocol/myReader.h"
-#include "protocol/myWriter.h"
+#include "wire/Bytes.h"
+#include "wire/FrameDecoder.h"
+#include "wire/Framing.h"
+#include "wire/Scrambler.h"
+#include "wire/myReader.h"
+#include "wire/myWriter.h"
 
 namespace kvo::test {
 

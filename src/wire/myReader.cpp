@@ -1,8 +1,8 @@
-#include "protocol/myReader.h"
+#include "wire/myReader.h"
 
 #include <climits>
 
-#include "protocol/Utf8.h"
+#include "wire/Utf8.h"
 
 namespace kvo {
 

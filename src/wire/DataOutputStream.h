@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "protocol/Bytes.h"
-#include "protocol/myWriter.h"
+#include "wire/Bytes.h"
+#include "wire/myWriter.h"
 
 namespace kvo {
 

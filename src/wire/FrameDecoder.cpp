@@ -1,4 +1,4 @@
-#include "protocol/FrameDecoder.h"
+#include "wire/FrameDecoder.h"
 
 #include <algorithm>
 #include <string>

@@ -1,4 +1,4 @@
-#include "protocol/myWriter.h"
+#include "wire/myWriter.h"
 
 #include <climits>
 #include <cstring>

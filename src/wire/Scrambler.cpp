@@ -1,4 +1,4 @@
-#include "protocol/Scrambler.h"
+#include "wire/Scrambler.h"
 
 #include <stdexcept>
 #include <string>

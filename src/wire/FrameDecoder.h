@@ -10,8 +10,8 @@
 #include <span>
 #include <vector>
 
-#include "protocol/Framing.h"
-#include "protocol/Scrambler.h"
+#include "wire/Framing.h"
+#include "wire/Scrambler.h"
 
 namespace kvo {
 

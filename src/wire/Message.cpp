@@ -1,4 +1,4 @@
-#include "protocol/Message.h"
+#include "wire/Message.h"
 
 namespace kvo {
 

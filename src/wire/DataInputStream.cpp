@@ -1,4 +1,4 @@
-#include "protocol/DataInputStream.h"
+#include "wire/DataInputStream.h"
 
 #include <fstream>
 #include <system_error>

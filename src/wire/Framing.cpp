@@ -1,4 +1,4 @@
-#include "protocol/Framing.h"
+#include "wire/Framing.h"
 
 namespace kvo {
 namespace {

@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-#include "protocol/Scrambler.h"
+#include "wire/Scrambler.h"
 
 namespace kvo {
 

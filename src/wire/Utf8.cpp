@@ -1,4 +1,4 @@
-#include "protocol/Utf8.h"
+#include "wire/Utf8.h"
 
 namespace kvo {
 

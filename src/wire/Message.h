@@ -10,9 +10,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "protocol/Bytes.h"
-#include "protocol/myReader.h"
-#include "protocol/myWriter.h"
+#include "wire/Bytes.h"
+#include "wire/myReader.h"
+#include "wire/myWriter.h"
 
 namespace kvo {
 

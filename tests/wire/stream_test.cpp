@@ -3,9 +3,9 @@
 #include <fstream>
 #include <functional>
 
-#include "protocol/DataInputStream.h"
-#include "protocol/DataOutputStream.h"
-#include "protocol/Message.h"
+#include "wire/DataInputStream.h"
+#include "wire/DataOutputStream.h"
+#include "wire/Message.h"
 
 namespace kvo {
 namespace {

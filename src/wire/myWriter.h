@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "protocol/Bytes.h"
+#include "wire/Bytes.h"
 
 namespace kvo {
 

@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <string>
 
-#include "protocol/Bytes.h"
+#include "wire/Bytes.h"
 
 namespace kvo {
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <string_view>
 
-#include "protocol/Bytes.h"
-#include "protocol/myReader.h"
+#include "wire/Bytes.h"
+#include "wire/myReader.h"
 
 namespace kvo {
 
