@@ -3,6 +3,7 @@
 #include <string>
 
 #include "automation/ModFunc.h"
+#include "platform/Text.h"
 #include "automation/PickMob.h"
 #include "protocol/Controller.h"
 #include "shell/Main.h"
@@ -12,23 +13,17 @@ namespace kvo {
 
 namespace {
 
-std::string trim(const std::string& s) {
-  size_t b = s.find_first_not_of(" \t");
-  size_t e = s.find_last_not_of(" \t");
-  return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
-}
-
 // The intrinsic's name: the text before "+" or before "dưới ", trimmed; empty when neither.
 std::string intrinsicName(const std::string& info, size_t* valueFrom) {
   size_t plus = info.find('+');
   if (plus != std::string::npos) {
     *valueFrom = plus + 1;
-    return trim(info.substr(0, plus));
+    return std::string(trim(std::string_view(info).substr(0, plus)));
   }
   size_t under = info.find("dưới ");
   if (under != std::string::npos) {
     *valueFrom = under + std::string("dưới ").size();
-    return trim(info.substr(0, under));
+    return std::string(trim(std::string_view(info).substr(0, under)));
   }
   return {};
 }
@@ -48,7 +43,7 @@ void ModFunc::CheckAutoIntrinsic(const std::string& info) {
   std::string name = intrinsicName(info, &valueFrom);
   if (name.empty() || name != watchedIntrinsic) return;
   size_t pct = info.find('%', valueFrom);
-  std::string digits = trim(info.substr(valueFrom, pct == std::string::npos ? std::string::npos : pct - valueFrom));
+  std::string digits(trim(std::string_view(info).substr(valueFrom, pct == std::string::npos ? std::string::npos : pct - valueFrom)));
   char* end = nullptr;
   long value = std::strtol(digits.c_str(), &end, 10);
   if (digits.empty() || end == digits.c_str() || value < paramIntrinsic) return;

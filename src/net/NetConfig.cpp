@@ -4,6 +4,8 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/Text.h"
+
 namespace kvo {
 
 namespace {
@@ -33,13 +35,6 @@ struct State {
 
 State& state() {
   static State s;
-  return s;
-}
-
-std::string_view trim(std::string_view s) {
-  const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; };
-  while (!s.empty() && isSpace(s.front())) s.remove_prefix(1);
-  while (!s.empty() && isSpace(s.back())) s.remove_suffix(1);
   return s;
 }
 

@@ -9,6 +9,7 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/LoopEngine.h"
+#include "platform/Text.h"
 
 namespace kvo {
 namespace {
@@ -21,12 +22,6 @@ class LineError {
  private:
   std::string what_;
 };
-
-std::string_view trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
-  return s;
-}
 
 std::string_view nextWord(std::string_view& rest) {
   rest = trim(rest);

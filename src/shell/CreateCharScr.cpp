@@ -11,18 +11,11 @@
 #include "shell/Main.h"
 #include "shell/Paint.h"
 #include "shell/ServerListScreen.h"
-#include "shell/Utf8Chars.h"
+#include "platform/Text.h"
 #include "text/mResources.h"
 
 namespace kvo {
 namespace {
-
-std::string trim(std::string_view s) {
-  const size_t b = s.find_first_not_of(" \t\r\n");
-  if (b == std::string_view::npos) return {};
-  const size_t e = s.find_last_not_of(" \t\r\n");
-  return std::string(s.substr(b, e - b + 1));
-}
 
 }  // namespace
 
@@ -100,7 +93,7 @@ void CreateCharScr::perform(int32_t idAction, const std::any& p) {
   GameCanvas& c = main_.gameCanvas();
   switch (idAction) {
     case CREATE: {
-      const std::string name = trim(tAddName.getText());
+      const std::string name = std::string(trim(tAddName.getText()));
       if (auto refusal = nameRefusal(name)) {
         c.startOKDlg(*refusal);
         return;

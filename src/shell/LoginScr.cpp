@@ -24,7 +24,7 @@
 #include "shell/MsgDlg.h"
 #include "shell/Paint.h"
 #include "shell/ServerListScreen.h"
-#include "shell/Utf8Chars.h"
+#include "platform/Text.h"
 #include "storage/RecordNames.h"
 #include "storage/Rms.h"
 #include "text/mResources.h"
@@ -34,13 +34,6 @@ namespace kvo {
 namespace {
 
 constexpr int32_t FIELD_W = 170;
-
-std::string trim(std::string_view s) {
-  const size_t b = s.find_first_not_of(" \t\r\n");
-  if (b == std::string_view::npos) return {};
-  const size_t e = s.find_last_not_of(" \t\r\n");
-  return std::string(s.substr(b, e - b + 1));
-}
 
 bool allDigits(std::string_view s) {
   return !s.empty() && std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isdigit(c) != 0; });
@@ -160,8 +153,8 @@ void LoginScr::doLogin() {
 }
 
 void LoginScr::typedLogin() {
-  const std::string user = trim(tfUser.getText());
-  const std::string pass = trim(tfPass.getText());
+  const std::string user = std::string(trim(tfUser.getText()));
+  const std::string pass = std::string(trim(tfPass.getText()));
   if (user.empty()) return showOk("Bạn chưa nhập email hoặc số di động.");
   if (pass.empty()) return showOk("Bạn chưa nhập mật khẩu");
   Rms& rms = main_.rms();
@@ -231,8 +224,8 @@ void LoginScr::actRegisterLeft() {
 }
 
 void LoginScr::doRegister() {
-  const std::string user = trim(tfUser.getText());
-  const std::string pass = trim(tfPass.getText());
+  const std::string user = std::string(trim(tfUser.getText()));
+  const std::string pass = std::string(trim(tfPass.getText()));
   if (user.empty()) return showOk("Bạn chưa nhập email hoặc số di động.");
   if (pass.empty()) return showOk("Bạn chưa nhập mật khẩu");
   if (Utf8Chars::count(user) <= 4) return showOk("Tên tài khoản phải nhiều hơn 5 ký tự");
@@ -263,7 +256,7 @@ void LoginScr::doRegister(const std::string& user) {
   c.startWaitDlg("Đang kết nối");
   c.connect();
   c.startWaitDlg("Đang đăng ký");
-  const std::string pass = trim(tfPass.getText());
+  const std::string pass = std::string(trim(tfPass.getText()));
   passRe = pass;
   main_.service().requestRegister(user, pass, guestRecord(RecordNames::userAo),
                                   guestRecord(RecordNames::passAo), main_.midlet()->VERSION);
@@ -306,7 +299,7 @@ void LoginScr::perform(int32_t idAction, const std::any& p) {
       break;
     case CONFIRM_REGISTER:
       c.endDlg();
-      doRegister(tfUser.getText().empty() ? std::string() : trim(tfUser.getText()));
+      doRegister(tfUser.getText().empty() ? std::string() : std::string(trim(tfUser.getText())));
       break;
     case MENU_REGISTER:
       actRegister();

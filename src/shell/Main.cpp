@@ -46,7 +46,9 @@ Main::Main(const VariantInfo& info, Engine& engine, Management* management)
       engine_(engine),
       ownManagement_(management == nullptr ? makeOwnManagement(engine, info.tab) : nullptr),
       management_(management == nullptr ? ownManagement_.get() : management),
-      resources_(std::make_unique<mResources>(*this)),
+      resources_(std::make_unique<mResources>(mResources::Host{
+          [this] { return this->management().LinkWeb; }, [this] { return gameCanvas().clientType; },
+          [this] { gameCanvas().isLoadRes = true; }})),
       gameCanvas_(std::make_unique<GameCanvas>(*this)),
       nutCuuHo_(std::make_unique<NutCuuHo>(*this)),
       session_(std::make_unique<OfflineSession>()),

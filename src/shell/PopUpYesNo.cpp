@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/Text.h"
 #include "platform/mGraphics.h"
 #include "platform/mSystem.h"
 #include "shell/Command.h"
@@ -13,12 +14,6 @@
 
 namespace kvo {
 namespace {
-
-int32_t countCharacters(const std::string& utf8) {
-  int32_t n = 0;
-  for (unsigned char c : utf8) n += (c & 0xC0) != 0x80;
-  return n;
-}
 
 void useButtonArt(Main& main, Command& cmd) {
   const GameCanvas& c = main.gameCanvas();
@@ -42,7 +37,7 @@ void PopUpYesNo::setPopUp(const std::string& text, std::shared_ptr<Command> yes,
     if (cmd != nullptr) useButtonArt(main_, *cmd);
   }
   last = mSystem::currentTimeMillis();
-  const int32_t length = countCharacters(text);
+  const auto length = static_cast<int32_t>(Utf8Chars::count(text));
   dem = length < SHORT_TEXT ? 15 : length / 3;
   scrollX = 0;
 }

@@ -2,15 +2,10 @@
 
 #include <charconv>
 
+#include "platform/Text.h"
+
 namespace kvo::ServerList {
 namespace {
-
-std::string_view trim(std::string_view s, std::string_view chars = " \t\r\n") {
-  const size_t b = s.find_first_not_of(chars);
-  if (b == std::string_view::npos) return {};
-  const size_t e = s.find_last_not_of(chars);
-  return s.substr(b, e - b + 1);
-}
 
 std::vector<std::string_view> split(std::string_view s, std::string_view sep) {
   std::vector<std::string_view> out;

@@ -18,7 +18,7 @@
 #include "shell/Paint.h"
 #include "shell/ServerScr.h"
 #include "shell/SplashScr.h"
-#include "shell/Utf8Chars.h"
+#include "platform/Text.h"
 #include "protocol/Service.h"
 #include "storage/RecordNames.h"
 #include "storage/Rms.h"

@@ -5,7 +5,7 @@
 #include "shell/Fonts.h"
 #include "shell/GameCanvas.h"
 #include "shell/Main.h"
-#include "shell/Utf8Chars.h"
+#include "platform/Text.h"
 
 namespace kvo {
 namespace {

@@ -18,7 +18,7 @@
 #include <string>
 #include <string_view>
 
-#include "wire/Bytes.h"
+#include "platform/ByteArray.h"
 #include "storage/PreferenceSource.h"
 #include "storage/SecureKeyStore.h"
 

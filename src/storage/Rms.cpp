@@ -1,11 +1,44 @@
 #include "storage/Rms.h"
 
 #include "platform/mSystem.h"
-#include "wire/myReader.h"
-#include "wire/myWriter.h"
+#include "platform/Text.h"
 #include "storage/RecordNames.h"
 
 namespace kvo {
+namespace {
+
+// The string form of a record: the byte count as a big-endian 16-bit number (cut to its
+// low 16 bits, as the stream writer does), then the UTF-8 bytes.
+ByteArray stringRecord(std::string_view text) {
+  ByteArray out;
+  out.reserve(text.size() + 2);
+  const auto n = static_cast<uint16_t>(text.size());
+  out.push_back(static_cast<int8_t>(n >> 8));
+  out.push_back(static_cast<int8_t>(n & 0xFF));
+  out.insert(out.end(), text.begin(), text.end());
+  return out;
+}
+
+// Reads the string form back; a malformed sequence becomes U+FFFD, a record too short for
+// its count (or with a negative one) is refused.
+std::optional<std::string> stringOfRecord(const ByteArray& bytes, std::string& error) {
+  if (bytes.size() < 2) {
+    error = "out of range";
+    return std::nullopt;
+  }
+  const auto count = static_cast<int16_t>((static_cast<uint8_t>(bytes[0]) << 8) | static_cast<uint8_t>(bytes[1]));
+  if (count < 0) {
+    error = "negative string length " + std::to_string(count);
+    return std::nullopt;
+  }
+  if (static_cast<size_t>(count) > bytes.size() - 2) {
+    error = "string length " + std::to_string(count) + " past the record's " + std::to_string(bytes.size()) + " bytes";
+    return std::nullopt;
+  }
+  return utf8WithReplacement(bytes.data() + 2, static_cast<size_t>(count));
+}
+
+}  // namespace
 
 Rms::Rms(std::string suffix, std::shared_ptr<KhoDuLieu> kho)
     : suffix_(std::move(suffix)), kho_(std::move(kho)) {}
@@ -29,9 +62,7 @@ OptionalBytes Rms::loadRMS(std::string_view filename) {
 
 bool Rms::saveRMSString(std::string_view filename, std::string_view data) {
   try {
-    myWriter w(static_cast<int>(std::min<size_t>(data.size() + 2, 1 << 20)));
-    w.writeUTF(data);
-    return saveRMS(filename, w.getData().value_or(ByteArray{}));
+    return saveRMS(filename, stringRecord(data));
   } catch (const std::exception& e) {
     mSystem::log("saveRMSString " + std::string(filename) + ": " + e.what());
     return false;
@@ -41,13 +72,10 @@ bool Rms::saveRMSString(std::string_view filename, std::string_view data) {
 std::optional<std::string> Rms::loadRMSString(std::string_view fileName) {
   auto bytes = loadRMS(fileName);
   if (!bytes) return std::nullopt;
-  try {
-    myReader r(std::move(*bytes));
-    return r.readUTF();
-  } catch (const std::exception& e) {
-    mSystem::log("loadRMSString " + std::string(fileName) + ": " + e.what());
-    return std::nullopt;
-  }
+  std::string error;
+  if (auto text = stringOfRecord(*bytes, error)) return text;
+  mSystem::log("loadRMSString " + std::string(fileName) + ": " + error);
+  return std::nullopt;
 }
 
 bool Rms::saveRMSInt(std::string_view file, int x) {

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "wire/Bytes.h"
+#include "platform/ByteArray.h"
 #include "storage/KhoDuLieu.h"
 
 namespace kvo {

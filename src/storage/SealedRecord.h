@@ -12,7 +12,7 @@
 #include <optional>
 #include <string_view>
 
-#include "wire/Bytes.h"
+#include "platform/ByteArray.h"
 #include "storage/SecureKeyStore.h"
 
 namespace kvo::SealedRecord {

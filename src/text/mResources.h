@@ -2,22 +2,30 @@
 // Every text the interface shows, one table per variant. All fields stay empty until T1::load
 // fills them, which happens once a server has been chosen.
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kvo {
-
-class Main;
 
 class mResources {
  public:
   using Texts = std::vector<std::string>;
   using TextTable = std::vector<Texts>;
 
-  mResources() = default;  // a table on its own, filled through T1::load
-  explicit mResources(Main& main) : main_(&main) {}
+  // What the variant gives the table: the few texts that are not fixed, and who hears that
+  // it was (re)filled. Every member may stay empty.
+  struct Host {
+    std::function<std::string()> linkWeb;  // the operator's web site
+    std::function<int()> clientType;       // 7 selects the second set of race names
+    std::function<void()> loaded;
+  };
 
-  // Records the server's language and (re)fills the table; marks the canvas's texts loaded.
+  mResources() = default;  // a table on its own, filled through T1::load
+  explicit mResources(Host host) : host_(std::move(host)) {}
+
+  // Records the server's language and (re)fills the table, then tells the host.
   void loadLanguague(int newLanguage);
 
   int8_t language = 0;
@@ -51,7 +59,7 @@ class mResources {
   Texts btnChangeServer, btnDeleteData;
 
  private:
-  Main* main_ = nullptr;
+  Host host_;
 };
 
 }  // namespace kvo

@@ -2,7 +2,7 @@
 
 #include <climits>
 
-#include "wire/Utf8.h"
+#include "platform/Text.h"
 
 namespace kvo {
 

@@ -4,6 +4,8 @@
 
 #include "storage/RecordNames.h"
 #include "storage/support/StoreFixture.h"
+#include "wire/myReader.h"
+#include "wire/myWriter.h"
 
 namespace kvo {
 namespace {
@@ -53,6 +55,20 @@ TEST_F(RmsTest, TextRecordsUseTheStreamEncoding) {
   ASSERT_TRUE(rms1->saveRMSString("t", ""));
   EXPECT_EQ(rms1->loadRMSString("t"), "");
   EXPECT_FALSE(rms1->loadRMSString("absent"));
+}
+
+// The record store writes its text records itself; they must stay byte for byte what the
+// message streams write and read, records written before included.
+TEST_F(RmsTest, TextRecordsMatchTheStreamsByteForByte) {
+  const std::string cases[] = {"", "ab", "Vũ trụ 1", std::string("a\xFF\xC3", 3), std::string(70000, 'x')};
+  for (const std::string& text : cases) {
+    myWriter w;
+    w.writeUTF(text);
+    ASSERT_TRUE(rms1->saveRMSString("t", text));
+    EXPECT_EQ(rms1->loadRMS("t"), w.getData().value_or(ByteArray{})) << text.size();
+    myReader r(*rms1->loadRMS("t"));
+    EXPECT_EQ(rms1->loadRMSString("t"), r.readUTF()) << text.size();
+  }
 }
 
 TEST_F(RmsTest, DamagedTextRecordReadsAsAbsent) {

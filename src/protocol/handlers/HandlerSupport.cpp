@@ -164,11 +164,4 @@ std::string signedAmount(const char* sign, int64_t amount) {
   return s;
 }
 
-size_t utf8Length(const std::string& s) {
-  return static_cast<size_t>(std::count_if(s.begin(), s.end(), [](char ch) {
-    return (static_cast<unsigned char>(ch) & 0xC0) != 0x80;
-  }));
-}
-
-
 }  // namespace kvo::handlers

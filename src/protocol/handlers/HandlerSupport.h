@@ -48,8 +48,6 @@ void showOk(Controller& c, const std::string& text);
 void closeDialog(Controller& c);
 // "+12", "-5": a sign and an amount, as floating texts show them.
 std::string signedAmount(const char* sign, int64_t amount);
-// Number of characters (code points) of a UTF-8 text.
-size_t utf8Length(const std::string& s);
 // Turns `ch` to face (x, y).
 inline void faceTo(Char& ch, int32_t x) { ch.cdir = x < ch.cx ? -1 : 1; }
 

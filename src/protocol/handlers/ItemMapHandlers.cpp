@@ -1,4 +1,5 @@
 // Items on the ground: placed, dropped, picked up and removed.
+#include "platform/Text.h"
 #include "platform/mSystem.h"
 #include "protocol/handlers/HandlerSupport.h"
 #include "protocol/handlers/Handlers.h"
@@ -102,7 +103,7 @@ void itemPickedByMe(Controller& c, Message& msg) {
   }
   if (!text.empty()) {
     // A one-character text is a server marker, not for the player.
-    if (utf8Length(text) == 1) {
+    if (Utf8Chars::count(text) == 1) {
       mSystem::log("-20 pick-up text: " + text);
       return;
     }
