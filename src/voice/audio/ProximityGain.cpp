@@ -1,0 +1,30 @@
+#include "voice/audio/ProximityGain.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kvo::audio {
+
+float gainAtDistance(float d) {
+  if (d <= kFullVolumeDistance) return 1.0f;
+  if (d <= kHalfVolumeDistance) {
+    return 1.0f - 0.5f * std::min(1.0f, (d - kFullVolumeDistance) /
+                                            (kHalfVolumeDistance - kFullVolumeDistance));
+  }
+  if (d <= kHearingDistance) {
+    return 0.5f - 0.5f * std::min(1.0f, (d - kHalfVolumeDistance) /
+                                            (kHearingDistance - kHalfVolumeDistance));
+  }
+  return 0.0f;
+}
+
+float proximityGain(int32_t ownX, int32_t ownY, int32_t otherX, int32_t otherY) {
+  // 64-bit: positions far apart must not wrap into a small distance.
+  const int64_t dx = static_cast<int64_t>(ownX) - otherX;
+  const int64_t dy = static_cast<int64_t>(ownY) - otherY;
+  return gainAtDistance(std::sqrt(static_cast<float>(dx * dx + dy * dy)));
+}
+
+bool gainWorthSending(float sent, float next) { return std::fabs(next - sent) >= kGainResendStep; }
+
+}  // namespace kvo::audio
