@@ -6,7 +6,7 @@ ROOT=$(pwd)
 
 BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev
   fonts-dejavu-core libssl-dev libicu-dev googletest libgtest-dev libgmock-dev libbenchmark-dev
-  nlohmann-json3-dev)
+  nlohmann-json3-dev libopus-dev libspeexdsp-dev)
 TEST_PACKAGES=(python3 python3-websockets nodejs node-ws openssl)
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 
