@@ -19,10 +19,10 @@ float gainAtDistance(float d) {
 }
 
 float proximityGain(int32_t ownX, int32_t ownY, int32_t otherX, int32_t otherY) {
-  // 64-bit: positions far apart must not wrap into a small distance.
-  const int64_t dx = static_cast<int64_t>(ownX) - otherX;
-  const int64_t dy = static_cast<int64_t>(ownY) - otherY;
-  return gainAtDistance(std::sqrt(static_cast<float>(dx * dx + dy * dy)));
+  // In floating point: positions far apart must not wrap around into a small distance.
+  const double dx = static_cast<double>(ownX) - otherX;
+  const double dy = static_cast<double>(ownY) - otherY;
+  return gainAtDistance(static_cast<float>(std::sqrt(dx * dx + dy * dy)));
 }
 
 bool gainWorthSending(float sent, float next) { return std::fabs(next - sent) >= kGainResendStep; }
