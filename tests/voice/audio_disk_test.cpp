@@ -2,7 +2,7 @@
 // one, in real time. A beep goes in, is encoded, comes back as a participant's voice and is
 // written out, all through the one output device.
 #include <gtest/gtest.h>
-#include <stdlib.h>
+#include <stdlib.h>  // setenv
 
 #include <chrono>
 #include <cstring>
@@ -12,6 +12,7 @@
 
 #include "voice/audio/AudioEngine.h"
 #include "voice/audio/SdlAudioHost.h"
+#include "platform/support/TempDir.h"
 #include "voice/support/AudioSignals.h"
 
 namespace kvo::test {
@@ -30,9 +31,6 @@ std::vector<float> readRaw(const fs::path& path) {
 class DiskAudio : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/kvo-disk-audio-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir = pattern;
     const auto input = beeps(440.0, 3.0, 0.3f);
     std::ofstream(dir / "mic.raw", std::ios::binary)
         .write(reinterpret_cast<const char*>(input.data()), input.size() * sizeof(float));
@@ -40,8 +38,7 @@ class DiskAudio : public ::testing::Test {
     setenv("SDL_DISKAUDIOFILEIN", (dir / "mic.raw").c_str(), 1);
     setenv("SDL_DISKAUDIOFILE", (dir / "speaker.raw").c_str(), 1);
   }
-  void TearDown() override { fs::remove_all(dir); }
-  fs::path dir;
+  TempDir dir;
 };
 
 TEST_F(DiskAudio, MicrophoneToSpeakerThroughTheCodecAndTheMixer) {

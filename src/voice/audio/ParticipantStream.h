@@ -30,6 +30,8 @@ class ParticipantStream {
   bool render(Frame& out);
 
   StreamBlock blocked() const { return blocked_; }
+  // Nothing queued or playing: a reset would change nothing audible.
+  bool idle() const { return !jitter_.playing() && jitter_.queued() == 0; }
   // The last rendered frame held speech that actually arrived (not concealment).
   bool audible() const { return audible_; }
 

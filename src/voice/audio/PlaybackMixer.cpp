@@ -130,7 +130,7 @@ void PlaybackMixer::mixParticipant(Slot& slot, Frame& mix, Frame& scratch) {
     }
   }
   if (!receiving) {
-    if (id != 0) slot.stream.reset();  // start afresh when receiving comes back
+    if (id != 0 && !slot.stream.idle()) slot.stream.reset();  // afresh when receiving is back
     return;
   }
   const bool played = slot.stream.render(scratch);
