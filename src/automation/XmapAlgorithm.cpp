@@ -1,6 +1,7 @@
 #include "automation/XmapAlgorithm.h"
 
 #include <algorithm>
+#include <cstdint>
 
 // Why breadth-first layers give the exhaustive walk's answer.
 //
@@ -35,8 +36,14 @@ class DenseGraph {
  public:
   DenseGraph(const LinkMaps& graph, int endId) {
     ids_.reserve(graph.size() + 1);
-    for (const auto& entry : graph) ids_.push_back(entry.first);
+    std::vector<const std::vector<MapNext>*> links;
+    links.reserve(graph.size());
+    for (const auto& [id, list] : graph) {
+      ids_.push_back(id);
+      links.push_back(&list);
+    }
     sources_ = ids_.size();
+    indexByOffset();
     end_ = indexOf(endId);
     if (end_ < 0) {
       end_ = static_cast<int>(ids_.size());
@@ -44,16 +51,14 @@ class DenseGraph {
     }
     first_.reserve(ids_.size() + 1);
     std::vector<int> seenFrom(ids_.size(), -1);
-    int from = 0;
-    for (const auto& entry : graph) {
+    for (int from = 0; from < static_cast<int>(links.size()); ++from) {
       first_.push_back(static_cast<int>(targets_.size()));
-      for (const MapNext& link : entry.second) {
+      for (const MapNext& link : *links[static_cast<size_t>(from)]) {
         const int to = indexOf(link.MapID);
         if (to < 0 || to == from || seenFrom[static_cast<size_t>(to)] == from) continue;
         seenFrom[static_cast<size_t>(to)] = from;
         targets_.push_back(to);
       }
-      ++from;
     }
     while (first_.size() <= ids_.size()) first_.push_back(static_cast<int>(targets_.size()));
   }
@@ -63,6 +68,10 @@ class DenseGraph {
   int end() const { return end_; }
   // The source node of a map, or -1.
   int source(int mapId) const {
+    if (!byOffset_.empty()) {
+      const int64_t offset = static_cast<int64_t>(mapId) - ids_.front();
+      return offset >= 0 && offset < static_cast<int64_t>(byOffset_.size()) ? byOffset_[static_cast<size_t>(offset)] : -1;
+    }
     const auto begin = ids_.begin(), stop = ids_.begin() + static_cast<long>(sources_);
     const auto found = std::lower_bound(begin, stop, mapId);
     return found != stop && *found == mapId ? static_cast<int>(found - begin) : -1;
@@ -75,6 +84,16 @@ class DenseGraph {
   }
 
  private:
+  // Map ids are small numbers close together, so a table by id usually beats a search; ids
+  // spread too far apart for one fall back to the search.
+  void indexByOffset() {
+    if (ids_.empty()) return;
+    const int64_t span = static_cast<int64_t>(ids_.back()) - ids_.front() + 1;
+    if (span > 4 * static_cast<int64_t>(ids_.size()) + 256) return;
+    byOffset_.assign(static_cast<size_t>(span), -1);
+    for (size_t node = 0; node < ids_.size(); ++node)
+      byOffset_[static_cast<size_t>(static_cast<int64_t>(ids_[node]) - ids_.front())] = static_cast<int>(node);
+  }
   int indexOf(int mapId) const {
     const int node = source(mapId);
     return node >= 0 || end_ < 0 || mapId != id(end_) ? node : end_;
@@ -83,6 +102,7 @@ class DenseGraph {
   std::vector<int> ids_;
   size_t sources_ = 0;
   int end_ = -1;
+  std::vector<int> byOffset_;  // node by map id - the smallest source id, or empty
   std::vector<int> first_, targets_;
 };
 

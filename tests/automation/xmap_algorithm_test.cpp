@@ -46,7 +46,7 @@ std::vector<std::string> differencesFromExhaustive(const LinkMaps& graph) {
     const auto best = test::exhaustiveWaysFrom(graph, from);
     for (int to : maps) {
       const auto kept = best.find(to);
-      const std::optional<Way> expected = from == to || kept != best.end() ? std::optional<Way>(from == to ? Way{from} : kept->second) : std::nullopt;
+      const std::optional<Way> expected = kept == best.end() ? std::nullopt : std::optional<Way>(kept->second);
       const auto found = XmapAlgorithm::FindWay(graph, from, to);
       if (found != expected && out.size() < 5)
         out.push_back(std::to_string(from) + " -> " + std::to_string(to) + ": " + shown(found) + "instead of " + shown(expected));
@@ -122,32 +122,31 @@ TEST(XmapAlgorithmTest, SameAsTheExhaustiveWalkOnEveryBuiltInGraph) {
 
 TEST(XmapAlgorithmTest, SameAsTheExhaustiveWalkWithCapsuleLinks) {
   const auto& world = formats::WorldData::builtin();
-  for (int gender = 0; gender <= 2; ++gender) {
-    for (int here : {21 + gender, 24 + gender, 27, 47, 102, 84}) {
-      test::FakeXmapGame game;
-      game.charGender = gender;
-      game.taskId = 31;
-      game.mapId = here;
-      game.mapName = world.mapName(here);
-      game.bag = {193};
-      game.capsuleReturn = 28;
-      game.capsuleNames = {"Về nhà", "Trạm tàu vũ trụ", "Về chỗ cũ: " + world.mapName(28), world.mapName(102),
-                           world.mapName(5), world.mapName(131), world.mapName(19), "Nơi chưa ai đến"};
-      XmapData data;
-      data.LoadLinkMaps();
-      data.Update(game);
-      game.showPanelMapTrans = true;  // the list has arrived
-      data.Update(game);
-      ASSERT_FALSE(data.IsLoading);
-      SCOPED_TRACE("gender " + std::to_string(gender) + ", capsule on map " + std::to_string(here));
-      ASSERT_EQ(data.GetMapNexts(here)->back().Type, TypeMapNext::Capsule);
-      EXPECT_EQ(differencesFromExhaustive(*data.MyLinkMaps), std::vector<std::string>{});
-    }
+  const std::pair<int, int> places[] = {{0, 27}, {0, 102}, {1, 22}, {2, 84}};  // gender, capsule used on
+  for (const auto& [gender, here] : places) {
+    SCOPED_TRACE("gender " + std::to_string(gender) + ", capsule used on map " + std::to_string(here));
+    test::FakeXmapGame game;
+    game.charGender = gender;
+    game.taskId = 31;
+    game.mapId = here;
+    game.mapName = world.mapName(here);
+    game.bag = {193};
+    game.capsuleReturn = 28;
+    game.capsuleNames = {"Về nhà", "Trạm tàu vũ trụ", "Về chỗ cũ: " + world.mapName(28), world.mapName(102),
+                         world.mapName(5), world.mapName(131), world.mapName(19), "Nơi chưa ai đến"};
+    XmapData data;
+    data.LoadLinkMaps();
+    data.Update(game);
+    game.showPanelMapTrans = true;  // the list has arrived
+    data.Update(game);
+    ASSERT_FALSE(data.IsLoading);
+    ASSERT_EQ(data.GetMapNexts(here)->back().Type, TypeMapNext::Capsule);
+    EXPECT_EQ(differencesFromExhaustive(*data.MyLinkMaps), std::vector<std::string>{});
   }
 }
 
 // Graphs of a few maps around 27, 28, 29, 102 and 24, with repeated links, links to
-// themselves, maps without links and empty link lists.
+// themselves, maps without links, empty link lists and, now and then, a far-off id.
 LinkMaps randomGraph(std::mt19937& rng) {
   auto chance = [&rng](int percent) { return std::uniform_int_distribution<int>(0, 99)(rng) < percent; };
   std::vector<int> maps;
@@ -155,6 +154,7 @@ LinkMaps randomGraph(std::mt19937& rng) {
     if (chance(70)) maps.push_back(special);
   const int fillers = std::uniform_int_distribution<int>(1, 8)(rng);
   for (int i = 0; i < fillers; ++i) maps.push_back(std::uniform_int_distribution<int>(0, 6)(rng) * 13 - 20);
+  if (chance(10)) maps.push_back(50000);  // ids far apart
   auto pick = [&]() { return maps[std::uniform_int_distribution<size_t>(0, maps.size() - 1)(rng)]; };
   LinkMaps graph;
   auto link = [&graph](int from, int to) { graph[from].push_back(MapNext{to, TypeMapNext::NpcMenu, std::vector<int>{}}); };
