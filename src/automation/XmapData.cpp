@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 
+#include "platform/Text.h"
+
 namespace kvo {
 namespace {
 
@@ -35,16 +37,9 @@ std::vector<GroupMap> travelGroups() {
   };
 }
 
-std::string_view trimmed(std::string_view text) {
-  constexpr std::string_view space = " \t\r\n\v\f";
-  const size_t first = text.find_first_not_of(space);
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(space) - first + 1);
-}
-
 // The numbers of one table line, or nothing for a blank or comment line. Throws FormatError.
 std::optional<std::vector<int>> tableNumbers(std::string_view line) {
-  line = trimmed(line);
+  line = trim(line);
   if (line.empty() || line.front() == '#') return std::nullopt;
   return formats::parseTableLine(line);
 }
@@ -217,10 +212,7 @@ int XmapData::GetIdMapFromName(std::string mapName, const XmapGame& game) const 
 int XmapData::GetIdMapFromPanelXmap(std::string_view mapName) {
   const size_t open = mapName.find('[');
   if (open == std::string_view::npos) return -1;
-  std::string_view number = mapName.substr(open + 1);
-  while (!number.empty() && number.back() == ']') number.remove_suffix(1);
-  while (!number.empty() && number.front() == ']') number.remove_prefix(1);
-  number = trimmed(number);
+  const std::string_view number = trim(trim(mapName.substr(open + 1), "]"));
   int id = -1;
   const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), id);
   return number.empty() || ec != std::errc() || end != number.data() + number.size() ? -1 : id;
