@@ -89,14 +89,15 @@ const std::vector<MapNext>* XmapData::GetMapNexts(int idMap) const {
   return found == MyLinkMaps->end() ? nullptr : &found->second;
 }
 
-void XmapData::AddKeyLinkMaps(int idMap) {
+std::vector<MapNext>& XmapData::linksOf(int idMap) {
   if (!MyLinkMaps) MyLinkMaps.emplace();
-  (*MyLinkMaps)[idMap];
+  return (*MyLinkMaps)[idMap];
 }
 
+void XmapData::AddKeyLinkMaps(int idMap) { linksOf(idMap); }
+
 void XmapData::LoadLinkMap(int idMapStart, int idMapNext, TypeMapNext type, std::optional<std::vector<int>> info) {
-  AddKeyLinkMaps(idMapStart);
-  (*MyLinkMaps)[idMapStart].push_back(MapNext{idMapNext, type, std::move(info)});
+  linksOf(idMapStart).push_back(MapNext{idMapNext, type, std::move(info)});
 }
 
 std::vector<std::string> XmapData::LoadLinkMapBase(int gender, int taskId) {

@@ -72,6 +72,8 @@ class XmapData {
   void RemoveMapsHomeInGroupMaps(int gender);
   bool CanUseCapsule(const XmapGame& game, XmapGame::Capsule capsule) const;
   void FinishLoading();
+  // The link list of a map, made (with the graph) when missing.
+  std::vector<MapNext>& linksOf(int idMap);
 
   const formats::WorldData& world_;
   int64_t timeStartWaitCapsule_ = 0;
