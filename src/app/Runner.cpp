@@ -84,6 +84,7 @@ int runKovara(AppOptions options, const RunHooks& hooks) {
 
   auto client = hooks.client(*engine);
   if (!client) return failWith("the game client could not be created");
+  if (options.virtualTime) engine->setClockHold([app = client.get()] { return app->waitsForServer(); });
   std::optional<ScriptPlayer> player;
   if (script) {
     ClientApp* app = client.get();
@@ -104,6 +105,7 @@ int runKovara(AppOptions options, const RunHooks& hooks) {
   }
   if (options.dumpState && !writeDump(*options.dumpState, *engine, *client)) code = 1;
   engine->setBeforeFixedStep({});
+  engine->setClockHold({});
   engine->shutdown();  // objects go before the client they belong to
   client.reset();
   return code;

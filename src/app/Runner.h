@@ -24,6 +24,8 @@ class ClientApp {
   virtual int frontZoomLevel() const = 0;
   // Adds the game's fields (per variant) to the state dump.
   virtual void dumpState(nlohmann::json& state) const = 0;
+  // The front variant waits for a server answer (a virtual-time run paces in real time then).
+  virtual bool waitsForServer() const { return false; }
 };
 
 using ClientFactory = std::function<std::unique_ptr<ClientApp>(LoopEngine& engine)>;

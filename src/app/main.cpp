@@ -1,4 +1,5 @@
 // kovara: the game client. Everything but this wiring lives in the libraries.
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -10,8 +11,12 @@
 #include "app/Options.h"
 #include "app/Runner.h"
 #include "platform/DataDir.h"
+#include "protocol/GameSession.h"
 #include "shell/Application.h"
 #include "shell/ConnectionSetup.h"
+#include "shell/GameCanvas.h"
+#include "shell/GameMidlet.h"
+#include "shell/Main.h"
 #include "shell/PlayState.h"
 
 namespace {
@@ -27,9 +32,34 @@ class ShellClient : public kvo::ClientApp {
   void switchToVariant(int variant) override { app_.switchToVariant(variant); }
   int frontZoomLevel() const override { return app_.frontZoomLevel(); }
   void dumpState(nlohmann::json& state) const override { app_.dumpState(state); }
+  // The front variant's screen shows a wait, its main session is connecting, or it sent
+  // bytes after the last ones it received (for at most a second: some requests get no
+  // answer).
+  bool waitsForServer() const override {
+    kvo::Main* front = app_.frontVariant();
+    if (!front) return false;
+    if (front->midlet() && front->midlet()->gameCanvas && front->midlet()->gameCanvas->isWaiting()) {
+      return true;
+    }
+    const auto* session = dynamic_cast<const kvo::GameSession*>(&front->session());
+    if (!session) return false;
+    if (session->connecting) return true;
+    const int sent = session->sendByteCount, received = session->recvByteCount;
+    const auto now = std::chrono::steady_clock::now();
+    if (received != lastReceived_ || sent < answeredSent_) {
+      lastReceived_ = received;
+      answeredSent_ = sent;
+    } else if (sent != unansweredSent_) {
+      unansweredSent_ = sent;
+      unansweredSince_ = now;
+    }
+    return sent > answeredSent_ && now - unansweredSince_ < std::chrono::seconds(1);
+  }
 
  private:
   kvo::Application app_;
+  mutable int lastReceived_ = 0, answeredSent_ = 0, unansweredSent_ = 0;
+  mutable std::chrono::steady_clock::time_point unansweredSince_;
 };
 
 // --server and --proto as the shell takes them.

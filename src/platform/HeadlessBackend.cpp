@@ -36,12 +36,19 @@ void HeadlessBackend::destroyTarget() {
 }
 
 void HeadlessBackend::render(const mGraphics& g) {
-  if (!replayer_) return;
-  replayer_->replay(g);
+  keptFrame_ = g;  // assignment reuses the kept list's storage frame after frame
+  keptFrameDrawn_ = false;
+}
+
+void HeadlessBackend::drawKeptFrame() {
+  if (keptFrameDrawn_ || !replayer_) return;
+  keptFrameDrawn_ = true;
+  replayer_->replay(keptFrame_);
   SDL_RenderPresent(renderer_);
 }
 
 bool HeadlessBackend::savePng(const std::filesystem::path& file, std::string* error) {
+  drawKeptFrame();
   if (!surface_) {
     if (error) *error = "no frame to save";
     return false;
@@ -58,6 +65,9 @@ void HeadlessBackend::resize(int width, int height, bool fullScreen) {
   width = std::clamp(width, 1, MAX_SIDE);
   height = std::clamp(height, 1, MAX_SIDE);
   if (width == width_ && height == height_ && surface_) return;
+  // A new target starts black, as a resized window does until the next frame.
+  keptFrame_.xoaDanhSachLenh();
+  keptFrameDrawn_ = true;
   destroyTarget();
   width_ = width;
   height_ = height;

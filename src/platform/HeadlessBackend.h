@@ -1,9 +1,11 @@
 #pragma once
-// No window: frames are replayed into an offscreen software surface, input comes only
-// from injection. Works on any machine, display or not.
+// No window: frames go to an offscreen software surface, input comes only from injection.
+// Works on any machine, display or not. Nobody sees a headless frame unless it is saved,
+// so render only keeps a copy of the command list and savePng replays the last one.
 #include <memory>
 
 #include "platform/Backend.h"
+#include "platform/mGraphics.h"
 
 struct SDL_Surface;
 struct SDL_Renderer;
@@ -31,6 +33,8 @@ class HeadlessBackend : public Backend {
  private:
   void createTarget();
   void destroyTarget();
+  // Replays the kept frame onto the surface, once.
+  void drawKeptFrame();
 
   FontLibrary& fonts_;
   int width_, height_;
@@ -38,6 +42,8 @@ class HeadlessBackend : public Backend {
   SDL_Surface* surface_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   std::unique_ptr<CommandReplayer> replayer_;
+  mGraphics keptFrame_;
+  bool keptFrameDrawn_ = true;
 };
 
 }  // namespace kvo

@@ -251,6 +251,7 @@ void LoopEngine::run() {
     const auto wholeMs = static_cast<int64_t>(period);
     periodRemainder = period - static_cast<double>(wholeMs);
     if (config_.manualClock) {
+      if (clockHold_ && clockHold_()) std::this_thread::sleep_for(std::chrono::milliseconds(wholeMs));
       advanceClock(wholeMs);
     } else {
       const int64_t wait = frameStart + wholeMs - clockMillis();

@@ -58,6 +58,9 @@ class LoopEngine : public Engine {
   int64_t clockMillis() const;
   // Queues input for the next frame, as if the backend had delivered it.
   void inject(RawInput input);
+  // Manual clock in run(): while this says true (the client waits for a server), frames are
+  // paced in real time, so an answer arrives after as many steps as it would in a real run.
+  void setClockHold(std::function<bool()> hold) { clockHold_ = std::move(hold); }
   // Called with the fixed-step number before each fixed step runs (input scripts use it).
   void setBeforeFixedStep(std::function<void(int64_t step)> hook) { beforeFixedStep_ = std::move(hook); }
   // Loads the first scene (same as loadSceneAdditive on an empty engine).
@@ -132,6 +135,7 @@ class LoopEngine : public Engine {
   mutable std::string deviceId_;
   std::vector<RawInput> injected_;
   std::function<void(int64_t)> beforeFixedStep_;
+  std::function<bool()> clockHold_;
 
   std::vector<std::pair<std::string, SceneFactory>> factories_;
   std::vector<std::string> loadedScenes_;

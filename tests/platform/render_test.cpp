@@ -20,6 +20,9 @@ class Render : public HeadlessFixture {
   // Presents g and reads the frame back through a PNG file.
   void shoot(const mGraphics& g) {
     engine->present(g);
+    capture();
+  }
+  void capture() {
     const auto file = dir / "frame.png";
     ASSERT_TRUE(engine->saveScreenshot(file));
     if (png) SDL_FreeSurface(png);
@@ -88,6 +91,32 @@ TEST_F(Render, ATranslucentBoxFadesNeitherLaterShapesNorPictures) {
   EXPECT_EQ(at(35, 5), BLUE);
   EXPECT_EQ(at(50, 0), BLACK);
   EXPECT_EQ(at(65, 5), BLACK);
+}
+
+// Headless frames are drawn only when saved: the screenshot is the last frame presented,
+// as it was then, and a resize starts from black as a new window does.
+TEST_F(Render, TheScreenshotShowsTheLastPresentedFrameAsItWasPresented) {
+  mGraphics g;
+  g.setColor(RED);
+  g.fillRect(0, 0, 10, 10);
+  engine->present(g);
+  g.xoaDanhSachLenh();
+  g.setColor(GREEN);
+  g.fillRect(20, 0, 10, 10);
+  engine->present(g);
+  g.xoaDanhSachLenh();  // the recorder starts its next frame
+  g.setColor(BLUE);
+  g.fillRect(40, 0, 10, 10);
+  capture();
+  EXPECT_EQ(at(5, 5), BLACK);
+  EXPECT_EQ(at(25, 5), GREEN);
+  EXPECT_EQ(at(45, 5), BLACK);
+
+  engine->present(g);
+  engine->setResolution(300, 200, false);
+  capture();
+  EXPECT_EQ(png->w, 300);
+  EXPECT_EQ(at(45, 5), BLACK);
 }
 
 TEST_F(Render, ClipLimitsDrawingUntilReset) {
