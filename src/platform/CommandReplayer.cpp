@@ -48,6 +48,18 @@ RegionTransform regionTransform(int transform) {
   }
 }
 
+// Every pixel of an RGBA32 surface has full alpha.
+bool isOpaque(SDL_Surface* rgba) {
+  if (!rgba || rgba->format->format != SDL_PIXELFORMAT_RGBA32) return false;
+  for (int y = 0; y < rgba->h; ++y) {
+    const auto* row = static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch;
+    for (int x = 0; x < rgba->w; ++x) {
+      if (row[x * 4 + 3] != 255) return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 void CommandReplayer::TextureDeleter::operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
@@ -60,12 +72,28 @@ CommandReplayer::~CommandReplayer() = default;
 void CommandReplayer::replay(const mGraphics& g) {
   ++frame_;
   SDL_RenderSetClipRect(renderer_, nullptr);
-  clippedOut_ = false;
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  const int zoom = std::clamp(g.zoomLevel, 1, 8);
-  for (const auto& command : g.commands()) draw(command, zoom);
+  clippedOut_ = clipped_ = false;
+  zoom_ = std::clamp(g.zoomLevel, 1, 8);
+  const std::vector<DrawCommand>& commands = g.commands();
+  if (commands.empty() || !coversTarget(commands.front())) {
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+  }
+  const mGraphics::CommandRange layer = g.cachedLayer();
+  const bool hasLayer = !layer.empty() && layer.end <= commands.size();
+  for (size_t i = 0; i < commands.size(); ++i) {
+    if (hasLayer && i == layer.begin &&
+        paintCachedLayer(std::span(commands).subspan(layer.begin, layer.end - layer.begin))) {
+      i = layer.end - 1;
+      continue;
+    }
+    if (i + 1 < commands.size() && paintShadowedText(commands[i], commands[i + 1])) {
+      ++i;
+      continue;
+    }
+    draw(commands[i], zoom_);
+  }
   SDL_RenderSetClipRect(renderer_, nullptr);
   pruneCaches();
 }
@@ -89,10 +117,80 @@ void CommandReplayer::fillPixels(int x, int y, int w, int h) {
   SDL_RenderFillRect(renderer_, &r);
 }
 
+SDL_Rect CommandReplayer::pixelsOf(const FillRect& c) const {
+  return {clampExtent(int64_t{c.x} * zoom_), clampExtent(int64_t{c.y} * zoom_),
+          clampExtent(int64_t{c.w} * zoom_), clampExtent(int64_t{c.h} * zoom_)};
+}
+
 void CommandReplayer::paint(const FillRect& c) {
   setColor(c.rgb, c.alpha);
-  fillPixels(clampExtent(int64_t{c.x} * zoom_), clampExtent(int64_t{c.y} * zoom_),
-             clampExtent(int64_t{c.w} * zoom_), clampExtent(int64_t{c.h} * zoom_));
+  const SDL_Rect r = pixelsOf(c);
+  fillPixels(r.x, r.y, r.w, r.h);
+}
+
+SDL_Point CommandReplayer::targetSize() const {
+  int w = 0, h = 0;
+  if (SDL_Texture* target = SDL_GetRenderTarget(renderer_)) {
+    SDL_QueryTexture(target, nullptr, nullptr, &w, &h);
+  } else {
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+  }
+  return {w, h};
+}
+
+// An opaque fill over every pixel of the target, as fillPixels draws it.
+bool CommandReplayer::coversTarget(const DrawCommand& command) const {
+  const auto* fill = std::get_if<FillRect>(&command);
+  if (!fill || fill->alpha != 255) return false;
+  const SDL_Rect r = pixelsOf(*fill);
+  const SDL_Point size = targetSize();
+  return r.x <= 0 && r.y <= 0 && int64_t{r.x} + std::min(r.w, MAX_PIXEL_EXTENT) >= size.x &&
+         int64_t{r.y} + std::min(r.h, MAX_PIXEL_EXTENT) >= size.y;
+}
+
+// A background that moves is drawn straight onto the target; once its commands repeat
+// those of the frames before, it is drawn once into a picture and copied from there.
+bool CommandReplayer::paintCachedLayer(std::span<const DrawCommand> layer) {
+  if (clipped_ || clippedOut_ || layer.empty() || !coversTarget(layer.front())) return false;
+  const bool clips = std::any_of(layer.begin(), layer.end(), [](const DrawCommand& c) {
+    return std::holds_alternative<SetClip>(c) || std::holds_alternative<ResetClip>(c);
+  });
+  if (clips) return false;
+  const SDL_Point size = targetSize();
+  const bool same = layerZoom_ == zoom_ && layerW_ == size.x && layerH_ == size.y &&
+                    std::equal(layer.begin(), layer.end(), layer_.begin(), layer_.end());
+  if (!same) {
+    layer_.assign(layer.begin(), layer.end());
+    layerZoom_ = zoom_;
+    layerW_ = size.x;
+    layerH_ = size.y;
+    layerDrawn_ = false;
+    layerRepeats_ = 0;
+    return false;
+  }
+  // A view that pauses for a frame while it moves is not worth the extra copy.
+  if (!layerDrawn_ && ++layerRepeats_ < LAYER_REPEATS_BEFORE_KEEPING) return false;
+  if (!layerDrawn_ && !drawLayerPicture(size)) return false;
+  SDL_RenderCopy(renderer_, layerPicture_.get(), nullptr, nullptr);
+  return true;
+}
+
+bool CommandReplayer::drawLayerPicture(SDL_Point size) {
+  int w = 0, h = 0;
+  if (layerPicture_) SDL_QueryTexture(layerPicture_.get(), nullptr, nullptr, &w, &h);
+  if (!layerPicture_ || w != size.x || h != size.y) {
+    layerPicture_.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                          SDL_TEXTUREACCESS_TARGET, size.x, size.y));
+    if (!layerPicture_) return false;
+    SDL_SetTextureBlendMode(layerPicture_.get(), SDL_BLENDMODE_NONE);
+  }
+  SDL_Texture* target = SDL_GetRenderTarget(renderer_);
+  if (SDL_SetRenderTarget(renderer_, layerPicture_.get()) != 0) return false;
+  for (const DrawCommand& c : layer_) draw(c, zoom_);
+  SDL_SetRenderTarget(renderer_, target);
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  layerDrawn_ = true;
+  return true;
 }
 
 // Like the classic drawRect: the outline covers w + 1 by h + 1 units.
@@ -212,20 +310,73 @@ void CommandReplayer::paint(const DrawArc& c) {
   arc(c.x, c.y, int64_t{c.w} + 1, int64_t{c.h} + 1, c.startAngle, c.arcAngle, false);
 }
 
-const CommandReplayer::TextTexture* CommandReplayer::textTexture(const DrawString& c,
-                                                                 int pixelSize) {
-  std::string key = std::to_string(pixelSize) + (c.bold ? "b" : "r") + std::to_string(c.rgb) +
-                    '|' + c.text;
-  auto it = texts_.find(key);
-  if (it != texts_.end()) {
-    it->second.lastUse = frame_;
-    return &it->second;
-  }
-  TTF_Font* font = fonts_.face(pixelSize, c.bold);
+namespace {
+
+std::string textKey(const DrawString& c, int pixelSize) {
+  return std::to_string(pixelSize) + (c.bold ? "b" : "r") + std::to_string(c.rgb) + '|' + c.text;
+}
+
+SDL_Surface* renderGlyphs(FontLibrary& fonts, const DrawString& c, int pixelSize) {
+  TTF_Font* font = fonts.face(pixelSize, c.bold);
   if (!font) return nullptr;
   const SDL_Color colour{static_cast<Uint8>(c.rgb >> 16), static_cast<Uint8>(c.rgb >> 8),
                          static_cast<Uint8>(c.rgb), 255};
-  SDL_Surface* surface = TTF_RenderUTF8_Blended(font, c.text.c_str(), colour);
+  SDL_Surface* glyphs = TTF_RenderUTF8_Blended(font, c.text.c_str(), colour);
+  if (!glyphs || glyphs->format->format == SDL_PIXELFORMAT_ARGB8888) return glyphs;
+  SDL_Surface* converted = SDL_ConvertSurfaceFormat(glyphs, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(glyphs);
+  return converted;
+}
+
+// One pixel of `over` composited over one of `under` (straight alpha, ARGB).
+uint32_t over(uint32_t top, uint32_t bottom) {
+  const uint32_t ta = top >> 24, ba = bottom >> 24;
+  if (ta == 255 || ba == 0) return top;
+  if (ta == 0) return bottom;
+  const uint32_t bw = ba * (255 - ta);  // weight of the bottom colour, scaled by 255
+  const uint32_t a255 = ta * 255 + bw;  // resulting alpha, scaled by 255
+  auto channel = [&](int shift) {
+    const uint32_t t = (top >> shift) & 0xFF, b = (bottom >> shift) & 0xFF;
+    return ((t * ta * 255 + b * bw) + a255 / 2) / a255;
+  };
+  return (((a255 + 127) / 255) << 24) | (channel(16) << 16) | (channel(8) << 8) | channel(0);
+}
+
+// The glyphs (of the text's colour) over their own shape in the shadow's colour, offset by
+// `offset` pixels right and down.
+SDL_Surface* composeShadowed(SDL_Surface* glyphs, uint32_t shadowRgb, int offset) {
+  SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, glyphs->w + offset, glyphs->h + offset,
+                                                    32, SDL_PIXELFORMAT_ARGB8888);
+  if (!out) return nullptr;
+  auto at = [](SDL_Surface* s, int x, int y) -> uint32_t& {
+    return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch)[x];
+  };
+  auto inside = [&](int x, int y) { return x >= 0 && y >= 0 && x < glyphs->w && y < glyphs->h; };
+  for (int y = 0; y < out->h; ++y) {
+    for (int x = 0; x < out->w; ++x) {
+      const int sx = x - offset, sy = y - offset;
+      const uint32_t shadow = inside(sx, sy) ? (at(glyphs, sx, sy) & 0xFF000000) | shadowRgb : 0;
+      const uint32_t text = inside(x, y) ? at(glyphs, x, y) : 0;
+      at(out, x, y) = over(text, shadow);
+    }
+  }
+  return out;
+}
+
+bool isShadowOf(const DrawString& shadow, const DrawString& text) {
+  return shadow.alpha == 255 && text.alpha == 255 && int64_t{shadow.x} == int64_t{text.x} + 1 &&
+         int64_t{shadow.y} == int64_t{text.y} + 1 && shadow.size == text.size &&
+         shadow.bold == text.bold && shadow.anchor == text.anchor && shadow.text == text.text;
+}
+
+bool drawableText(const std::string& text) {
+  return !text.empty() && text.find('\0') == std::string::npos;
+}
+
+}  // namespace
+
+const CommandReplayer::TextTexture* CommandReplayer::keepText(std::string key,
+                                                              SDL_Surface* surface) {
   if (!surface) return nullptr;
   TextTexture entry;
   entry.w = surface->w;
@@ -238,8 +389,35 @@ const CommandReplayer::TextTexture* CommandReplayer::textTexture(const DrawStrin
   return &texts_.insert_or_assign(std::move(key), std::move(entry)).first->second;
 }
 
+const CommandReplayer::TextTexture* CommandReplayer::textTexture(const DrawString& c,
+                                                                 int pixelSize) {
+  std::string key = textKey(c, pixelSize);
+  auto it = texts_.find(key);
+  if (it != texts_.end()) {
+    it->second.lastUse = frame_;
+    return &it->second;
+  }
+  return keepText(std::move(key), renderGlyphs(fonts_, c, pixelSize));
+}
+
+const CommandReplayer::TextTexture* CommandReplayer::shadowedTextTexture(
+    const DrawString& shadow, const DrawString& text, int pixelSize) {
+  std::string key = textKey(text, pixelSize) + "|shadow" + std::to_string(shadow.rgb) + ':' +
+                    std::to_string(zoom_);
+  auto it = texts_.find(key);
+  if (it != texts_.end()) {
+    it->second.lastUse = frame_;
+    return &it->second;
+  }
+  SDL_Surface* glyphs = renderGlyphs(fonts_, text, pixelSize);
+  if (!glyphs) return nullptr;
+  SDL_Surface* composed = composeShadowed(glyphs, shadow.rgb, zoom_);
+  SDL_FreeSurface(glyphs);
+  return keepText(std::move(key), composed);
+}
+
 void CommandReplayer::paint(const DrawString& c) {
-  if (c.text.empty() || c.text.find('\0') != std::string::npos) return;
+  if (!drawableText(c.text)) return;
   const TextTexture* t = textTexture(c, std::clamp(c.size, 1, 64) * zoom_);
   if (!t) return;
   const SDL_Point at = anchored(clampExtent(int64_t{c.x} * zoom_),
@@ -249,29 +427,59 @@ void CommandReplayer::paint(const DrawString& c) {
   SDL_RenderCopy(renderer_, t->texture.get(), nullptr, &dst);
 }
 
-SDL_Texture* CommandReplayer::imageTexture(const Image& image) {
+// Names are drawn over a dark copy of themselves; as one texture that is one copy, not two.
+// Only opaque pairs: a faded pair would show the shadow through the text.
+bool CommandReplayer::paintShadowedText(const DrawCommand& first, const DrawCommand& second) {
+  const auto* shadow = std::get_if<DrawString>(&first);
+  const auto* text = std::get_if<DrawString>(&second);
+  if (!shadow || !text || clippedOut_ || !isShadowOf(*shadow, *text)) return false;
+  if (!drawableText(text->text)) return true;  // neither would be drawn
+  const TextTexture* t = shadowedTextTexture(*shadow, *text, std::clamp(text->size, 1, 64) * zoom_);
+  if (!t) return false;
+  // The text's own box is anchored; the shadow reaches zoom_ pixels further right and down.
+  const SDL_Point at = anchored(clampExtent(int64_t{text->x} * zoom_),
+                                clampExtent(int64_t{text->y} * zoom_), t->w - zoom_,
+                                t->h - zoom_, text->anchor);
+  const SDL_Rect dst{at.x, at.y, t->w, t->h};
+  SDL_SetTextureAlphaMod(t->texture.get(), 255);
+  SDL_RenderCopy(renderer_, t->texture.get(), nullptr, &dst);
+  return true;
+}
+
+const CommandReplayer::ImageTexture* CommandReplayer::imageTexture(const Image& image) {
   auto& entry = images_[image.id()];
-  if (!entry.texture || entry.source.expired() || entry.source.lock().get() != image.surface()) {
+  // A live picture is the only one at its address, so a kept entry that has not expired is
+  // this picture's.
+  if (!entry.texture || entry.source.expired()) {
     entry.source = image.weak();
-    entry.texture.reset(SDL_CreateTextureFromSurface(renderer_, image.surface()));
-    if (entry.texture) SDL_SetTextureBlendMode(entry.texture.get(), SDL_BLENDMODE_BLEND);
+    entry.opaque = isOpaque(image.surface());
+    SDL_Surface* converted = SDL_ConvertSurfaceFormat(image.surface(), SDL_PIXELFORMAT_ARGB8888, 0);
+    entry.texture.reset(converted ? SDL_CreateTextureFromSurface(renderer_, converted) : nullptr);
+    if (converted) SDL_FreeSurface(converted);
   }
-  return entry.texture.get();
+  return entry.texture ? &entry : nullptr;
+}
+
+// Opaque pictures drawn unfaded 1:1 are plain copies; anything else blends.
+void CommandReplayer::prepareCopy(const ImageTexture& t, uint8_t alpha, bool mayCopyOpaque) {
+  const bool copy = mayCopyOpaque && t.opaque && alpha == 255;
+  SDL_SetTextureBlendMode(t.texture.get(), copy ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  SDL_SetTextureAlphaMod(t.texture.get(), alpha);
 }
 
 void CommandReplayer::paint(const DrawImage& c) {
-  SDL_Texture* texture = imageTexture(c.image);
-  if (!texture) return;
+  const ImageTexture* t = imageTexture(c.image);
+  if (!t) return;
   const int w = c.image.getWidth(), h = c.image.getHeight();
   const SDL_Point at = anchored(clampExtent(int64_t{c.x} * zoom_),
                                 clampExtent(int64_t{c.y} * zoom_), w, h, c.anchor);
   const SDL_Rect dst{at.x, at.y, w, h};
-  SDL_SetTextureAlphaMod(texture, c.alpha);
-  SDL_RenderCopy(renderer_, texture, nullptr, &dst);
+  prepareCopy(*t, c.alpha, true);
+  SDL_RenderCopy(renderer_, t->texture.get(), nullptr, &dst);
 }
 
 void CommandReplayer::paint(const DrawRegion& c) {
-  SDL_Texture* texture = imageTexture(c.image);
+  const ImageTexture* texture = imageTexture(c.image);
   if (!texture) return;
   const int z = zoom_;
   // The source rectangle in picture pixels, kept inside the picture.
@@ -288,18 +496,23 @@ void CommandReplayer::paint(const DrawRegion& c) {
                                 boxW, boxH, c.anchor);
   // SDL rotates about the centre of the unrotated destination; centre it on the box.
   const SDL_Rect dst{at.x + boxW / 2 - src.w / 2, at.y + boxH / 2 - src.h / 2, src.w, src.h};
-  SDL_SetTextureAlphaMod(texture, c.alpha);
-  SDL_RenderCopyEx(renderer_, texture, &src, &dst, t.angle, nullptr, t.flip);
+  const bool plain = t.angle == 0 && t.flip == SDL_FLIP_NONE;
+  prepareCopy(*texture, c.alpha, plain);
+  if (plain) {
+    SDL_RenderCopy(renderer_, texture->texture.get(), &src, &dst);
+  } else {
+    SDL_RenderCopyEx(renderer_, texture->texture.get(), &src, &dst, t.angle, nullptr, t.flip);
+  }
 }
 
 void CommandReplayer::paint(const DrawImageScaled& c) {
-  SDL_Texture* texture = imageTexture(c.image);
-  if (!texture || c.w <= 0 || c.h <= 0) return;
+  const ImageTexture* t = imageTexture(c.image);
+  if (!t || c.w <= 0 || c.h <= 0) return;
   const SDL_Rect dst{clampExtent(int64_t{c.x} * zoom_), clampExtent(int64_t{c.y} * zoom_),
                      std::min(clampExtent(int64_t{c.w} * zoom_), MAX_PIXEL_EXTENT),
                      std::min(clampExtent(int64_t{c.h} * zoom_), MAX_PIXEL_EXTENT)};
-  SDL_SetTextureAlphaMod(texture, c.alpha);
-  SDL_RenderCopy(renderer_, texture, nullptr, &dst);
+  prepareCopy(*t, c.alpha, false);  // stretching keeps the blending path it always had
+  SDL_RenderCopy(renderer_, t->texture.get(), nullptr, &dst);
 }
 
 void CommandReplayer::paint(const SetClip& c) {
@@ -308,6 +521,7 @@ void CommandReplayer::paint(const SetClip& c) {
     return;
   }
   clippedOut_ = false;
+  clipped_ = true;
   const SDL_Rect r{clampExtent(int64_t{c.x} * zoom_), clampExtent(int64_t{c.y} * zoom_),
                    std::min(clampExtent(int64_t{c.w} * zoom_), MAX_PIXEL_EXTENT),
                    std::min(clampExtent(int64_t{c.h} * zoom_), MAX_PIXEL_EXTENT)};
@@ -315,7 +529,7 @@ void CommandReplayer::paint(const SetClip& c) {
 }
 
 void CommandReplayer::paint(const ResetClip&) {
-  clippedOut_ = false;
+  clippedOut_ = clipped_ = false;
   SDL_RenderSetClipRect(renderer_, nullptr);
 }
 

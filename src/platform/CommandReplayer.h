@@ -1,16 +1,23 @@
 #pragma once
 // Replays a recorded command list onto an SDL_Renderer: canvas units × zoom level become
-// pixels. Keeps textures of pictures and of text between frames.
+// pixels. Keeps between frames: textures of pictures (in the target's pixel format, so a
+// copy needs no conversion; opaque ones are copied without blending) and of text (a name
+// drawn over its shadow becomes one texture), and the frame's cached layer as a picture
+// while its commands stay the same.
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/DrawCommand.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Surface;
+struct SDL_Rect;
+struct SDL_Point;
 
 namespace kvo {
 
@@ -20,13 +27,15 @@ class mGraphics;
 class CommandReplayer {
  public:
   static constexpr size_t MAX_TEXT_TEXTURES = 1024;
+  // Frames in a row with the same cached layer before it is kept as a picture.
+  static constexpr int LAYER_REPEATS_BEFORE_KEEPING = 2;
 
   CommandReplayer(SDL_Renderer* renderer, FontLibrary& fonts);
   ~CommandReplayer();
   CommandReplayer(const CommandReplayer&) = delete;
   CommandReplayer& operator=(const CommandReplayer&) = delete;
 
-  // Clears the target to black and draws the list.
+  // Draws the list over black (no clear when its first command fills the whole target).
   void replay(const mGraphics& g);
 
   // One command at a zoom level (the list's clip state is kept between calls).
@@ -40,6 +49,7 @@ class CommandReplayer {
   struct ImageTexture {
     std::weak_ptr<SDL_Surface> source;
     TexturePtr texture;
+    bool opaque = false;  // every pixel has full alpha
   };
   struct TextTexture {
     TexturePtr texture;
@@ -63,17 +73,37 @@ class CommandReplayer {
 
   void setColor(uint32_t rgb, uint8_t alpha);
   void fillPixels(int x, int y, int w, int h);
+  SDL_Rect pixelsOf(const FillRect& c) const;
+  SDL_Point targetSize() const;
+  bool coversTarget(const DrawCommand& command) const;
+  // The layer from its kept picture when its commands are those of the last frame (drawing
+  // the picture first if need be); false when it has to be drawn command by command.
+  bool paintCachedLayer(std::span<const DrawCommand> layer);
+  bool drawLayerPicture(SDL_Point size);
+  // The pair "shadow, then the same text one unit up and left" as one texture.
+  bool paintShadowedText(const DrawCommand& first, const DrawCommand& second);
   void roundRect(int64_t x, int64_t y, int64_t w, int64_t h, int arcW, int arcH, bool fill);
   void arc(int64_t x, int64_t y, int64_t w, int64_t h, int start, int extent, bool fill);
-  SDL_Texture* imageTexture(const Image& image);
+  const ImageTexture* imageTexture(const Image& image);
+  void prepareCopy(const ImageTexture& t, uint8_t alpha, bool mayCopyOpaque);
   const TextTexture* textTexture(const DrawString& c, int pixelSize);
+  const TextTexture* shadowedTextTexture(const DrawString& shadow, const DrawString& text,
+                                         int pixelSize);
+  const TextTexture* keepText(std::string key, SDL_Surface* surface);
   void pruneCaches();
 
   SDL_Renderer* renderer_;
   FontLibrary& fonts_;
   int zoom_ = 1;
   bool clippedOut_ = false;
+  bool clipped_ = false;
   uint64_t frame_ = 0;
+  std::vector<DrawCommand> layer_;  // the cached layer of the last frame
+  TexturePtr layerPicture_;
+  int layerW_ = 0, layerH_ = 0;
+  int layerZoom_ = 0;
+  bool layerDrawn_ = false;  // layerPicture_ shows layer_
+  int layerRepeats_ = 0;     // frames in a row that drew layer_
   std::unordered_map<const void*, ImageTexture> images_;
   std::unordered_map<std::string, TextTexture> texts_;
 };

@@ -40,6 +40,8 @@ class Image {
   // Identity of the pixels, for texture caches.
   const void* id() const { return surface_.get(); }
   std::weak_ptr<SDL_Surface> weak() const { return surface_; }
+  // The same pixels (not merely equal ones).
+  bool operator==(const Image& other) const { return surface_ == other.surface_; }
 
  private:
   explicit Image(std::shared_ptr<SDL_Surface> surface) : surface_(std::move(surface)) {}

@@ -51,13 +51,28 @@ class mGraphics {
   int getClipWidth() const { return clipW_; }
   int getClipHeight() const { return clipH_; }
 
+  // The commands recorded between these two paint a background that stays as it is while
+  // the view stands still (a map's sky and tiles), starting with a fill of the whole view.
+  // A backend may keep it as a picture and paint it again only when those commands change.
+  // The command list itself is the same either way. One such layer per frame.
+  struct CommandRange {
+    size_t begin = 0, end = 0;
+    bool empty() const { return end <= begin; }
+  };
+  void beginCachedLayer() { cachedLayer_ = {commands_.size(), 0}; }
+  void endCachedLayer() { cachedLayer_.end = commands_.size(); }
+  const CommandRange& cachedLayer() const { return cachedLayer_; }
+
   // Translation back to 0, no clip, opaque; the command list is kept.
   void reset();
   // Draw statistics: commands recorded since the last resetDem.
   void resetDem() { dem_ = 0; }
   int dem() const { return dem_; }
   // Empties the command list.
-  void xoaDanhSachLenh() { commands_.clear(); }
+  void xoaDanhSachLenh() {
+    commands_.clear();
+    cachedLayer_ = {};
+  }
 
   const std::vector<DrawCommand>& commands() const { return commands_; }
 
@@ -73,6 +88,7 @@ class mGraphics {
   int clipX_ = 0, clipY_ = 0, clipW_ = 0, clipH_ = 0;  // absolute
   int dem_ = 0;
   std::vector<DrawCommand> commands_;
+  CommandRange cachedLayer_;
 };
 
 }  // namespace kvo

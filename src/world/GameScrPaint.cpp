@@ -50,6 +50,7 @@ void drawName(mGraphics& g, const std::string& name, int x, int y, uint32_t rgb)
 void GameScr::paint(mGraphics& g) {
   const GameCanvas& canvas = main_.gameCanvas();
   TileMap& tm = main_.tileMap();
+  g.beginCachedLayer();  // sky and tiles: the backend keeps them while the view stands still
   g.setColor(skyColor(tm.bgID));
   g.fillRect(0, 0, canvas.w, canvas.h);
 
@@ -96,6 +97,7 @@ void GameScr::paint(mGraphics& g) {
       }
     }
   }
+  g.endCachedLayer();
 
   for (const auto& item : tm.vCurrItem) {
     auto it = main_.bgItemImages().imgNew.find(BgItemImages::keyOf(item->idImage));

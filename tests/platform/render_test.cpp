@@ -177,6 +177,122 @@ TEST_F(Render, ImagesRegionsAndTransformsLandOnTheirPixels) {
   EXPECT_EQ(at(135, 25), GREEN);
 }
 
+TEST_F(Render, PicturesBlendByTheirOwnAlphaAndTheDrawnAlpha) {
+  auto opaque = Image::createRGBImage(std::vector<uint32_t>(4, 0xFF0000FF), 2, 2);
+  auto holed = Image::createRGBImage({0xFF0000FF, 0x00FF0000, 0xFF0000FF, 0xFF0000FF}, 2, 2);
+  ASSERT_TRUE(opaque && holed);
+  mGraphics g;
+  g.setColor(BLUE);
+  g.fillRect(0, 0, 100, 20);
+  g.drawImage(*opaque, 10, 0, Anchor::TOP_LEFT);
+  g.drawImage(*holed, 20, 0, Anchor::TOP_LEFT);
+  g.setAlpha(128);
+  g.drawImage(*opaque, 30, 0, Anchor::TOP_LEFT);
+  shoot(g);
+  EXPECT_EQ(at(11, 1), RED);
+  EXPECT_EQ(at(20, 0), RED);
+  EXPECT_EQ(at(21, 0), BLUE);  // the transparent pixel shows what is under it
+  const uint32_t faded = at(30, 0);
+  EXPECT_NE(faded, RED);
+  EXPECT_NE(faded, BLUE);
+  EXPECT_GT(faded >> 16, 0x60u);
+  EXPECT_GT(faded & 0xFF, 0x60u);
+}
+
+// A frame is drawn over black unless its first command fills every pixel with a colour.
+TEST_F(Render, AFrameStartsFromBlackUnlessItsFirstFillCoversIt) {
+  const int w = engine->screenWidth(), h = engine->screenHeight();
+  mGraphics full;
+  full.setColor(RED);
+  full.fillRect(0, 0, w, h);
+  shoot(full);
+  EXPECT_EQ(at(w - 1, h - 1), RED);
+  mGraphics corner;
+  corner.setColor(GREEN);
+  corner.fillRect(0, 0, 10, 10);
+  shoot(corner);
+  EXPECT_EQ(at(5, 5), GREEN);
+  EXPECT_EQ(at(w - 1, h - 1), BLACK);
+  shoot(full);
+  mGraphics veil;
+  veil.setColor(WHITE, 0.5f);
+  veil.fillRect(0, 0, w, h);
+  shoot(veil);
+  const uint32_t grey = at(w / 2, h / 2);
+  EXPECT_EQ(grey >> 16, grey & 0xFF);  // half white over black, not over the red frame
+}
+
+// The background layer kept between frames never shows stale pixels: not when it moves,
+// not when what is drawn over it changes, not under a clip that was set before it.
+TEST_F(Render, ACachedLayerShowsWhatItsCommandsDrawFrameAfterFrame) {
+  const int w = engine->screenWidth(), h = engine->screenHeight();
+  auto tile = Image::createRGBImage(std::vector<uint32_t>(16, 0x00FF00FF), 4, 4);
+  ASSERT_TRUE(tile);
+  auto frame = [&](int tileX, uint32_t figure, bool clipFirst) {
+    mGraphics g;
+    if (clipFirst) g.setClip(0, 0, w / 2, h);
+    g.beginCachedLayer();
+    g.setColor(BLUE);
+    g.fillRect(0, 0, w, h);
+    g.drawImage(*tile, tileX, 10, Anchor::TOP_LEFT);
+    g.endCachedLayer();
+    g.setColor(figure);
+    g.fillRect(50, 50, 5, 5);
+    return g;
+  };
+  for (int i = 0; i < 5; ++i) {  // drawn, repeated, kept, copied
+    shoot(frame(10, RED, false));
+    EXPECT_EQ(at(11, 11), GREEN) << i;
+    EXPECT_EQ(at(30, 11), BLUE) << i;
+    EXPECT_EQ(at(51, 51), RED) << i;
+  }
+  shoot(frame(10, WHITE, false));
+  EXPECT_EQ(at(51, 51), WHITE);
+  for (int i = 0; i < 4; ++i) {
+    shoot(frame(30, WHITE, false));
+    EXPECT_EQ(at(11, 11), BLUE) << i;
+    EXPECT_EQ(at(31, 11), GREEN) << i;
+  }
+  for (int i = 0; i < 4; ++i) {
+    shoot(frame(30, WHITE, true));
+    EXPECT_EQ(at(31, 11), GREEN) << i;
+    EXPECT_EQ(at(w - 1, h - 1), BLACK) << i;
+  }
+}
+
+// Names are drawn over their shadow; the pair becomes one texture that looks the same as
+// the two drawn one after the other (within rounding), at every zoom level.
+TEST_F(Render, ANameOverItsShadowLooksAsWhenDrawnApart) {
+  for (int zoom : {1, 2}) {
+    auto name = [&](bool apart) {
+      mGraphics g;
+      g.zoomLevel = zoom;
+      g.setColor(0x78C8F0);
+      g.fillRect(0, 0, 150, 90);
+      g.drawString("Hiệp Sĩ Mây", 61, 31, Anchor::BOTTOM | Anchor::HCENTER, 7, true, BLACK);
+      if (apart) g.fillRect(0, 0, 0, 0);  // anything between keeps them two drawings
+      g.drawString("Hiệp Sĩ Mây", 60, 30, Anchor::BOTTOM | Anchor::HCENTER, 7, true, 0x80FF80);
+      shoot(g);
+      std::vector<uint32_t> pixels;
+      for (int y = 0; y < 90 * zoom; ++y)
+        for (int x = 0; x < 150 * zoom; ++x) pixels.push_back(at(x, y));
+      return pixels;
+    };
+    const auto together = name(false), apart = name(true);
+    int changed = 0, worst = 0;
+    for (size_t i = 0; i < apart.size(); ++i) {
+      for (int shift : {0, 8, 16}) {
+        const int a = static_cast<int>((together[i] >> shift) & 0xFF);
+        const int b = static_cast<int>((apart[i] >> shift) & 0xFF);
+        worst = std::max(worst, std::abs(a - b));
+      }
+      changed += apart[i] != 0x78C8F0;
+    }
+    EXPECT_GT(changed, 100) << zoom;  // the name is there
+    EXPECT_LE(worst, 3) << zoom;
+  }
+}
+
 TEST_F(Render, HostileCommandsAreHarmless) {
   mGraphics g;
   g.zoomLevel = 1000;  // clamped
