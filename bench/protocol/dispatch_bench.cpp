@@ -13,10 +13,10 @@
 #include "platform/LoopEngine.h"
 #include "platform/mSystem.h"
 #include "protocol/Controller.h"
-#include "wire/Message.h"
-#include "wire/myWriter.h"
-#include "protocol/payloads/ServerDefined.h"
 #include "shell/Main.h"
+#include "wire/Message.h"
+#include "wire/messages/ServerDefined.h"
+#include "wire/myWriter.h"
 #include "world/GameScr.h"
 
 namespace {
@@ -44,14 +44,14 @@ std::vector<Recorded> recordBurst() {
         cmd = -30;
         w.writeByte(9);
         w.writeInt(100 + i % CHARS);
-        kvo::payloads::writeLong(w, 1000 - i % 100);
-        kvo::payloads::writeLong(w, 1000);
+        kvo::messages::writeLong(w, 1000 - i % 100);
+        kvo::messages::writeLong(w, 1000);
         break;
       default:  // a monster is hit
         cmd = -9;
         w.writeByte(i % MOBS);
-        kvo::payloads::writeLong(w, 5000 - i);
-        kvo::payloads::writeLong(w, 37);
+        kvo::messages::writeLong(w, 5000 - i);
+        kvo::messages::writeLong(w, 37);
         w.writeBoolean(i % 7 == 0);
         w.writeByte(-1);
         break;

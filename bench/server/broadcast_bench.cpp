@@ -8,22 +8,22 @@
 #include "AccountStore.h"
 #include "World.h"
 #include "platform/mSystem.h"
+#include "server/client/LinkDriver.h"
+#include "wire/Commands.h"
 #include "wire/Framing.h"
+#include "wire/messages/Login.h"
+#include "wire/messages/Play.h"
 #include "wire/myReader.h"
 #include "wire/myWriter.h"
-#include "server/client/LinkDriver.h"
 
 namespace {
 
 using namespace kvo;
+using namespace kvo::messages;
+namespace toClient = cmd::toClient;
+namespace toServer = cmd::toServer;
 
 constexpr int PLAYERS = 100;
-
-ByteArray payload(const std::function<void(myWriter&)>& body) {
-  myWriter w;
-  body(w);
-  return w.getData().value_or(ByteArray{});
-}
 
 struct Crowd {
   std::filesystem::path dir = std::filesystem::temp_directory_path() / "kvo-broadcast-bench";
@@ -42,33 +42,18 @@ struct Crowd {
     for (int i = 0; i < PLAYERS; ++i) {
       auto d = std::make_unique<test::LinkDriver>(static_cast<uint64_t>(i), config, log, world);
       d->exchangeKeys();
-      d->send(-101, payload([](myWriter& w) {
-        w.writeUTF("");
-        w.writeByte(1);
-      }));
+      d->send(toServer::GUEST_LOGIN, encode(GuestLogin{""}));
       myReader guest(d->receive().at(0).payload);
       const std::string name = guest.readUTF();
-      d->send(-29, payload([&](myWriter& w) {
-        w.writeByte(0);
-        w.writeUTF(name);
-        w.writeUTF("");
-        w.writeUTF("bench");
-        w.writeByte(1);
-      }));
-      d->send(-28, payload([&](myWriter& w) {
-        w.writeByte(2);
-        w.writeUTF("Người " + std::to_string(1000 + i));
-        w.writeByte(0);
-        w.writeByte(0);
-      }));
+      d->send(cmd::NOT_LOGIN, encodeSub(toServer::notLogin::LOGIN, LoginRequest{name, "", "bench", 1}));
+      d->send(cmd::NOT_MAP,
+              encodeSub(toServer::notMap::CREATE_CHAR, CreateCharacter{"Người " + std::to_string(1000 + i), 0, 0}));
       int32_t id = 0;
       for (const auto& f : d->receive())
-        if (f.command == 0) {
-          myReader list(f.payload);
-          list.readSByte();
-          id = list.readInt();
-        }
-      d->send(-38, payload([&](myWriter& w) { w.writeInt(id); }));
+        if (f.command == toClient::CHAR_LIST) id = decodeWhole<CharacterList>(f.payload).characters.at(0).playerID;
+      myWriter choose;
+      choose.writeInt(id);
+      d->send(toServer::FINISH_UPDATE, *choose.getData());
       players.push_back(std::move(d));
     }
     for (auto& p : players) p->discardOutput();
@@ -86,11 +71,7 @@ void BM_MoveFanOut100(benchmark::State& state) {
   size_t bytes = 0;
   for (auto _ : state) {
     auto& mover = *crowd.players[static_cast<size_t>(step % PLAYERS)];
-    mover.send(-7, payload([&](myWriter& w) {
-      w.writeByte(0);
-      w.writeShort(static_cast<int16_t>(100 + step % 500));
-      w.writeShort(240);
-    }));
+    mover.send(toServer::CHAR_MOVE, encode(MoveRequest{0, static_cast<int16_t>(100 + step % 500), int16_t{240}}));
     ++step;
     for (auto& p : crowd.players) bytes += p->discardOutput();
   }
@@ -106,7 +87,7 @@ void BM_FrameOneMoveBaseline(benchmark::State& state) {
   const ByteArray move(8, 1);
   size_t bytes = 0;
   for (auto _ : state) {
-    auto frame = encodeFrame(-7, move, scrambler, Direction::ToClient);
+    auto frame = encodeFrame(toClient::CHAR_MOVE, move, scrambler, Direction::ToClient);
     bytes += frame.size();
     benchmark::DoNotOptimize(frame);
   }

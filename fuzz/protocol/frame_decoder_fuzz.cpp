@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (size_t at = 0; at < size; at += chunk) {
       decoder.feed(data + at, std::min(chunk, size - at));
       while (auto frame = decoder.next()) {
-        if (frame->command == kvo::CMD_GET_KEY && !scrambler.hasKey()) {
+        if (frame->command == kvo::cmd::GET_KEY && !scrambler.hasKey()) {
           scrambler.setKey(kvo::chainKey(kvo::parseKeyMessage(frame->payload).key));
         }
       }

@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                           h.world, &pattern, 0);
   Scrambler clientKey;
   if (mode == 1) {
-    const uint8_t request[3] = {static_cast<uint8_t>(CMD_GET_KEY), 0, 0};
+    const uint8_t request[3] = {static_cast<uint8_t>(cmd::GET_KEY), 0, 0};
     link.received(request, 1);
     const auto out = link.pendingOutput();
     FrameDecoder decoder(Direction::ToClient, clientKey);

@@ -121,7 +121,7 @@ void ClientLink::receivedGame(std::span<const uint8_t> bytes) {
 
 void ClientLink::onFrame(Frame& frame) {
   if (!keyRequested_) {
-    if (frame.command != CMD_GET_KEY) {
+    if (frame.command != cmd::GET_KEY) {
       drop("command " + std::to_string(frame.command) + " before the key exchange");
       return;
     }
@@ -129,7 +129,7 @@ void ClientLink::onFrame(Frame& frame) {
     sendKey();
     return;
   }
-  if (frame.command == CMD_GET_KEY) {
+  if (frame.command == cmd::GET_KEY) {
     drop("a second key request");
     return;
   }
@@ -150,7 +150,7 @@ void ClientLink::sendKey() {
     key.isConnect2 = true;
   }
   // The key message itself travels unscrambled; everything after it is scrambled.
-  send(CMD_GET_KEY, encodeKeyMessage(key));
+  send(cmd::GET_KEY, encodeKeyMessage(key));
   scrambler_.setKey(chainKey(key.key));
 }
 

@@ -4,6 +4,8 @@
 #include <chrono>
 
 #include "NameRules.h"
+#include "wire/messages/Login.h"
+#include "wire/messages/Play.h"
 
 namespace kvo::server {
 
@@ -13,7 +15,9 @@ constexpr size_t MAX_CHAT_CHARACTERS = 200;
 constexpr int ARRIVAL_BESIDE_NPC = 40;
 constexpr int EXIT_SLACK = 24;  // a position report may lag a step behind
 
-bool isContainer(int8_t command) { return command == Cmd::SUB || command == Cmd::NOT_LOGIN || command == Cmd::NOT_MAP; }
+bool isContainer(int8_t command) {
+  return command == cmd::SUB_COMMAND || command == cmd::NOT_LOGIN || command == cmd::NOT_MAP;
+}
 
 int keyOf(int8_t command, int sub) { return command * 1000 + sub; }
 constexpr int NO_SUB = 999;
@@ -38,32 +42,33 @@ World::World(const ServerConfig& config, const ServerLog& log, AccountStore& acc
       world_(formats::WorldData::builtin()),
       content_(formats::GameContent::builtin()),
       data_(world_, content_),
-      zoneCount_(world_.zoneCount()) {}
+      zoneCount_(world_.zoneCount()),
+      width_(messages::longWidth(config.longAsInt)) {}
 
 const std::map<int, World::Route>& World::routes() {
   static const std::map<int, Route> table = {
-      {keyOf(Cmd::NOT_LOGIN, 0), {&World::onLogin, Stage::Fresh}},
-      {keyOf(Cmd::NOT_LOGIN, 1), {&World::onRegister, Stage::Fresh}},
-      {keyOf(Cmd::NOT_LOGIN, 2), {&World::onClientType, Stage::Fresh}},
-      {keyOf(Cmd::NOT_LOGIN, 9), {&World::onPing, Stage::Fresh}},
-      {keyOf(Cmd::GUEST, NO_SUB), {&World::onGuest, Stage::Fresh}},
-      {keyOf(Cmd::GAME_DATA, NO_SUB), {&World::onGameData, Stage::Fresh}},
-      {keyOf(Cmd::NOT_MAP, 6), {&World::onMapTemplates, Stage::Fresh}},
-      {keyOf(Cmd::NOT_MAP, 7), {&World::onSkills, Stage::Fresh}},
-      {keyOf(Cmd::NOT_MAP, 8), {&World::onItems, Stage::Fresh}},
-      {keyOf(Cmd::NOT_MAP, 2), {&World::onCreateCharacter, Stage::LoggedIn}},
-      {keyOf(Cmd::NOT_MAP, 13), {&World::onClientOk, Stage::LoggedIn}},
-      {keyOf(Cmd::FINISH_UPDATE, NO_SUB), {&World::onChooseCharacter, Stage::LoggedIn}},
-      {keyOf(Cmd::CHAR_MOVE, NO_SUB), {&World::onMove, Stage::InGame}},
-      {keyOf(Cmd::CHANGE_MAP, NO_SUB), {&World::onChangeMap, Stage::InGame}},
-      {keyOf(Cmd::ZONE_CHANGE, NO_SUB), {&World::onChangeZone, Stage::InGame}},
-      {keyOf(Cmd::NOT_MAP, 10), {&World::onMapGrid, Stage::InGame}},
-      {keyOf(Cmd::ZONE_LIST, NO_SUB), {&World::onZoneList, Stage::InGame}},
-      {keyOf(Cmd::CHAT, NO_SUB), {&World::onChat, Stage::InGame}},
-      {keyOf(Cmd::NPC_OPEN, NO_SUB), {&World::onOpenMenu, Stage::InGame}},
-      {keyOf(Cmd::NPC_CONFIRM, NO_SUB), {&World::onConfirmMenu, Stage::InGame}},
+      {keyOf(cmd::NOT_LOGIN, toServer::notLogin::LOGIN), {&World::onLogin, Stage::Fresh}},
+      {keyOf(cmd::NOT_LOGIN, toServer::notLogin::REGISTER), {&World::onRegister, Stage::Fresh}},
+      {keyOf(cmd::NOT_LOGIN, toServer::notLogin::CLIENT_TYPE), {&World::onClientType, Stage::Fresh}},
+      {keyOf(cmd::NOT_LOGIN, toServer::notLogin::PING), {&World::onPing, Stage::Fresh}},
+      {keyOf(toServer::GUEST_LOGIN, NO_SUB), {&World::onGuest, Stage::Fresh}},
+      {keyOf(toServer::UPDATE_DATA, NO_SUB), {&World::onGameData, Stage::Fresh}},
+      {keyOf(cmd::NOT_MAP, toServer::notMap::MAP_TEMPLATES), {&World::onMapTemplates, Stage::Fresh}},
+      {keyOf(cmd::NOT_MAP, toServer::notMap::SKILL_TEMPLATES), {&World::onSkills, Stage::Fresh}},
+      {keyOf(cmd::NOT_MAP, toServer::notMap::ITEM_DATA), {&World::onItems, Stage::Fresh}},
+      {keyOf(cmd::NOT_MAP, toServer::notMap::CREATE_CHAR), {&World::onCreateCharacter, Stage::LoggedIn}},
+      {keyOf(cmd::NOT_MAP, toServer::notMap::CLIENT_OK), {&World::onClientOk, Stage::LoggedIn}},
+      {keyOf(toServer::FINISH_UPDATE, NO_SUB), {&World::onChooseCharacter, Stage::LoggedIn}},
+      {keyOf(toServer::CHAR_MOVE, NO_SUB), {&World::onMove, Stage::InGame}},
+      {keyOf(toServer::CHANGE_MAP, NO_SUB), {&World::onChangeMap, Stage::InGame}},
+      {keyOf(toServer::CHANGE_ZONE, NO_SUB), {&World::onChangeZone, Stage::InGame}},
+      {keyOf(cmd::NOT_MAP, toServer::notMap::MAP_GRID), {&World::onMapGrid, Stage::InGame}},
+      {keyOf(toServer::OPEN_ZONE_LIST, NO_SUB), {&World::onZoneList, Stage::InGame}},
+      {keyOf(toServer::CHAT, NO_SUB), {&World::onChat, Stage::InGame}},
+      {keyOf(toServer::OPEN_MENU, NO_SUB), {&World::onOpenMenu, Stage::InGame}},
+      {keyOf(toServer::CONFIRM_MENU, NO_SUB), {&World::onConfirmMenu, Stage::InGame}},
       // Sent by the client as a matter of course; nothing to answer yet.
-      {keyOf(Cmd::FINISH_LOAD_MAP, NO_SUB), {&World::onIgnored, Stage::InGame}},
+      {keyOf(toServer::FINISH_LOAD_MAP, NO_SUB), {&World::onIgnored, Stage::InGame}},
   };
   return table;
 }
@@ -119,12 +124,12 @@ void World::dispatch(Player& p, int8_t command, int sub, myReader& in) {
 
 // ---- login phase -------------------------------------------------------------------------
 
-void World::onPing(Player& p, myReader&) { p.peer->send(Cmd::NOT_LOGIN, pong()); }
+void World::onPing(Player& p, myReader&) { p.peer->send(cmd::NOT_LOGIN, pong()); }
 
 void World::onClientType(Player& p, myReader&) {
   // The client's screen and platform details are not needed; answer with the server list.
   const std::string list = "Kovara:" + config_.publicHost + ":" + std::to_string(config_.tcpPort) + ":0,0,0";
-  p.peer->send(Cmd::NOT_LOGIN, serverList(list));
+  p.peer->send(cmd::NOT_LOGIN, serverList(list));
 }
 
 bool World::waitInQueue(Player& p, const std::string& user) {
@@ -142,24 +147,25 @@ bool World::waitInQueue(Player& p, const std::string& user) {
   }
   const int seconds = static_cast<int>((left + 999) / 1000);
   log_.info(p.peer->label() + ": login of " + user + " queued for " + std::to_string(seconds) + " s");
-  p.peer->send(Cmd::LOGIN_QUEUE, loginQueue(seconds));
+  p.peer->send(toClient::LOGIN_QUEUE, loginQueue(seconds));
   return true;
 }
 
 void World::onLogin(Player& p, myReader& in) {
-  const std::string user = trimmed(in.readUTF());
-  const std::string pass = in.readUTF();
-  in.readUTF();  // client version
-  const int8_t type = in.available() > 0 ? in.readSByte() : 0;
+  messages::LoginRequest request;
+  request.read(in);
+  const std::string user = trimmed(request.user);
+  const std::string& pass = request.pass;
+  const int8_t type = request.type;
   if (user.empty() || user.size() > MAX_ACCOUNT_NAME_BYTES || pass.size() > MAX_PASSWORD_BYTES) {
-    p.peer->send(Cmd::LOGIN_ANSWER, loginFailed("Bạn chưa nhập tài khoản hoặc mật khẩu"));
+    p.peer->send(toClient::LOGIN_ANSWER, loginFailed("Bạn chưa nhập tài khoản hoặc mật khẩu"));
     return;
   }
   Account* account = accounts_.find(user);
   const bool ok = account && (account->guest ? type == 1 : accounts_.verify(*account, pass));
   if (!ok) {
     log_.info(p.peer->label() + ": login of " + user + " refused");
-    p.peer->send(Cmd::LOGIN_ANSWER, loginFailed(account && account->guest
+    p.peer->send(toClient::LOGIN_ANSWER, loginFailed(account && account->guest
                                                     ? "Tài khoản khách chỉ vào được bằng nút Chơi tiếp"
                                                     : "Tài khoản hoặc mật khẩu không đúng"));
     return;
@@ -173,19 +179,21 @@ void World::acceptLogin(Player& p, Account& account) {
   p.account = &account;
   p.stage = Stage::LoggedIn;
   log_.info(p.peer->label() + ": logged in as " + account.name + (account.guest ? " (guest)" : ""));
-  p.peer->send(Cmd::NOT_MAP, dataVersions(data_.vsData(), data_.vsMap(), data_.vsSkill(), data_.vsItem(), account.guest));
+  p.peer->send(cmd::NOT_MAP, dataVersions(data_.vsData(), data_.vsMap(), data_.vsSkill(), data_.vsItem(), account.guest));
 }
 
 void World::onRegister(Player& p, myReader& in) {
-  const std::string user = trimmed(in.readUTF());
-  const std::string pass = in.readUTF();
-  const std::string guestName = in.available() > 0 ? in.readUTF() : std::string();
+  messages::RegisterRequest request;
+  request.read(in);
+  const std::string user = trimmed(request.user);
+  const std::string& pass = request.pass;
+  const std::string guestName = request.guestName.value_or(std::string());
   if (const auto refusal = checkRegistration(user, pass)) {
-    p.peer->send(Cmd::LOGIN_ANSWER, loginFailed(*refusal));
+    p.peer->send(toClient::LOGIN_ANSWER, loginFailed(*refusal));
     return;
   }
   if (accounts_.find(user)) {
-    p.peer->send(Cmd::LOGIN_ANSWER, loginFailed("Tài khoản đã tồn tại"));
+    p.peer->send(toClient::LOGIN_ANSWER, loginFailed("Tài khoản đã tồn tại"));
     return;
   }
   Account* guest = guestName.empty() ? nullptr : accounts_.find(guestName);
@@ -195,18 +203,20 @@ void World::onRegister(Player& p, myReader& in) {
     accounts_.create(user, pass);
   save();
   log_.info(p.peer->label() + ": registered account " + user + (guest && !guest->guest ? " from a guest account" : ""));
-  p.peer->send(Cmd::LOGIN_ANSWER, loginOk());
+  p.peer->send(toClient::LOGIN_ANSWER, loginOk());
 }
 
 void World::onGuest(Player& p, myReader& in) {
-  const std::string name = trimmed(in.readUTF());
+  messages::GuestLogin request;
+  request.read(in);
+  const std::string name = trimmed(request.name);
   Account* account = name.empty() ? nullptr : accounts_.find(name);
   if (!account || !account->guest) {
     account = &accounts_.createGuest();
     save();
     log_.info(p.peer->label() + ": created guest account " + account->name);
   }
-  p.peer->send(Cmd::GUEST, guestAccount(account->name));
+  p.peer->send(toClient::GUEST_ACCOUNT, text(account->name));
 }
 
 void World::sendCharacterList(Player& p) {
@@ -214,9 +224,9 @@ void World::sendCharacterList(Player& p) {
   for (int32_t id : p.account->characters)
     if (const auto* c = accounts_.character(id)) list.push_back(c);
   if (list.empty())
-    p.peer->send(Cmd::NO_CHARACTER, {});
+    p.peer->send(toClient::NO_CHARACTER, {});
   else
-    p.peer->send(Cmd::CHAR_LIST, characterList(list));
+    p.peer->send(toClient::CHAR_LIST, characterList(list));
 }
 
 void World::onClientOk(Player& p, myReader&) {
@@ -224,9 +234,11 @@ void World::onClientOk(Player& p, myReader&) {
 }
 
 void World::onCreateCharacter(Player& p, myReader& in) {
-  const std::string name = trimmed(in.readUTF());
-  const int gender = in.readSByte();
-  const int hair = in.readSByte();
+  messages::CreateCharacter request;
+  request.read(in);
+  const std::string name = trimmed(request.name);
+  const int gender = request.gender;
+  const int hair = request.hair;
   if (p.stage != Stage::LoggedIn) {
     alert(p, "Bạn đang ở trong trò chơi");
     return;
@@ -280,12 +292,12 @@ void World::enterWorld(Player& p, CharacterRecord& c) {
   p.character = &c;
   p.stage = Stage::InGame;
   if (!p.tileSetsSent) {
-    p.peer->send(Cmd::TILE_SETS, data_.tileSets());
+    p.peer->send(toClient::TILE_SETS, data_.tileSets());
     p.tileSetsSent = true;
   }
   const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch());
-  p.peer->send(Cmd::SUB, ownCharacter(c, content_, seconds.count()));
-  p.peer->send(Cmd::OWN_STATS, ownStats(config_.longAsInt));
+  p.peer->send(cmd::SUB_COMMAND, ownCharacter(c, content_, seconds.count()));
+  p.peer->send(toClient::OWN_STATS, ownStats(width_));
   const auto* map = world_.map(c.mapId);
   if (!map) map = world_.map(world_.homeMap(c.gender));
   log_.info(p.peer->label() + ": " + c.name + " enters map " + std::to_string(map->id));
@@ -294,11 +306,11 @@ void World::enterWorld(Player& p, CharacterRecord& c) {
 
 // ---- game data ---------------------------------------------------------------------------
 
-void World::onGameData(Player& p, myReader&) { p.peer->send(Cmd::GAME_DATA, data_.gameData()); }
-void World::onMapTemplates(Player& p, myReader&) { p.peer->send(Cmd::NOT_MAP, data_.mapTemplates()); }
-void World::onSkills(Player& p, myReader&) { p.peer->send(Cmd::NOT_MAP, data_.skills()); }
+void World::onGameData(Player& p, myReader&) { p.peer->send(toClient::GAME_DATA, data_.gameData()); }
+void World::onMapTemplates(Player& p, myReader&) { p.peer->send(cmd::NOT_MAP, data_.mapTemplates()); }
+void World::onSkills(Player& p, myReader&) { p.peer->send(cmd::NOT_MAP, data_.skills()); }
 void World::onItems(Player& p, myReader&) {
-  for (const auto& part : data_.itemParts()) p.peer->send(Cmd::NOT_MAP, part);
+  for (const auto& part : data_.itemParts()) p.peer->send(cmd::NOT_MAP, part);
 }
 
 // ---- maps and zones ----------------------------------------------------------------------
@@ -325,7 +337,7 @@ void World::leaveMap(Player& p) {
   if (p.mapId < 0) return;
   auto& list = zones_[{p.mapId, p.zone}];
   list.erase(std::remove(list.begin(), list.end(), &p), list.end());
-  broadcast(p, Cmd::CHAR_LEAVE, characterLeaves(p.character->id), false);
+  broadcast(p, toClient::CHAR_LEAVE, characterLeaves(p.character->id), false);
   p.character->mapId = p.mapId;
   p.character->x = p.x;
   p.character->y = p.y;
@@ -338,10 +350,10 @@ void World::joinZone(Player& p, int mapId, int zone) {
   p.mapId = mapId;
   p.zone = zone;
   const auto& map = mapOf(p);
-  p.peer->send(Cmd::MAP_ENTRY, mapEntry(map, zone, p.x, p.y, content_, config_.longAsInt));
+  p.peer->send(toClient::MAP_ENTRY, mapEntry(map, zone, p.x, p.y, content_, width_));
   sendOthersInZone(p);
   zones_[{mapId, zone}].push_back(&p);
-  broadcast(p, Cmd::CHAR_ENTER, characterEnters({p.character, p.x, p.y}, config_.longAsInt), false);
+  broadcast(p, toClient::CHAR_ENTER, characterEnters({p.character, p.x, p.y}, width_), false);
 }
 
 void World::sendOthersInZone(Player& p) {
@@ -349,7 +361,7 @@ void World::sendOthersInZone(Player& p) {
   if (found == zones_.end()) return;
   for (const Player* other : found->second)
     if (other != &p)
-      p.peer->send(Cmd::CHAR_ENTER, characterEnters({other->character, other->x, other->y}, config_.longAsInt));
+      p.peer->send(toClient::CHAR_ENTER, characterEnters({other->character, other->x, other->y}, width_));
 }
 
 void World::placeOnMap(Player& p, int mapId, int16_t x, int16_t y, int preferredZone) {
@@ -361,13 +373,14 @@ void World::placeOnMap(Player& p, int mapId, int16_t x, int16_t y, int preferred
 }
 
 void World::onMove(Player& p, myReader& in) {
-  in.readSByte();  // on the ground or in the air
-  const int x = in.readShort();
-  const int y = in.available() >= 2 ? in.readShort() : p.y;  // y travels only when it changed
+  messages::MoveRequest request;
+  request.read(in);
+  const int x = request.x;
+  const int y = request.y.value_or(p.y);  // y travels only when it changed
   const auto& map = mapOf(p);
   p.x = static_cast<int16_t>(std::clamp(x, 0, map.pxw()));
   p.y = static_cast<int16_t>(std::clamp(y, 0, map.pxh()));
-  broadcast(p, Cmd::CHAR_MOVE, characterMoves(p.character->id, p.x, p.y), false);
+  broadcast(p, toClient::CHAR_MOVE, characterMoves(p.character->id, p.x, p.y), false);
 }
 
 void World::onChangeMap(Player& p, myReader&) {
@@ -421,7 +434,7 @@ void World::onMapGrid(Player& p, myReader& in) {
   if (asked != map.id)
     log_.debug(p.peer->label() + ": asked for the grid of map " + std::to_string(asked) + " while on map " +
                std::to_string(map.id) + "; sent that of map " + std::to_string(map.id));
-  p.peer->send(Cmd::NOT_MAP, mapGrid(world_.grid(map), map, p.x, p.y, content_, config_.longAsInt));
+  p.peer->send(cmd::NOT_MAP, mapGrid(world_.grid(map), map, p.x, p.y, content_, width_));
   // The client empties its lists of the map before reading the answer.
   sendOthersInZone(p);
 }
@@ -429,7 +442,7 @@ void World::onMapGrid(Player& p, myReader& in) {
 void World::onZoneList(Player& p, myReader&) {
   std::vector<int> counts;
   for (int z = 0; z < zoneCount_; ++z) counts.push_back(static_cast<int>(playersIn(p.mapId, z)));
-  p.peer->send(Cmd::ZONE_LIST, zoneList(counts, config_.zoneCapacity));
+  p.peer->send(toClient::OPEN_ZONE_LIST, zoneList(counts, config_.zoneCapacity));
 }
 
 void World::onChat(Player& p, myReader& in) {
@@ -439,7 +452,7 @@ void World::onChat(Player& p, myReader& in) {
     info(p, "Tin nhắn quá dài");
     return;
   }
-  broadcast(p, Cmd::CHAT, chat(p.character->id, message), true);
+  broadcast(p, toClient::CHAT, chat(p.character->id, message), true);
 }
 
 // ---- NPC travel --------------------------------------------------------------------------
@@ -476,12 +489,14 @@ void World::sendNpcMenu(Player& p, const formats::NpcPlace& npc) {
   }
   options.push_back("Từ chối");
   const auto& name = content_.npcTemplates[static_cast<size_t>(npc.templateId)].name;
-  p.peer->send(Cmd::NPC_CONFIRM, npcDialog(static_cast<int16_t>(npc.templateId), "Ta là " + name + ". Ngươi muốn đi đâu?", options));
+  p.peer->send(toClient::NPC_DIALOG, npcDialog(static_cast<int16_t>(npc.templateId), "Ta là " + name + ". Ngươi muốn đi đâu?", options));
 }
 
 void World::onConfirmMenu(Player& p, myReader& in) {
-  const int npcId = in.readShort();
-  const int select = in.readSByte();
+  messages::MenuChoice choice;
+  choice.read(in);
+  const int npcId = choice.npcId;
+  const int select = choice.select;
   const auto* npc = mapOf(p).npc(npcId);
   if (!npc || p.menu.npcTemplate != npcId) return;  // a menu that is no longer open
   p.menu.path.push_back(select);
@@ -496,7 +511,7 @@ void World::onConfirmMenu(Player& p, myReader& in) {
     }
   }
   p.menu = {};
-  p.peer->send(Cmd::CLOSE_DIALOG, {});
+  p.peer->send(toClient::CLOSE_DIALOG, {});
 }
 
 void World::travelByNpc(Player& p, int target) {
@@ -528,8 +543,8 @@ void World::broadcast(const Player& from, int8_t command, const ByteArray& paylo
     if (includeSelf || other != &from) other->peer->send(command, payload);
 }
 
-void World::info(Player& p, const std::string& line) { p.peer->send(Cmd::INFO, text(line)); }
-void World::alert(Player& p, const std::string& line) { p.peer->send(Cmd::ALERT, text(line)); }
+void World::info(Player& p, const std::string& line) { p.peer->send(toClient::INFO, text(line)); }
+void World::alert(Player& p, const std::string& line) { p.peer->send(toClient::ALERT, text(line)); }
 
 World::Player* World::onlineWith(const Account& account) {
   for (auto& [peer, player] : players_)

@@ -123,6 +123,7 @@ class World {
   const formats::GameContent& content_;
   GameData data_;
   int zoneCount_;
+  LongWidth width_;  // how "long*" fields travel to these clients
   std::map<Peer*, std::unique_ptr<Player>> players_;
   std::map<ZoneKey, std::vector<Player*>> zones_;
   std::map<std::string, int64_t> queue_;  // account key -> time its login may proceed

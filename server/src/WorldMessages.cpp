@@ -1,26 +1,38 @@
 #include "WorldMessages.h"
 
-#include "Payload.h"
+#include "wire/messages/CharacterRecord.h"
+#include "wire/messages/Login.h"
+#include "wire/messages/OwnCharacter.h"
+#include "wire/messages/Play.h"
 
 namespace kvo::server {
 
 namespace {
 
+using namespace messages;
+
 constexpr int64_t START_HP = 200, START_MP = 100, START_DAMAGE = 10;
 
-template <typename Body>
-ByteArray build(Body body) {
-  myWriter w;
-  body(w);
-  return payloadOf(w);
+ItemRecord startingItem(int16_t templateId, int32_t quantity) {
+  ItemRecord item;
+  item.templateId = templateId;
+  item.quantity = quantity;
+  return item;
 }
 
-void writeItem(myWriter& w, int16_t templateId, int32_t quantity) {
-  w.writeShort(templateId);
-  w.writeInt(quantity);
-  w.writeUTF("");
-  w.writeUTF("");
-  w.writeByte(0);  // no options
+// The items of the content whose template passes keep, quantity each.
+template <typename Keep>
+std::vector<ItemRecord> itemsWhere(const formats::GameContent& content, int32_t quantity, Keep keep) {
+  std::vector<ItemRecord> out;
+  for (size_t i = 0; i < content.items.size(); ++i)
+    if (keep(content.items[i])) out.push_back(startingItem(static_cast<int16_t>(i), quantity));
+  return out;
+}
+
+ByteArray oneInt(int32_t value) {
+  myWriter w;
+  w.writeInt(value);
+  return w.getData().value_or(ByteArray{});
 }
 
 }  // namespace
@@ -55,286 +67,162 @@ std::vector<GroundItem> groundItemsOf(const formats::MapLayout& map, const forma
   return out;
 }
 
-ByteArray loginFailed(const std::string& reason) {
-  return build([&](myWriter& w) {
-    w.writeBoolean(false);
-    w.writeUTF(reason);
-  });
-}
+ByteArray loginFailed(const std::string& reason) { return encode(LoginAnswer{false, reason}); }
 
-ByteArray loginOk() {
-  return build([](myWriter& w) { w.writeBoolean(true); });
-}
+ByteArray loginOk() { return encode(LoginAnswer{true, {}}); }
 
 ByteArray dataVersions(int8_t vsData, int8_t vsMap, int8_t vsSkill, int8_t vsItem, bool guest) {
-  return build([&](myWriter& w) {
-    w.writeByte(4);
-    w.writeByte(vsData);
-    w.writeByte(vsMap);
-    w.writeByte(vsSkill);
-    w.writeByte(vsItem);
-    w.writeByte(guest ? 1 : 0);  // 1: a guest, the client forgets its saved account
-  });
+  return encodeSub(toClient::notMap::DATA_VERSIONS, DataVersions{vsData, vsMap, vsSkill, vsItem, guest});
 }
 
 ByteArray characterList(const std::vector<const CharacterRecord*>& characters) {
-  return build([&](myWriter& w) {
-    w.writeByte(static_cast<int>(characters.size()));
-    for (const auto* c : characters) {
-      w.writeInt(c->id);
-      w.writeUTF(c->name);
-      w.writeShort(c->head);
-      w.writeShort(c->body);
-      w.writeShort(c->leg);
-      writeLong(w, c->power);
-    }
-  });
+  CharacterList list;
+  for (const auto* c : characters) list.characters.push_back({c->id, c->name, c->head, c->body, c->leg, c->power});
+  return encode(list);
 }
 
 ByteArray text(const std::string& value) {
-  return build([&](myWriter& w) { w.writeUTF(value); });
+  myWriter w;
+  w.writeUTF(value);
+  return w.getData().value_or(ByteArray{});
 }
 
 ByteArray serverList(const std::string& list) {
-  return build([&](myWriter& w) {
-    w.writeByte(2);
-    w.writeUTF(list);
-    w.writeByte(0);  // no top-up
-    w.writeByte(0);  // the client may keep replacing its list
-  });
+  // No top-up; the client may keep replacing its list.
+  return encodeSub(toClient::notLogin::SERVER_LIST, ServerList{list, 0, 0});
 }
 
-ByteArray pong() {
-  return build([](myWriter& w) { w.writeByte(9); });
-}
-
-ByteArray guestAccount(const std::string& name) { return text(name); }
+ByteArray pong() { return {toClient::notLogin::PONG}; }
 
 ByteArray loginQueue(int seconds) {
-  return build([&](myWriter& w) { w.writeShort(static_cast<int16_t>(seconds)); });
+  myWriter w;
+  w.writeShort(static_cast<int16_t>(seconds));
+  return w.getData().value_or(ByteArray{});
 }
 
 ByteArray ownCharacter(const CharacterRecord& c, const formats::GameContent& content, int64_t serverSeconds) {
-  return build([&](myWriter& w) {
-    w.writeByte(0);  // sub-command
-    w.writeInt(c.id);
-    w.writeByte(0);  // task
-    w.writeByte(c.gender);
-    w.writeShort(c.head);
-    w.writeUTF(c.name);
-    w.writeByte(0);  // PK
-    w.writeByte(0);  // PK type
-    writeLong(w, c.power);
-    w.writeShort(0);  // HP buff
-    w.writeShort(0);  // MP buff
-    w.writeByte(c.gender);  // class
-    const auto& skills = content.classes[static_cast<size_t>(c.gender)].skills;
-    w.writeByte(static_cast<int>(skills.size()));
-    for (const auto& s : skills) w.writeShort(s.levels.empty() ? 0 : s.levels.front().id);
-    writeLong(w, 1000);  // gold
-    w.writeInt(0);       // locked gems
-    w.writeInt(10);      // gems
-    // Body: the starting shirt and trousers of the gender, when the content has them.
-    std::vector<int16_t> body;
-    for (size_t i = 0; i < content.items.size(); ++i) {
-      const auto& t = content.items[i];
-      if ((t.type == 0 || t.type == 1) && t.gender == c.gender) body.push_back(static_cast<int16_t>(i));
-    }
-    w.writeByte(static_cast<int>(body.size()));
-    for (int16_t id : body) writeItem(w, id, 1);
-    // Bag: a few of every potion kind (type 6).
-    std::vector<int16_t> bag;
-    for (size_t i = 0; i < content.items.size(); ++i)
-      if (content.items[i].type == 6) bag.push_back(static_cast<int16_t>(i));
-    w.writeByte(static_cast<int>(bag.size()));
-    for (int16_t id : bag) writeItem(w, id, 5);
-    w.writeByte(0);   // storage box
-    w.writeShort(0);  // head-to-avatar table
-    w.writeShort(c.head);
-    w.writeShort(c.body);
-    w.writeShort(c.leg);
-    w.writeByte(0);  // not fused
-    w.writeInt(static_cast<int32_t>(serverSeconds));
-    w.writeByte(0);    // not a new member
-    w.writeShort(-1);  // aura
-    w.writeByte(-1);   // set-item effect
-    w.writeShort(-1);  // hat
-  });
+  OwnCharacter o;
+  o.charID = c.id;
+  o.cgender = c.gender;
+  o.head = c.head;
+  o.cName = c.name;
+  o.cPower = c.power;
+  o.nClass = c.gender;
+  for (const auto& s : content.classes[static_cast<size_t>(c.gender)].skills)
+    o.skills.push_back(s.levels.empty() ? 0 : s.levels.front().id);
+  o.xu = 1000;
+  o.luongKhoa = 0;
+  o.luong = 10;
+  // Body: the starting shirt and trousers of the gender; bag: a few of every potion kind.
+  o.body = itemsWhere(content, 1, [&c](const auto& t) { return (t.type == 0 || t.type == 1) && t.gender == c.gender; });
+  o.bag = itemsWhere(content, 5, [](const auto& t) { return t.type == 6; });
+  o.infoHead = c.head;
+  o.infoBody = c.body;
+  o.infoLeg = c.leg;
+  o.serverSeconds = static_cast<int32_t>(serverSeconds);
+  return encodeSub(toClient::subCommand::OWN_CHARACTER, o);
 }
 
-ByteArray ownStats(bool longAsInt) {
-  return build([&](myWriter& w) {
-    for (int64_t v : {START_HP, START_MP, START_DAMAGE, START_HP, START_MP, START_HP, START_MP}) writeLongStar(w, v, longAsInt);
-    w.writeByte(5);  // speed
-    w.writeByte(20);
-    w.writeByte(20);
-    w.writeByte(1);
-    writeLongStar(w, START_DAMAGE, longAsInt);
-    w.writeInt(5);   // defence
-    w.writeByte(1);  // critical
-    writeLong(w, 0);  // potential points
-    w.writeShort(1);  // points per potential
-    w.writeInt(5);    // base defence
-    w.writeByte(1);   // base critical
-  });
+ByteArray ownStats(LongWidth width) {
+  OwnStats s;
+  s.cHPGoc = s.cHPFull = s.cHP = START_HP;
+  s.cMPGoc = s.cMPFull = s.cMP = START_MP;
+  s.cDamGoc = s.cDamFull = START_DAMAGE;
+  s.cspeedGoc = 5;
+  s.hpFrom1000TiemNang = 20;
+  s.mpFrom1000TiemNang = 20;
+  s.damFrom1000TiemNang = 1;
+  s.cDefull = 5;
+  s.cCriticalFull = 1;
+  s.cTiemNang = 0;
+  s.expForOneAdd = 1;
+  s.cDefGoc = 5;
+  s.cCriticalGoc = 1;
+  return encode(s, width);
 }
 
 namespace {
 
-// The map information that follows both the map entry header and the grid answer, with
-// the double-map flag after it.
-void writeMapInfo(myWriter& w, const formats::MapLayout& map, int16_t x, int16_t y, const formats::GameContent& content,
-                  bool longAsInt) {
-  w.writeShort(x);
-  w.writeShort(y);
-  w.writeByte(static_cast<int>(map.exits.size()));
-  for (const auto& e : map.exits) {
-    w.writeShort(e.minX);
-    w.writeShort(e.minY);
-    w.writeShort(e.maxX);
-    w.writeShort(e.maxY);
-    w.writeBoolean(e.isEnter);
-    w.writeBoolean(e.isOffline);
-    w.writeUTF(e.name);
+// The map information that follows both the map entry header and the grid answer.
+MapInfo mapInfoOf(const formats::MapLayout& map, int16_t x, int16_t y, const formats::GameContent& content) {
+  MapInfo info;
+  info.cx = x;
+  info.cy = y;
+  for (const auto& e : map.exits) info.exits.push_back({e.minX, e.minY, e.maxX, e.maxY, e.isEnter, e.isOffline, e.name});
+  for (const auto& m : mobsOf(map, content)) {
+    MobEntry mob;
+    mob.templateId = static_cast<uint8_t>(m.templateId);
+    mob.hp = mob.maxHp = m.hp;
+    mob.level = m.level;
+    mob.pointx = m.x;
+    mob.pointy = m.y;
+    mob.status = 5;  // alive
+    info.mobs.push_back(mob);
   }
-  const auto mobs = mobsOf(map, content);
-  w.writeByte(static_cast<int>(mobs.size()));
-  for (const auto& m : mobs) {
-    for (int flag = 0; flag < 5; ++flag) w.writeBoolean(false);  // disabled, still, fire, ice, wind
-    w.writeByte(m.templateId);
-    w.writeByte(0);  // system
-    writeLongStar(w, m.hp, longAsInt);
-    w.writeByte(m.level);
-    writeLongStar(w, m.hp, longAsInt);
-    w.writeShort(m.x);
-    w.writeShort(m.y);
-    w.writeByte(5);  // alive
-    w.writeByte(0);  // boss level
-    w.writeBoolean(false);
-  }
-  w.writeByte(static_cast<int>(map.npcs.size()));
-  for (const auto& n : map.npcs) {
-    w.writeByte(0);  // status
-    w.writeShort(n.x);
-    w.writeShort(n.y);
-    w.writeByte(n.templateId);
-    w.writeShort(static_cast<int16_t>(n.templateId));  // avatar
-  }
-  const auto items = groundItemsOf(map, content);
-  w.writeByte(static_cast<int>(items.size()));
-  for (const auto& g : items) {
-    w.writeShort(g.id);
-    w.writeShort(g.templateId);
-    w.writeShort(g.x);
-    w.writeShort(g.y);
-    w.writeInt(-1);  // nobody's
-  }
-  w.writeShort(0);  // background items
-  w.writeShort(0);  // map effects
-  w.writeByte(0);   // background variant
-  w.writeByte(0);   // arrival: on foot
-  w.writeByte(0);   // not a double map
+  for (const auto& n : map.npcs)
+    info.npcs.push_back({0, n.x, n.y, static_cast<uint8_t>(n.templateId), static_cast<int16_t>(n.templateId)});
+  for (const auto& g : groundItemsOf(map, content))
+    info.items.push_back({g.id, g.templateId, g.x, g.y, GroundItemEntry::NOBODY, 0});
+  return info;
 }
 
 }  // namespace
 
 ByteArray mapEntry(const formats::MapLayout& map, int zone, int16_t x, int16_t y, const formats::GameContent& content,
-                   bool longAsInt) {
-  return build([&](myWriter& w) {
-    w.writeByte(map.id);
-    w.writeByte(map.planet);
-    w.writeByte(map.tileSet);
-    w.writeByte(map.planet);  // background set
-    w.writeByte(0);           // map kind
-    w.writeUTF(map.name);
-    w.writeByte(zone);
-    writeMapInfo(w, map, x, y, content, longAsInt);
-  });
+                   LongWidth width) {
+  MapEntry e;
+  e.mapID = static_cast<uint8_t>(map.id);
+  e.planetID = static_cast<int8_t>(map.planet);
+  e.tileID = static_cast<int8_t>(map.tileSet);
+  e.bgID = static_cast<int8_t>(map.planet);  // background set
+  e.mapName = map.name;
+  e.zoneID = static_cast<int8_t>(zone);
+  e.info = mapInfoOf(map, x, y, content);
+  return encode(e, width);
 }
 
 ByteArray mapGrid(const formats::MapGrid& grid, const formats::MapLayout& map, int16_t x, int16_t y,
-                  const formats::GameContent& content, bool longAsInt) {
-  return build([&](myWriter& w) {
-    w.writeByte(10);  // sub-command
-    w.writeByte(grid.width);
-    w.writeByte(grid.height);
-    for (uint8_t cell : grid.cells) w.writeByte(cell);
-    writeMapInfo(w, map, x, y, content, longAsInt);
-  });
+                  const formats::GameContent& content, LongWidth width) {
+  MapGridAnswer a;
+  a.width = static_cast<uint8_t>(grid.width);
+  a.height = static_cast<uint8_t>(grid.height);
+  a.cells = grid.cells;
+  a.info = mapInfoOf(map, x, y, content);
+  return encodeSub(toClient::notMap::MAP_GRID, a, width);
 }
 
-ByteArray characterEnters(const CharacterView& v, bool longAsInt) {
+ByteArray characterEnters(const CharacterView& v, LongWidth width) {
   const auto& c = *v.record;
-  return build([&](myWriter& w) {
-    w.writeInt(c.id);
-    w.writeInt(-1);  // clan
-    w.writeByte(1);  // level
-    w.writeBoolean(false);
-    w.writeByte(0);  // PK type
-    w.writeByte(c.gender);
-    w.writeByte(c.gender);
-    w.writeShort(c.head);
-    w.writeUTF(c.name);
-    writeLongStar(w, START_HP, longAsInt);
-    writeLongStar(w, START_HP, longAsInt);
-    w.writeShort(c.body);
-    w.writeShort(c.leg);
-    w.writeByte(0);  // bag
-    w.writeByte(0);
-    w.writeShort(v.x);
-    w.writeShort(v.y);
-    w.writeShort(0);
-    w.writeShort(0);
-    w.writeByte(0);    // effects
-    w.writeByte(0);    // arrival kind
-    w.writeByte(0);    // transformation
-    w.writeShort(-1);  // mount
-    w.writeByte(0);    // flag
-    w.writeByte(0);    // fused
-    w.writeShort(-1);  // aura
-    w.writeByte(-1);   // set-item effect
-    w.writeShort(-1);  // hat
-    w.writeByte(0);    // green tick
-  });
+  CharacterEnter e;
+  e.charId = c.id;
+  e.record.clevel = 1;
+  e.record.cgender = c.gender;
+  e.record.nClass = c.gender;
+  e.record.head = c.head;
+  e.record.cName = c.name;
+  e.record.cHP = e.record.cHPFull = START_HP;
+  e.record.body = c.body;
+  e.record.leg = c.leg;
+  e.record.cx = v.x;
+  e.record.cy = v.y;
+  return encode(e, width);
 }
 
-ByteArray characterMoves(int32_t id, int16_t x, int16_t y) {
-  return build([&](myWriter& w) {
-    w.writeInt(id);
-    w.writeShort(x);
-    w.writeShort(y);
-  });
-}
+ByteArray characterMoves(int32_t id, int16_t x, int16_t y) { return encode(CharacterMove{id, x, y}); }
 
-ByteArray characterLeaves(int32_t id) {
-  return build([&](myWriter& w) { w.writeInt(id); });
-}
+ByteArray characterLeaves(int32_t id) { return oneInt(id); }
 
-ByteArray chat(int32_t id, const std::string& message) {
-  return build([&](myWriter& w) {
-    w.writeInt(id);
-    w.writeUTF(message);
-  });
-}
+ByteArray chat(int32_t id, const std::string& message) { return encode(ChatLine{id, message}); }
 
 ByteArray zoneList(const std::vector<int>& playersPerZone, int capacity) {
-  return build([&](myWriter& w) {
-    w.writeByte(static_cast<int>(playersPerZone.size()));
-    for (size_t zone = 0; zone < playersPerZone.size(); ++zone) {
-      w.writeByte(static_cast<int>(zone));
-      w.writeByte(playersPerZone[zone]);
-      w.writeByte(capacity);
-    }
-  });
+  ZoneList list;
+  for (size_t zone = 0; zone < playersPerZone.size(); ++zone)
+    list.zones.push_back({static_cast<int8_t>(zone), static_cast<uint8_t>(playersPerZone[zone]), static_cast<uint8_t>(capacity)});
+  return encode(list);
 }
 
 ByteArray npcDialog(int16_t npcId, const std::string& message, const std::vector<std::string>& options) {
-  return build([&](myWriter& w) {
-    w.writeShort(npcId);
-    w.writeUTF(message);
-    w.writeByte(static_cast<int>(options.size()));
-    for (const auto& o : options) w.writeUTF(o);
-  });
+  return encode(NpcDialog{npcId, message, options});
 }
 
 }  // namespace kvo::server

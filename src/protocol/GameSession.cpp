@@ -240,7 +240,7 @@ void GameSession::doConnect(const std::shared_ptr<Link>& link) {
   link->timeConnected = tick();
   connecting = false;
   // The key request travels unscrambled and bypasses the queue.
-  writeAll(link->writeMutex, *link->net, {CMD_GET_KEY, 0, 0});
+  writeAll(link->writeMutex, *link->net, {cmd::GET_KEY, 0, 0});
 }
 
 // ---- receiving -------------------------------------------------------------------------
@@ -288,7 +288,7 @@ void GameSession::deliverKeyInfo() {
 }
 
 void GameSession::handleFrame(const std::shared_ptr<Link>& link, Frame frame) {
-  if (frame.command == CMD_GET_KEY) {
+  if (frame.command == cmd::GET_KEY) {
     handleKeyMessage(*link, frame);  // FrameError: the connection cannot go on
     return;
   }

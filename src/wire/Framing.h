@@ -7,7 +7,7 @@
 // (isLongForm) carry a 3-byte length instead, least significant byte first, each byte
 // offset by 128. Once the key is set every byte of a frame is scrambled (Scrambler).
 //
-// Key exchange:
+// Key exchange (cmd::GET_KEY):
 //   client -> server   command -27, empty payload, unscrambled: the three bytes -27 0 0
 //   server -> client   command -27 unscrambled, payload encodeKeyMessage(...)
 //   both sides         scrambler.setKey(chainKey(the key bytes as sent)); from the next
@@ -25,14 +25,13 @@
 #include <string>
 #include <vector>
 
+#include "wire/Commands.h"
 #include "wire/Scrambler.h"
 
 namespace kvo {
 
 // Upper bound of a payload.
 inline constexpr int MAX_PACKET_LENGTH = 16777216;
-// Command of the key request and the key message.
-inline constexpr int8_t CMD_GET_KEY = -27;
 // Largest payload of a normal-form frame.
 inline constexpr int MAX_NORMAL_LENGTH = 65535;
 

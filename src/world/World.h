@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "protocol/payloads/ServerDefined.h"
+#include "wire/messages/ServerDefined.h"
 #include "world/Char.h"
 #include "world/ItemTemplates.h"
 #include "world/MobTemplate.h"
@@ -90,21 +90,21 @@ class World {
   std::shared_ptr<Item> itemDetails;      // item option details (100)
 
   // What the server-defined commands carry (docs/payloads.md).
-  payloads::ClanInfo clanInfo;
+  messages::ClanInfo clanInfo;
   bool hasClan = false;
-  std::vector<payloads::ClanSummary> clanSearch;
-  std::vector<payloads::ClanIcon> clanIcons, clanImages;
+  std::vector<messages::ClanSummary> clanSearch;
+  std::vector<messages::ClanIcon> clanIcons, clanImages;
   std::map<int16_t, std::vector<int16_t>> clanImageParts;
-  payloads::ClanInvite clanInvite;
+  messages::ClanInvite clanInvite;
   bool clanInvitePending = false;
-  std::vector<payloads::PlayerEntry> friends, enemies;
-  payloads::ConsignPage consignPage;
-  payloads::Combination combination;
-  std::vector<payloads::Achievement> achievements;
-  payloads::Ranking ranking;
-  payloads::MagicTree magicTree;
+  std::vector<messages::PlayerEntry> friends, enemies;
+  messages::ConsignPage consignPage;
+  messages::Combination combination;
+  std::vector<messages::Achievement> achievements;
+  messages::Ranking ranking;
+  messages::MagicTree magicTree;
   std::vector<std::string> magicTreeMenu;
-  std::vector<payloads::RadarCard> radar;
+  std::vector<messages::RadarCard> radar;
 
   // Smaller server-driven values (docs/payloads.md).
   bool isWishSpirit = false;   // -83

@@ -42,8 +42,8 @@ TEST_F(LoadTest, TwoHundredClientsGetEveryBroadcast) {
         loginAsGuest(*c);
         const Entered e = createAndEnter(*c, "Người Thứ " + std::to_string(1000 + i), i % 3);
         s.id = e.charId;
-        s.mapId = e.map.mapId;
-        s.zone = e.map.zone;
+        s.mapId = e.map.mapID;
+        s.zone = e.map.zoneID;
       } catch (const std::exception& ex) {
         s.error = ex.what();
       }
@@ -67,7 +67,7 @@ TEST_F(LoadTest, TwoHundredClientsGetEveryBroadcast) {
         if (c && s.error.empty()) {
           c->sync();
           for (const auto& f : c->skipped())
-            if (f.command == -7) ++s.moves[readerOf(f).readInt()];
+            if (f.command == cmd::toClient::CHAR_MOVE) ++s.moves[readerOf(f).readInt()];
         }
       } catch (const std::exception& ex) {
         s.error = ex.what();

@@ -11,9 +11,13 @@
 
 #include "server/client/GameSteps.h"
 #include "server/client/ServerFixture.h"
+#include "wire/messages/Login.h"
 
 namespace kvo::test {
 namespace {
+
+namespace toClient = cmd::toClient;
+namespace toServer = cmd::toServer;
 
 std::string readFile(const std::filesystem::path& p) {
   std::ifstream in(p);
@@ -30,10 +34,10 @@ TEST_F(PersistenceTest, RestartKeepsAccountsAndCharactersButNoPassword) {
   {
     TestClient reg(Wire::Tcp, ports.tcp);
     reg.registerAccount("0912345678", password);
-    EXPECT_TRUE(readerOf(reg.waitFor(1)).readBool());
+    EXPECT_TRUE(decodeFrame<messages::LoginAnswer>(reg.waitFor(toClient::LOGIN_ANSWER)).ok);
     TestClient c(Wire::Tcp, ports.tcp);
     c.login("0912345678", password);
-    c.waitFor(-28, 4);
+    c.waitFor(cmd::NOT_MAP, toClient::notMap::DATA_VERSIONS);
     createAndEnter(c, "Người Bền Bỉ", 2);
   }
   server.stop();
@@ -44,14 +48,13 @@ TEST_F(PersistenceTest, RestartKeepsAccountsAndCharactersButNoPassword) {
   startServer();
   TestClient c(Wire::Tcp, ports.tcp);
   c.login("0912345678", "wrong");
-  EXPECT_FALSE(readerOf(c.waitFor(1)).readBool());
+  EXPECT_FALSE(decodeFrame<messages::LoginAnswer>(c.waitFor(toClient::LOGIN_ANSWER)).ok);
   c.login("0912345678", password);
-  c.waitFor(-28, 4);
-  c.send(-28, [](myWriter& w) { w.writeByte(13); });
-  auto r = readerOf(c.waitFor(0));
-  EXPECT_EQ(r.readSByte(), 1);
-  r.readInt();
-  EXPECT_EQ(r.readUTF(), "Người Bền Bỉ");
+  c.waitFor(cmd::NOT_MAP, toClient::notMap::DATA_VERSIONS);
+  c.sendSub(cmd::NOT_MAP, toServer::notMap::CLIENT_OK);
+  const auto list = decodeFrame<messages::CharacterList>(c.waitFor(toClient::CHAR_LIST));
+  ASSERT_EQ(list.characters.size(), 1u);
+  EXPECT_EQ(list.characters[0].name, "Người Bền Bỉ");
 }
 
 TEST_F(PersistenceTest, DamagedDataFileStopsTheStartInsteadOfBeingOverwritten) {
@@ -83,7 +86,7 @@ TEST_F(PersistenceTest, ExecutableSavesPositionsOnSigterm) {
     TestClient c(Wire::Tcp, port);
     loginAsGuest(c);
     const Entered e = createAndEnter(c, "Kẻ Lang Thang", 0);
-    c.move(123, e.map.y);
+    c.move(123, e.map.info.cy);
     c.sync();
   }
   ASSERT_EQ(::kill(pid, SIGTERM), 0);

@@ -14,6 +14,7 @@
 #include "shell/ServerListScreen.h"
 #include "storage/Rms.h"
 #include "text/mResources.h"
+#include "wire/messages/Login.h"
 #include "world/World.h"
 
 namespace kvo::test {
@@ -31,9 +32,7 @@ class PlaySession : public PlayFixture {
   void registerAccount(const std::string& user, const std::string& pass) {
     TestClient c(Wire::Tcp, ports.tcp);
     c.registerAccount(user, pass);
-    auto answer = c.waitFor(1);
-    ASSERT_FALSE(answer.payload.empty());
-    ASSERT_EQ(answer.payload.front(), 1) << "registration refused";
+    ASSERT_TRUE(decodeFrame<messages::LoginAnswer>(c.waitFor(cmd::toClient::LOGIN_ANSWER)).ok) << "registration refused";
   }
   void typedLogin(Main& m, const std::string& user, const std::string& pass, bool remember) {
     pressServerButton(m, ServerListScreen::DOI_TK);

@@ -7,19 +7,19 @@
 #include <variant>
 
 #include "e2e/support/PlayFixture.h"
+#include "platform/DrawCommand.h"
 #include "server/client/GameSteps.h"
 #include "server/client/TestClient.h"
+#include "shell/Command.h"
 #include "shell/CreateCharScr.h"
 #include "shell/GameCanvas.h"
 #include "shell/ISessionControl.h"
 #include "shell/Management.h"
 #include "shell/ServerListScreen.h"
 #include "storage/Rms.h"
-#include "platform/DrawCommand.h"
-#include "shell/Command.h"
 #include "world/GameScr.h"
-#include "world/Waypoint.h"
 #include "world/TileMap.h"
+#include "world/Waypoint.h"
 #include "world/World.h"
 
 namespace kvo::test {
@@ -40,12 +40,12 @@ TEST_F(PlayWorld, AnotherPlayerArrivesMovesAndLeavesOnlyInTheSameZone) {
   TestClient other(Wire::Tcp, ports.tcp);
   loginAsGuest(other);
   const Entered seen = kvo::test::createAndEnter(other, "Người Đến", 0);
-  ASSERT_EQ(seen.map.mapId, mapId) << "both start in the same home map";
+  ASSERT_EQ(seen.map.mapID, mapId) << "both start in the same home map";
   ASSERT_TRUE(runUntil([&] { return scr.findCharInMap(seen.charId) != nullptr; })) << "arrival not seen";
   EXPECT_EQ(scr.findCharInMap(seen.charId)->cName, "Người Đến");
 
   const auto before = scr.findCharInMap(seen.charId)->lastUpdateTime;
-  other.move(static_cast<int16_t>(seen.map.x + 48), seen.map.y);
+  other.move(static_cast<int16_t>(seen.map.info.cx + 48), seen.map.info.cy);
   ASSERT_TRUE(runUntil([&] {
     auto ch = scr.findCharInMap(seen.charId);
     return ch && ch->lastUpdateTime != before;
@@ -55,14 +55,14 @@ TEST_F(PlayWorld, AnotherPlayerArrivesMovesAndLeavesOnlyInTheSameZone) {
   TestClient elsewhere(Wire::Tcp, ports.tcp);
   loginAsGuest(elsewhere);
   const Entered hidden = kvo::test::createAndEnter(elsewhere, "Người Khác", 0);
-  elsewhere.send(21, [&](myWriter& w) { w.writeByte(static_cast<int8_t>(zone + 1)); });
-  elsewhere.waitFor(-24);
-  elsewhere.move(static_cast<int16_t>(hidden.map.x + 24), hidden.map.y);
+  elsewhere.send(cmd::toServer::CHANGE_ZONE, ByteArray{static_cast<int8_t>(zone + 1)});
+  elsewhere.waitFor(cmd::toClient::MAP_ENTRY);
+  elsewhere.move(static_cast<int16_t>(hidden.map.info.cx + 24), hidden.map.info.cy);
   elsewhere.sync();
   frames(20);
   EXPECT_EQ(scr.findCharInMap(hidden.charId), nullptr) << "a player of another zone is listed";
 
-  goThrough(other, seen.map.exits.front());
+  goThrough(other, seen.map.info.exits.front());
   ASSERT_TRUE(runUntil([&] { return scr.findCharInMap(seen.charId) == nullptr; })) << "leaving not seen";
   EXPECT_EQ(m.tileMap().mapID, mapId);
 }
@@ -130,8 +130,8 @@ TEST_F(PlayWorld, MapFrameShowsPlayersAndExitLabels) {
   TestClient other(Wire::Tcp, ports.tcp);
   loginAsGuest(other);
   const Entered e = kvo::test::createAndEnter(other, "Bạn Đồng Hành", 0);
-  const MapEntrySeen there = goThrough(other, e.map.exits.front());
-  ASSERT_EQ(there.mapId, mapId);
+  const auto there = goThrough(other, e.map.info.exits.front());
+  ASSERT_EQ(there.mapID, mapId);
   other.move(static_cast<int16_t>(m.world().myChar->cx + 110), static_cast<int16_t>(m.world().myChar->cy));
   ASSERT_TRUE(runUntil([&] { return m.gameScr().findCharInMap(e.charId) != nullptr; }));
   frames(30);

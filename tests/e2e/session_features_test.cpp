@@ -5,9 +5,14 @@
 
 #include "server/client/GameSteps.h"
 #include "server/client/ServerFixture.h"
+#include "wire/messages/GameDataParts.h"
+#include "wire/messages/Play.h"
 
 namespace kvo::test {
 namespace {
+
+namespace toClient = cmd::toClient;
+namespace toServer = cmd::toServer;
 
 class SessionFeaturesTest : public ServerTest {};
 
@@ -16,13 +21,13 @@ TEST_F(SessionFeaturesTest, LoginQueueHoldsTheFirstAttempt) {
   startServer();
   TestClient c(Wire::Tcp, ports.tcp);
   c.registerAccount("hangdoi@kovara.vn", "matkhau");
-  c.waitFor(1);
+  c.waitFor(toClient::LOGIN_ANSWER);
   c.login("hangdoi@kovara.vn", "matkhau");
-  EXPECT_EQ(readerOf(c.waitFor(122)).readShort(), 1);
+  EXPECT_EQ(readerOf(c.waitFor(toClient::LOGIN_QUEUE)).readShort(), 1);
   // The client counts the seconds down, then logs in again.
   std::this_thread::sleep_for(std::chrono::milliseconds(900));
   c.login("hangdoi@kovara.vn", "matkhau");
-  c.waitFor(-28, 4);
+  c.waitFor(cmd::NOT_MAP, toClient::notMap::DATA_VERSIONS);
 }
 
 TEST_F(SessionFeaturesTest, DownloadPortIsAnnouncedAndServesData) {
@@ -35,10 +40,11 @@ TEST_F(SessionFeaturesTest, DownloadPortIsAnnouncedAndServesData) {
   EXPECT_EQ(key.IP2, "127.0.0.1");
   EXPECT_EQ(key.PORT2, ports.download);
   TestClient second(Wire::Tcp, ports.download);
-  second.send(-28, [](myWriter& w) { w.writeByte(6); });
-  EXPECT_EQ(static_cast<uint8_t>(second.waitFor(-28, 6).payload[2]), 165);
-  second.send(-87);
-  EXPECT_GT(second.waitFor(-87).payload.size(), 65535u / 64);
+  second.sendSub(cmd::NOT_MAP, toServer::notMap::MAP_TEMPLATES);
+  const auto maps = decodeFrame<messages::MapTemplates>(second.waitFor(cmd::NOT_MAP, toClient::notMap::MAP_TEMPLATES));
+  EXPECT_EQ(maps.mapNames.size(), 165u);
+  second.send(toServer::UPDATE_DATA);
+  EXPECT_GT(second.waitFor(toClient::GAME_DATA).payload.size(), 65535u / 64);
 }
 
 TEST_F(SessionFeaturesTest, ZoneListCountsPlayers) {
@@ -48,19 +54,18 @@ TEST_F(SessionFeaturesTest, ZoneListCountsPlayers) {
   loginAsGuest(b);
   createAndEnter(a, "Người Thứ Nhất", 1);
   createAndEnter(b, "Người Thứ Hai", 1);
-  b.send(21, [](myWriter& w) { w.writeByte(-1); });  // any other zone
-  EXPECT_EQ(parseMapEntry(b.waitFor(-24)).zone, 1);
-  a.send(29);
-  auto r = readerOf(a.waitFor(29));
-  ASSERT_EQ(r.readSByte(), 3);
+  b.send(toServer::CHANGE_ZONE, ByteArray{-1});  // any other zone
+  EXPECT_EQ(parseMapEntry(b.waitFor(toClient::MAP_ENTRY)).zoneID, 1);
+  a.send(toServer::OPEN_ZONE_LIST);
+  const auto list = decodeFrame<messages::ZoneList>(a.waitFor(toClient::OPEN_ZONE_LIST));
+  ASSERT_EQ(list.zones.size(), 3u);
   const int expected[3] = {1, 1, 0};
   for (int zone = 0; zone < 3; ++zone) {
-    EXPECT_EQ(r.readSByte(), zone);
-    EXPECT_EQ(r.readSByte(), expected[zone]);
-    r.readSByte();
+    EXPECT_EQ(list.zones[zone].zone, zone);
+    EXPECT_EQ(list.zones[zone].players, expected[zone]);
   }
-  a.send(21, [](myWriter& w) { w.writeByte(7); });
-  a.waitFor(-25);  // no such zone
+  a.send(toServer::CHANGE_ZONE, ByteArray{7});
+  a.waitFor(toClient::INFO);  // no such zone
 }
 
 }  // namespace

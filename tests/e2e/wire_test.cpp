@@ -7,6 +7,10 @@
 #include "server/client/GameSteps.h"
 #include "server/client/ServerFixture.h"
 #include "server/client/TestClient.h"
+#include "wire/messages/CharacterRecord.h"
+#include "wire/messages/GameDataParts.h"
+#include "wire/messages/Login.h"
+#include "wire/messages/Play.h"
 #include "world/formats/GameDataTables.h"
 #include "world/formats/TileSets.h"
 #include "world/formats/WorldData.h"
@@ -14,9 +18,11 @@
 namespace kvo::test {
 namespace {
 
-std::span<const uint8_t> bytesOf(const ByteArray& a, size_t from = 0) {
-  return {reinterpret_cast<const uint8_t*>(a.data()) + from, a.size() - from};
-}
+namespace toClient = cmd::toClient;
+namespace toServer = cmd::toServer;
+using messages::LongWidth;
+
+std::span<const uint8_t> bytesOf(const ByteArray& a) { return {reinterpret_cast<const uint8_t*>(a.data()), a.size()}; }
 
 class WireTest : public ServerTest, public ::testing::WithParamInterface<Wire> {
  protected:
@@ -41,118 +47,88 @@ TEST_P(WireTest, PlayerRoad) {
     EXPECT_LE(key.key.size(), 127u);
     EXPECT_FALSE(key.isConnect2);
     reg->registerAccount("nguoichoi@kovara.vn", "matkhau1");
-    auto r = readerOf(reg->waitFor(1));
-    EXPECT_TRUE(r.readBool());
+    EXPECT_TRUE(decodeFrame<messages::LoginAnswer>(reg->waitFor(toClient::LOGIN_ANSWER)).ok);
   }
   auto a = connect();
   a->login("nguoichoi@kovara.vn", "sai-mat-khau");
-  {
-    auto r = readerOf(a->waitFor(1));
-    EXPECT_FALSE(r.readBool());
-    EXPECT_EQ(r.readUTF(), "Tài khoản hoặc mật khẩu không đúng");
-  }
+  const auto refused = decodeFrame<messages::LoginAnswer>(a->waitFor(toClient::LOGIN_ANSWER));
+  EXPECT_FALSE(refused.ok);
+  EXPECT_EQ(refused.reason, "Tài khoản hoặc mật khẩu không đúng");
   a->login("NguoiChoi@kovara.vn", "matkhau1");
-  const auto versions = a->waitFor(-28, 4);
-  ASSERT_EQ(versions.payload.size(), 6u);
-  EXPECT_EQ(versions.payload[5], 0);
+  const auto versionFrame = a->waitFor(cmd::NOT_MAP, toClient::notMap::DATA_VERSIONS);
+  const auto versions = decodeFrame<messages::DataVersions>(versionFrame);
+  EXPECT_FALSE(versions.guest);
 
   // Every data part, each carrying the version announced.
-  a->send(-87);
-  const auto data = a->waitFor(-87);
-  EXPECT_EQ(data.payload[0], versions.payload[1]);
-  {
-    auto r = readerOf(data);
-    r.readSByte();
-    std::vector<ByteArray> blocks;
-    for (int i = 0; i < 6; ++i) {
-      ByteArray block(static_cast<size_t>(r.readInt()));
-      r.read(block);
-      blocks.push_back(block);
-    }
-    EXPECT_EQ(r.available(), 0);
-    EXPECT_FALSE(formats::decodeParts(bytesOf(blocks[4])).empty());
-    EXPECT_FALSE(formats::decodeImages(bytesOf(blocks[3])).empty());
-  }
-  a->send(-28, [](myWriter& w) { w.writeByte(6); });
-  const auto maps = a->waitFor(-28, 6);
-  EXPECT_EQ(maps.payload[1], versions.payload[2]);
-  EXPECT_EQ(static_cast<uint8_t>(maps.payload[2]), 165);
-  a->send(-28, [](myWriter& w) { w.writeByte(7); });
-  EXPECT_EQ(a->waitFor(-28, 7).payload[1], versions.payload[3]);
-  a->send(-28, [](myWriter& w) { w.writeByte(8); });
-  for (int kind : {0, 1, 100, 2}) {
-    const auto part = a->waitFor(-28, 8);
-    EXPECT_EQ(part.payload[1], versions.payload[4]);
-    EXPECT_EQ(static_cast<uint8_t>(part.payload[2]), kind);
+  a->send(toServer::UPDATE_DATA);
+  const auto data = decodeFrame<messages::GameDataBlocks>(a->waitFor(toClient::GAME_DATA));
+  EXPECT_EQ(data.version, versions.vsData);
+  EXPECT_FALSE(formats::decodeParts(bytesOf(data.parts)).empty());
+  EXPECT_FALSE(formats::decodeImages(bytesOf(data.images)).empty());
+  a->sendSub(cmd::NOT_MAP, toServer::notMap::MAP_TEMPLATES);
+  const auto maps = decodeFrame<messages::MapTemplates>(a->waitFor(cmd::NOT_MAP, toClient::notMap::MAP_TEMPLATES));
+  EXPECT_EQ(maps.version, versions.vsMap);
+  EXPECT_EQ(maps.mapNames.size(), 165u);
+  a->sendSub(cmd::NOT_MAP, toServer::notMap::SKILL_TEMPLATES);
+  EXPECT_EQ(decodeFrame<messages::SkillTemplates>(a->waitFor(cmd::NOT_MAP, toClient::notMap::SKILL_TEMPLATES)).version,
+            versions.vsSkill);
+  a->sendSub(cmd::NOT_MAP, toServer::notMap::ITEM_DATA);
+  using messages::ItemData;
+  for (int kind : {ItemData::KIND_OPTIONS, ItemData::KIND_TEMPLATES, ItemData::KIND_HEAD_2FR, ItemData::KIND_RANGE}) {
+    const auto part = decodeFrame<ItemData>(a->waitFor(cmd::NOT_MAP, toClient::notMap::ITEM_DATA));
+    EXPECT_EQ(part.version, versions.vsItem);
+    EXPECT_EQ(part.kind, kind);
   }
 
   const Entered ea = createAndEnter(*a, "Kiếm Sĩ Mây", 0);
-  EXPECT_EQ(ea.map.mapId, world.homeMap(0));
-  EXPECT_EQ(ea.map.zone, 0);
-  EXPECT_FALSE(ea.map.npcs.empty() && ea.map.exits.empty());
+  EXPECT_EQ(ea.map.mapID, world.homeMap(0));
+  EXPECT_EQ(ea.map.zoneID, 0);
+  EXPECT_FALSE(ea.map.info.npcs.empty() && ea.map.info.exits.empty());
 
   // A guest joins the same map and zone: each sees the other arrive.
   auto b = connect();
   loginAsGuest(*b);
   const Entered eb = createAndEnter(*b, "Khách Vãng Lai", 0);
-  EXPECT_EQ(eb.map.zone, 0);
-  {
-    auto r = readerOf(b->waitFor(-5));
-    EXPECT_EQ(r.readInt(), ea.charId);
-    auto s = readerOf(a->waitFor(-5));
-    EXPECT_EQ(s.readInt(), eb.charId);
-  }
-  b->move(200, eb.map.y);
-  {
-    auto r = readerOf(a->waitFor(-7));
-    EXPECT_EQ(r.readInt(), eb.charId);
-    EXPECT_EQ(r.readShort(), 200);
-    EXPECT_EQ(r.readShort(), eb.map.y);
-  }
+  EXPECT_EQ(eb.map.zoneID, 0);
+  EXPECT_EQ(decodeFrame<messages::CharacterEnter>(b->waitFor(toClient::CHAR_ENTER), LongWidth::Eight).charId, ea.charId);
+  EXPECT_EQ(decodeFrame<messages::CharacterEnter>(a->waitFor(toClient::CHAR_ENTER), LongWidth::Eight).charId, eb.charId);
+  b->move(200, eb.map.info.cy);
+  EXPECT_EQ(decodeFrame<messages::CharacterMove>(a->waitFor(toClient::CHAR_MOVE)),
+            (messages::CharacterMove{eb.charId, 200, eb.map.info.cy}));
 
   // A third player moves to zone 1 and hears nothing from zone 0.
   auto c = connect();
   loginAsGuest(*c);
   const Entered ec = createAndEnter(*c, "Người Khu Khác", 0);
-  a->waitFor(-5);
-  b->waitFor(-5);
-  c->send(21, [](myWriter& w) { w.writeByte(1); });
-  EXPECT_EQ(parseMapEntry(c->waitFor(-24)).zone, 1);
-  {
-    auto r = readerOf(a->waitFor(-6));
-    EXPECT_EQ(r.readInt(), ec.charId);
-  }
-  b->send(44, [](myWriter& w) { w.writeUTF("Xin chào cả nhà"); });
-  {
-    auto r = readerOf(a->waitFor(44));
-    EXPECT_EQ(r.readInt(), eb.charId);
-    EXPECT_EQ(r.readUTF(), "Xin chào cả nhà");
-  }
-  b->waitFor(44);  // the speaker sees its own line
-  b->move(300, eb.map.y);
-  a->waitFor(-7);
+  a->waitFor(toClient::CHAR_ENTER);
+  b->waitFor(toClient::CHAR_ENTER);
+  c->send(toServer::CHANGE_ZONE, ByteArray{1});
+  EXPECT_EQ(parseMapEntry(c->waitFor(toClient::MAP_ENTRY)).zoneID, 1);
+  EXPECT_EQ(readerOf(a->waitFor(toClient::CHAR_LEAVE)).readInt(), ec.charId);
+  b->send(toServer::CHAT, [](myWriter& w) { w.writeUTF("Xin chào cả nhà"); });
+  EXPECT_EQ(decodeFrame<messages::ChatLine>(a->waitFor(toClient::CHAT)), (messages::ChatLine{eb.charId, "Xin chào cả nhà"}));
+  b->waitFor(toClient::CHAT);  // the speaker sees its own line
+  b->move(300, eb.map.info.cy);
+  a->waitFor(toClient::CHAR_MOVE);
   c->sync();
-  EXPECT_FALSE(sawCommand(*c, 44)) << "chat crossed zones";
-  EXPECT_FALSE(sawCommand(*c, -7)) << "a move crossed zones";
+  EXPECT_FALSE(sawCommand(*c, toClient::CHAT)) << "chat crossed zones";
+  EXPECT_FALSE(sawCommand(*c, toClient::CHAR_MOVE)) << "a move crossed zones";
 
   // Standing nowhere near an exit, a map change is refused with an information line.
-  const auto* home = world.map(ea.map.mapId);
-  a->move(static_cast<int16_t>(home->pxw() / 2), ea.map.y);
-  a->send(-23);
-  a->waitFor(-25);
+  const auto* home = world.map(ea.map.mapID);
+  a->move(static_cast<int16_t>(home->pxw() / 2), ea.map.info.cy);
+  a->send(toServer::CHANGE_MAP);
+  a->waitFor(toClient::INFO);
 
   // Through the exit: the character arrives on the map the exit is named after.
-  ASSERT_FALSE(ea.map.exits.empty());
-  const auto& exit = ea.map.exits.front();
+  ASSERT_FALSE(ea.map.info.exits.empty());
+  const auto& exit = ea.map.info.exits.front();
   const auto arrived = goThrough(*a, exit);
-  EXPECT_EQ(world.mapName(arrived.mapId), exit.name);
-  const auto* back = world.map(arrived.mapId)->exitTo(ea.map.mapId);
+  EXPECT_EQ(world.mapName(arrived.mapID), exit.name);
+  const auto* back = world.map(arrived.mapID)->exitTo(ea.map.mapID);
   ASSERT_NE(back, nullptr);
-  EXPECT_EQ(arrived.x, back->arriveX);
-  {
-    auto r = readerOf(b->waitFor(-6));
-    EXPECT_EQ(r.readInt(), ea.charId);
-  }
+  EXPECT_EQ(arrived.info.cx, back->arriveX);
+  EXPECT_EQ(readerOf(b->waitFor(toClient::CHAR_LEAVE)).readInt(), ea.charId);
 }
 
 INSTANTIATE_TEST_SUITE_P(Wires, WireTest, ::testing::Values(Wire::Tcp, Wire::Ws, Wire::Wss),

@@ -119,7 +119,7 @@ Message skillTemplates(int8_t version) {
   w.writeByte(1);  // one skill
   w.writeShort(0);
   w.writeByte(1);
-  test::MapInfoSpec::writeLong(w, 1000);
+  messages::writeLong(w, 1000);
   w.writeShort(2);
   w.writeInt(500);
   w.writeShort(40);

@@ -15,11 +15,11 @@
 #include "platform/LoopEngine.h"
 #include "platform/mSystem.h"
 #include "protocol/Controller.h"
-#include "wire/Message.h"
-#include "wire/myWriter.h"
-#include "protocol/payloads/ServerDefined.h"
 #include "shell/Main.h"
 #include "shell/VariantInfo.h"
+#include "wire/Message.h"
+#include "wire/messages/ServerDefined.h"
+#include "wire/myWriter.h"
 #include "world/GameScr.h"
 #include "world/World.h"
 
@@ -33,8 +33,8 @@ class Payload {
   Payload& bo(bool v) { w_.writeBoolean(v); return *this; }
   Payload& s(int v) { w_.writeShort(v); return *this; }
   Payload& i(int32_t v) { w_.writeInt(v); return *this; }
-  Payload& l(int64_t v) { payloads::writeLong(w_, v); return *this; }
-  Payload& ls(int64_t v) { payloads::writeLongStar(w_, v, readInt_); return *this; }
+  Payload& l(int64_t v) { messages::writeLong(w_, v); return *this; }
+  Payload& ls(int64_t v) { messages::writeLongStar(w_, v, messages::longWidth(readInt_)); return *this; }
   Payload& t(const std::string& v) { w_.writeUTF(v); return *this; }
   myWriter& writer() { return w_; }
   ByteArray bytes() const { return w_.getData().value_or(ByteArray{}); }

@@ -17,7 +17,7 @@ Payload encoded(Variant& v, const T& record) {
 
 TEST(HandlerServerDefined, ClanInfoAndMemberChanges) {
   Variant v;
-  payloads::ClanInfo info;
+  messages::ClanInfo info;
   info.id = 12;
   info.name = "Rồng Đỏ";
   info.leaderName = "An";
@@ -31,16 +31,16 @@ TEST(HandlerServerDefined, ClanInfoAndMemberChanges) {
   EXPECT_EQ(v.me()->clanID, 12);
   EXPECT_EQ(v.me()->clan.currMember, 2);
 
-  payloads::ClanMemberChange join;
+  messages::ClanMemberChange join;
   join.member = {3, "Cường", 2, 10};
   v.dispatch(-52, encoded(v, join));
-  payloads::ClanMemberChange role;
-  role.action = payloads::ClanMemberChange::ROLE;
+  messages::ClanMemberChange role;
+  role.action = messages::ClanMemberChange::ROLE;
   role.member.charId = 2;
   role.member.role = 5;
   v.dispatch(-52, encoded(v, role));
-  payloads::ClanMemberChange leave;
-  leave.action = payloads::ClanMemberChange::LEAVE;
+  messages::ClanMemberChange leave;
+  leave.action = messages::ClanMemberChange::LEAVE;
   leave.member.charId = 1;
   v.dispatch(-52, encoded(v, leave));
   auto& m = v.w().clanInfo.members;
@@ -51,15 +51,15 @@ TEST(HandlerServerDefined, ClanInfoAndMemberChanges) {
 
 TEST(HandlerServerDefined, FriendAndEnemyLists) {
   Variant v;
-  payloads::PlayerListChange list;
+  messages::PlayerListChange list;
   list.entries = {{1, "A", 10, true}, {2, "B", 20, false}};
   v.dispatch(-80, encoded(v, list));
-  payloads::PlayerListChange add;
-  add.action = payloads::PlayerListChange::ADD;
+  messages::PlayerListChange add;
+  add.action = messages::PlayerListChange::ADD;
   add.entries = {{2, "B", 25, true}};
   v.dispatch(-80, encoded(v, add));
-  payloads::PlayerListChange remove;
-  remove.action = payloads::PlayerListChange::REMOVE;
+  messages::PlayerListChange remove;
+  remove.action = messages::PlayerListChange::REMOVE;
   remove.entries = {{1, "", 0, false}};
   v.dispatch(-80, encoded(v, remove));
   ASSERT_EQ(v.w().friends.size(), 1u);
@@ -72,38 +72,38 @@ TEST(HandlerServerDefined, FriendAndEnemyLists) {
 
 TEST(HandlerServerDefined, PanelsAndLists) {
   Variant v;
-  payloads::ConsignPage page;
+  messages::ConsignPage page;
   page.pageCount = 3;
   page.items = {{9, 100, 5000, 2, "Lan"}};
   v.dispatch(-100, encoded(v, page));  // a Controller2 command
   EXPECT_EQ(v.w().consignPage.items.at(0).seller, "Lan");
 
-  payloads::Ranking top;
+  messages::Ranking top;
   top.title = "Sức mạnh";
   top.entries = {{1, "A", 7, "x"}};
   v.dispatch(-96, encoded(v, top));
   EXPECT_EQ(v.w().ranking.entries.at(0).charId, 7);
 
-  payloads::MagicTree tree;
+  messages::MagicTree tree;
   tree.level = 4;
   tree.beans = 3;
   tree.seconds = 60;
   v.dispatch(-34, encoded(v, tree));
   EXPECT_EQ(v.w().magicTree.seconds, 60);
-  payloads::MagicTree menu;
-  menu.action = payloads::MagicTree::MENU;
+  messages::MagicTree menu;
+  menu.action = messages::MagicTree::MENU;
   menu.menu = {"Thu hoạch", "Nâng cấp"};
   v.dispatch(-34, encoded(v, menu));
   EXPECT_EQ(v.ui().menu.captions.size(), 2u);
   EXPECT_EQ(v.w().magicTree.level, 4);
 
-  payloads::Radar radar;
+  messages::Radar radar;
   radar.cards = {{3, 1, 2}, {4, 0, 1}};
   v.dispatch(127, encoded(v, radar));
   EXPECT_EQ(v.gs().radaList, (std::vector<int32_t>{3, 4}));
 
-  payloads::Combination result;
-  result.action = payloads::Combination::RESULT;
+  messages::Combination result;
+  result.action = messages::Combination::RESULT;
   result.success = true;
   result.templateId = 44;
   v.dispatch(-81, encoded(v, result));
@@ -113,7 +113,7 @@ TEST(HandlerServerDefined, PanelsAndLists) {
 
 TEST(HandlerServerDefined, LongListsAreCutToWhatAByteCounts) {
   Variant v;
-  payloads::ClanMessages many;
+  messages::ClanMessages many;
   many.messages.assign(300, "x");
   v.dispatch(-51, encoded(v, many));
   EXPECT_EQ(v.w().clanInfo.messages.size(), 127u);

@@ -126,7 +126,7 @@ TEST(SessionFraming, KeyMessageAndLaterFramesInOneChunk) {
   // Server side: key message unscrambled, then a scrambled frame, all in one write.
   Scrambler server;
   KeyMessage keyMessage{bytes({5, 6, 7}), "10.0.0.2", 14445, true, true};
-  Bytes wire = encodeFrame(CMD_GET_KEY, encodeKeyMessage(keyMessage), server, Direction::ToClient);
+  Bytes wire = encodeFrame(cmd::GET_KEY, encodeKeyMessage(keyMessage), server, Direction::ToClient);
   server.setKey(chainKey(keyMessage.key));
   const Bytes next = encodeFrame(-74, bytes({42}), server, Direction::ToClient);
   wire.insert(wire.end(), next.begin(), next.end());
@@ -136,7 +136,7 @@ TEST(SessionFraming, KeyMessageAndLaterFramesInOneChunk) {
   decoder.feed(wire);
   auto keyFrame = decoder.next();
   ASSERT_TRUE(keyFrame);
-  ASSERT_EQ(keyFrame->command, CMD_GET_KEY);
+  ASSERT_EQ(keyFrame->command, cmd::GET_KEY);
   const KeyMessage parsed = parseKeyMessage(keyFrame->payload);
   EXPECT_EQ(parsed.key, keyMessage.key);
   EXPECT_EQ(parsed.IP2, "10.0.0.2");

@@ -270,7 +270,7 @@ TEST_F(SessionTest, KeyMessageWithTheFlagOpensExactlyOneSecondSession) {
   EXPECT_EQ(stored.PORT2, second.port());
 
   // A repeated key message while the second session is up opens nothing more.
-  peer.send(CMD_GET_KEY, encodeKeyMessage({options.key, "127.0.0.1", second.port(), true, true}));
+  peer.send(cmd::GET_KEY, encodeKeyMessage({options.key, "127.0.0.1", second.port(), true, true}));
   peer.send(44, {1});
   ASSERT_TRUE(eventually([&] { return handler.messageCount() == 1; }, [&] { main.update(); }));
   EXPECT_EQ(connect2Calls, 2);
@@ -427,7 +427,7 @@ TEST_F(SessionTest, FrameDrivenReaderEndsTheConnectionOnAnUnusableKey) {
   s.connect("scripted", 1);
   auto wire = network.wire(0);
   ASSERT_TRUE(eventually([&] { return h.has(Event::ConnectOK, true); }));
-  wire->feed({CMD_GET_KEY, 0, 1, 0});  // key of 0 bytes
+  wire->feed({cmd::GET_KEY, 0, 1, 0});  // key of 0 bytes
   s.update();
   EXPECT_TRUE(h.has(Event::ConnectionFail, true));
   EXPECT_FALSE(s.connected.load());

@@ -4,9 +4,9 @@
 
 #include "AccountStore.h"
 #include "World.h"
-#include "wire/Framing.h"
 #include "server/client/LinkDriver.h"
 #include "server/client/ServerFixture.h"
+#include "wire/Framing.h"
 
 namespace kvo::server {
 namespace {
@@ -35,11 +35,11 @@ class LinkTest : public ::testing::Test {
 
 TEST_F(LinkTest, KeyMessageTravelsPlainAndEverythingAfterItScrambled) {
   test::LinkDriver d(1, config, log, world);
-  const uint8_t request[3] = {static_cast<uint8_t>(CMD_GET_KEY), 0, 0};
+  const uint8_t request[3] = {static_cast<uint8_t>(cmd::GET_KEY), 0, 0};
   d.link().received(request, 1);
   const auto out = d.link().pendingOutput();
   ASSERT_GE(out.size(), 3u);
-  EXPECT_EQ(static_cast<int8_t>(out[0]), CMD_GET_KEY);  // unscrambled command byte
+  EXPECT_EQ(static_cast<int8_t>(out[0]), cmd::GET_KEY);  // unscrambled command byte
   const int length = out[1] << 8 | out[2];
   const int keyLength = static_cast<int8_t>(out[3]);
   EXPECT_GE(keyLength, 1);
@@ -47,11 +47,11 @@ TEST_F(LinkTest, KeyMessageTravelsPlainAndEverythingAfterItScrambled) {
   EXPECT_EQ(out.size(), static_cast<size_t>(3 + length));
   d.receive();
   // A ping after the key is answered, which only works when both sides scramble alike.
-  d.send(-29, ByteArray{9});
+  d.send(cmd::NOT_LOGIN, ByteArray{toServer::notLogin::PING});
   const auto frames = d.receive();
   ASSERT_EQ(frames.size(), 1u);
-  EXPECT_EQ(frames[0].command, -29);
-  EXPECT_EQ(frames[0].payload, ByteArray{9});
+  EXPECT_EQ(frames[0].command, cmd::NOT_LOGIN);
+  EXPECT_EQ(frames[0].payload, ByteArray{toClient::notLogin::PONG});
   EXPECT_TRUE(d.link().keyed());
   EXPECT_FALSE(d.link().closing());
 }
@@ -74,10 +74,10 @@ TEST_F(LinkTest, TimeOutsDropSilentClients) {
 TEST_F(LinkTest, AnOversizedRequestDropsTheLink) {
   test::LinkDriver d(1, config, log, world);
   d.exchangeKeys();
-  d.send(44, ByteArray(20000, 'a'));  // far more than any request holds
+  d.send(toServer::CHAT, ByteArray(20000, 'a'));  // far more than any request holds
   EXPECT_TRUE(d.link().closing());
   const size_t before = d.link().pendingOutput().size();
-  d.send(-29, ByteArray{9});
+  d.send(cmd::NOT_LOGIN, ByteArray{toServer::notLogin::PING});
   EXPECT_EQ(d.link().pendingOutput().size(), before) << "a dropped link answers nothing";
 }
 

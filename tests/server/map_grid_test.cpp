@@ -8,11 +8,12 @@
 
 #include "platform/mSystem.h"
 #include "protocol/Controller.h"
-#include "wire/Message.h"
 #include "protocol/Service.h"
 #include "server/client/GameSteps.h"
 #include "server/client/ServerFixture.h"
 #include "shell/GameCanvas.h"
+#include "wire/Message.h"
+#include "wire/messages/CharacterRecord.h"
 #include "world/GameScr.h"
 #include "world/TileMap.h"
 #include "world/World.h"
@@ -23,32 +24,21 @@
 namespace kvo::test {
 namespace {
 
+namespace toClient = cmd::toClient;
+namespace toServer = cmd::toServer;
+
 std::vector<uint8_t> packagedGrid(int mapId) {
   std::ifstream in(std::filesystem::path(KVO_ASSETS_DIR) / "mymap" / std::to_string(mapId), std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-std::vector<uint8_t> encoded(const MapGridSeen& g) {
+std::vector<uint8_t> encoded(const messages::MapGridAnswer& g) {
   std::vector<uint8_t> out;
   out.reserve(2 + g.cells.size());
-  out.push_back(static_cast<uint8_t>(g.width));
-  out.push_back(static_cast<uint8_t>(g.height));
+  out.push_back(g.width);
+  out.push_back(g.height);
   out.insert(out.end(), g.cells.begin(), g.cells.end());
   return out;
-}
-
-void expectSameInfo(const MapEntrySeen& grid, const MapEntrySeen& entry) {
-  EXPECT_EQ(grid.x, entry.x);
-  EXPECT_EQ(grid.y, entry.y);
-  ASSERT_EQ(grid.exits.size(), entry.exits.size());
-  for (size_t i = 0; i < grid.exits.size(); ++i) {
-    EXPECT_EQ(grid.exits[i].name, entry.exits[i].name);
-    EXPECT_EQ(grid.exits[i].minX, entry.exits[i].minX);
-    EXPECT_EQ(grid.exits[i].maxY, entry.exits[i].maxY);
-  }
-  EXPECT_EQ(grid.mobs, entry.mobs);
-  EXPECT_EQ(grid.npcs.size(), entry.npcs.size());
-  EXPECT_EQ(grid.items, entry.items);
 }
 
 class MapGridTest : public ServerTest {
@@ -63,22 +53,22 @@ TEST_F(MapGridTest, AnswersTheCurrentMapFromTheGeneratedGrid) {
   TestClient c(Wire::Tcp, ports.tcp);
   loginAsGuest(c);
   const Entered e = createAndEnter(c, "Ôngbảnđồ", 0);
-  const int first = e.map.mapId;
+  const int first = e.map.mapID;
 
   c.requestMapGrid(first);
-  const MapGridSeen grid = parseMapGrid(c.waitFor(-28, 10));
+  const auto grid = parseMapGrid(c.waitFor(cmd::NOT_MAP, toClient::notMap::MAP_GRID));
   EXPECT_EQ(encoded(grid), packagedGrid(first)) << "map " << first;
-  expectSameInfo(grid.info, e.map);
+  EXPECT_EQ(grid.info, e.map.info) << "the same map information as the entry";
 
   // Moved on, the client shows the new map: a request naming the old id (one sent before
   // the map entry arrived) is answered with the map the client now holds.
-  ASSERT_FALSE(e.map.exits.empty());
-  const MapEntrySeen second = goThrough(c, e.map.exits.front());
-  ASSERT_NE(second.mapId, first);
+  ASSERT_FALSE(e.map.info.exits.empty());
+  const auto second = goThrough(c, e.map.info.exits.front());
+  ASSERT_NE(second.mapID, first);
   c.requestMapGrid(first);
-  const MapGridSeen now = parseMapGrid(c.waitFor(-28, 10));
-  EXPECT_EQ(encoded(now), packagedGrid(second.mapId));
-  expectSameInfo(now.info, second);
+  const auto now = parseMapGrid(c.waitFor(cmd::NOT_MAP, toClient::notMap::MAP_GRID));
+  EXPECT_EQ(encoded(now), packagedGrid(second.mapID));
+  EXPECT_EQ(now.info, second.info);
 }
 
 TEST_F(MapGridTest, OthersInTheZoneAreListedAgainAfterTheAnswer) {
@@ -87,18 +77,18 @@ TEST_F(MapGridTest, OthersInTheZoneAreListedAgainAfterTheAnswer) {
   const Entered ea = createAndEnter(a, "Người đứng", 1);
   loginAsGuest(b);
   const Entered eb = createAndEnter(b, "Người hỏi", 1);
-  ASSERT_EQ(ea.map.mapId, eb.map.mapId);
-  ASSERT_EQ(ea.map.zone, eb.map.zone);
+  ASSERT_EQ(ea.map.mapID, eb.map.mapID);
+  ASSERT_EQ(ea.map.zoneID, eb.map.zoneID);
   b.sync();
   b.skipped().clear();
 
   // The client empties its character list when the answer comes, so the server re-lists.
-  b.requestMapGrid(eb.map.mapId);
-  b.waitFor(-28, 10);
-  auto r = readerOf(b.waitFor(-5));
-  EXPECT_EQ(r.readInt(), ea.charId);
+  b.requestMapGrid(eb.map.mapID);
+  b.waitFor(cmd::NOT_MAP, toClient::notMap::MAP_GRID);
+  const auto enter = decodeFrame<messages::CharacterEnter>(b.waitFor(toClient::CHAR_ENTER), messages::LongWidth::Eight);
+  EXPECT_EQ(enter.charId, ea.charId);
   b.sync();
-  EXPECT_FALSE(sawCommand(b, -5)) << "listed once, not itself";
+  EXPECT_FALSE(sawCommand(b, toClient::CHAR_ENTER)) << "listed once, not itself";
 }
 
 TEST_F(MapGridTest, BeforeEnteringAMapTheRequestDropsTheConnection) {
@@ -112,17 +102,17 @@ TEST_F(MapGridTest, BeforeEnteringAMapTheRequestDropsTheConnection) {
 TEST_F(MapGridTest, TheClientLoadsTheAnswerOverItsMap) {
   TestClient c(Wire::Tcp, ports.tcp);
   loginAsGuest(c);
-  c.send(-28, [](myWriter& w) { w.writeByte(13); });
-  c.waitFor(2);
+  c.sendSub(cmd::NOT_MAP, toServer::notMap::CLIENT_OK);
+  c.waitFor(toClient::NO_CHARACTER);
   c.createCharacter("Ngườinạp", 2, 0);
-  auto list = readerOf(c.waitFor(0));
+  auto list = readerOf(c.waitFor(toClient::CHAR_LIST));
   list.readSByte();
   const int32_t id = list.readInt();
-  c.send(-38, [&](myWriter& w) { w.writeInt(id); });
-  const Frame tileSets = c.waitFor(-82);
-  const Frame entry = c.waitFor(-24);
-  c.requestMapGrid(parseMapEntry(entry).mapId);
-  const Frame answer = c.waitFor(-28, 10);
+  c.send(toServer::FINISH_UPDATE, [&](myWriter& w) { w.writeInt(id); });
+  const Frame tileSets = c.waitFor(toClient::TILE_SETS);
+  const Frame entry = c.waitFor(toClient::MAP_ENTRY);
+  c.requestMapGrid(parseMapEntry(entry).mapID);
+  const Frame answer = c.waitFor(cmd::NOT_MAP, toClient::notMap::MAP_GRID);
 
   MapVariant v{std::filesystem::path(KVO_ASSETS_DIR)};
   Main& main = *v.main;
@@ -141,19 +131,19 @@ TEST_F(MapGridTest, TheClientLoadsTheAnswerOverItsMap) {
   EXPECT_EQ(errors, std::vector<std::string>{}) << "the map information failed to load";
 
   const TileMap& tm = main.tileMap();
-  const MapGridSeen grid = parseMapGrid(answer);
+  const auto grid = parseMapGrid(answer);
   EXPECT_EQ(tm.tmw, grid.width);
   EXPECT_EQ(tm.tmh, grid.height);
-  EXPECT_EQ(tm.mapID, parseMapEntry(entry).mapId) << "the answer keeps the map entered";
+  EXPECT_EQ(tm.mapID, parseMapEntry(entry).mapID) << "the answer keeps the map entered";
   const auto* layout = formats::WorldData::builtin().map(tm.mapID);
   ASSERT_NE(layout, nullptr);
   EXPECT_TRUE(tm.tileTypeAt(layout->pxw() / 2, layout->groundY(), TileMap::T_TOP)) << "ground flags from the tile sets";
   EXPECT_EQ(tm.vGo.size(), static_cast<int>(grid.info.exits.size()));
-  EXPECT_EQ(main.gameScr().vMob.size(), grid.info.mobs);
-  EXPECT_EQ(main.world().myCharz()->cx, grid.info.x);
+  EXPECT_EQ(main.gameScr().vMob.size(), static_cast<int>(grid.info.mobs.size()));
+  EXPECT_EQ(main.world().myCharz()->cx, grid.info.cx);
   EXPECT_FALSE(main.world().isLoadingMap);
   EXPECT_FALSE(main.gameCanvas().isLoading);
-  EXPECT_EQ(sent.count(-39), 2) << "each load tells the server the map is loaded";
+  EXPECT_EQ(sent.count(toServer::FINISH_LOAD_MAP), 2) << "each load tells the server the map is loaded";
 }
 
 }  // namespace

@@ -1,12 +1,15 @@
 #pragma once
-// Builds map-entry payloads (-24 and the map information) for the map tests and benchmark,
-// and records what the variant sends.
+// Map-entry payloads (-24 and the map information) for the map tests and benchmark, with
+// short test defaults over the wire structs, and a session that records what the variant
+// sends.
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "protocol/ISession.h"
+#include "wire/Commands.h"
 #include "wire/Message.h"
+#include "wire/messages/MapInfo.h"
 #include "wire/myWriter.h"
 
 namespace kvo::test {
@@ -46,86 +49,46 @@ struct MapInfoSpec {
   int8_t bgType = 0;
   int8_t teleport3 = 0;
 
-  void write(myWriter& w) const {
-    w.writeShort(cx);
-    w.writeShort(cy);
-    w.writeByte(static_cast<int>(exits.size()));
-    for (const auto& e : exits) {
-      w.writeShort(e.minX);
-      w.writeShort(e.minY);
-      w.writeShort(e.maxX);
-      w.writeShort(e.maxY);
-      w.writeBoolean(e.isEnter);
-      w.writeBoolean(e.isOffline);
-      w.writeUTF(e.name);
+  messages::MapInfo info() const {
+    messages::MapInfo m;
+    m.cx = cx;
+    m.cy = cy;
+    for (const auto& e : exits) m.exits.push_back({e.minX, e.minY, e.maxX, e.maxY, e.isEnter, e.isOffline, e.name});
+    for (const auto& s : mobs) {
+      messages::MobEntry mob;
+      mob.templateId = static_cast<uint8_t>(s.templateId);
+      mob.hp = 500;
+      mob.level = 3;
+      mob.maxHp = 1000;
+      mob.pointx = s.x;
+      mob.pointy = s.y;
+      mob.status = 2;
+      mob.isBoss = s.isBoss;
+      m.mobs.push_back(mob);
     }
-    w.writeByte(static_cast<int>(mobs.size()));
-    for (const auto& m : mobs) {
-      for (int i = 0; i < 5; ++i) w.writeBoolean(false);
-      w.writeByte(m.templateId);
-      w.writeByte(0);  // sys
-      writeLong(w, 500);
-      w.writeByte(3);  // level
-      writeLong(w, 1000);
-      w.writeShort(m.x);
-      w.writeShort(m.y);
-      w.writeByte(2);  // status
-      w.writeByte(0);  // levelBoss
-      w.writeBoolean(m.isBoss);
-    }
-    w.writeByte(static_cast<int>(npcs.size()));
-    for (const auto& n : npcs) {
-      w.writeByte(0);
-      w.writeShort(n.x);
-      w.writeShort(n.y);
-      w.writeByte(n.templateId);
-      w.writeShort(static_cast<int16_t>(n.templateId));
-    }
-    w.writeByte(static_cast<int>(items.size()));
-    for (const auto& i : items) {
-      w.writeShort(i.itemMapID);
-      w.writeShort(i.templateId);
-      w.writeShort(i.x);
-      w.writeShort(i.y);
-      w.writeInt(i.playerId);
-      if (i.playerId == -2) w.writeShort(i.r);
-    }
-    w.writeShort(static_cast<int16_t>(bgItems.size()));
-    for (const auto& b : bgItems) {
-      w.writeShort(b.templateId);
-      w.writeShort(b.x);
-      w.writeShort(b.y);
-    }
-    w.writeShort(static_cast<int16_t>(effects.size()));
-    for (const auto& [k, v] : effects) {
-      w.writeUTF(k);
-      w.writeUTF(v);
-    }
-    w.writeByte(bgType);
-    w.writeByte(teleport3);
+    for (const auto& n : npcs)
+      m.npcs.push_back({0, n.x, n.y, static_cast<uint8_t>(n.templateId), static_cast<int16_t>(n.templateId)});
+    for (const auto& i : items) m.items.push_back({i.itemMapID, i.templateId, i.x, i.y, i.playerId, i.r});
+    for (const auto& b : bgItems) m.bgItems.push_back({b.templateId, b.x, b.y});
+    m.effects = effects;
+    m.bgType = bgType;
+    m.teleport3 = teleport3;
+    return m;
   }
-
-  static void writeLong(myWriter& w, int64_t v) {
-    w.writeInt(static_cast<int32_t>(v >> 32));
-    w.writeInt(static_cast<int32_t>(v));
-  }
+  // 8-byte longs, as the variants read them by default.
+  void write(myWriter& w) const { info().write(w, messages::LongWidth::Eight); }
 };
 
 // -24 for mapId with the given map information and a last double-map flag.
 inline Message mapEntry(int mapId, const MapInfoSpec& info, int tileId = 1,
                         const std::string& name = "Làng thử") {
-  myWriter w;
-  w.writeByte(mapId);
-  w.writeByte(0);  // planet
-  w.writeByte(tileId);
-  w.writeByte(0);  // bg
-  w.writeByte(0);  // typeMap
-  w.writeUTF(name);
-  w.writeByte(2);  // zone
-  info.write(w);
-  w.writeByte(0);  // not a double map
-  auto data = w.getData();
-  return Message(static_cast<int8_t>(-24), data ? *data : ByteArray{});
+  messages::MapEntry e;
+  e.mapID = static_cast<uint8_t>(mapId);
+  e.tileID = static_cast<int8_t>(tileId);
+  e.mapName = name;
+  e.zoneID = 2;
+  e.info = info.info();
+  return Message(cmd::toClient::MAP_ENTRY, messages::encode(e, messages::LongWidth::Eight));
 }
 
 // Keeps every message the variant sends.

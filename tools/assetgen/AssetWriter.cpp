@@ -183,8 +183,8 @@ void AssetWriter::writeSprites() {
     writePicture(fs::path("icon") / (std::to_string(icon.id) + ".png"), iconPicture(icon));
   for (size_t id = 0; id < content.mobTemplates.size(); ++id)
     writePicture(fs::path("mob") / (std::to_string(id) + ".png"), creaturePicture(static_cast<int>(id), 4, 24, 20));
-  for (const auto& npc : content.npcTemplates)
-    writePicture(fs::path("npc") / (std::to_string(npc.id) + ".png"), npcPicture(npc.id));
+  for (size_t id = 0; id < content.npcTemplates.size(); ++id)
+    writePicture(fs::path("npc") / (std::to_string(id) + ".png"), npcPicture(static_cast<int>(id)));
   for (const auto& look : content.characters)
     writePicture(fs::path("char") / (std::to_string(look.gender) + ".png"), characterPicture(look.gender));
   writePicture(fs::path("mainImage") / "myTexture2dfutherShip.png", shipPicture());

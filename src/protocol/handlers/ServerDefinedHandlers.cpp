@@ -1,15 +1,15 @@
 // Clan, friends, enemies, consignment, combination, achievements, ranking, magic tree and
-// radar: the layouts of protocol/payloads/ServerDefined.h, decoded into the variant's world.
+// radar: the layouts of wire/messages/ServerDefined.h, decoded into the variant's world.
 #include <algorithm>
 
 #include "protocol/handlers/HandlerSupport.h"
 #include "protocol/handlers/Handlers.h"
-#include "protocol/payloads/ServerDefined.h"
+#include "wire/messages/ServerDefined.h"
 
 namespace kvo {
 
 using namespace handlers;
-using namespace payloads;
+using namespace messages;
 
 namespace {
 

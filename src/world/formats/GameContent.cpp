@@ -40,7 +40,7 @@ void readNpcs(const json& doc, GameContent& c) {
   std::vector<NpcTemplate> byId;
   for (const auto& n : list(doc, "npcTemplates")) {
     NpcTemplate t;
-    t.id = num<int>(n, "id", "npcTemplates", 0, 127);
+    const auto id = static_cast<size_t>(num<int>(n, "id", "npcTemplates", 0, 127));
     t.name = text(n, "name", "npcTemplates");
     t.head = num<int16_t>(n, "head", t.name);
     t.body = num<int16_t>(n, "body", t.name);
@@ -50,12 +50,11 @@ void readNpcs(const json& doc, GameContent& c) {
       for (const auto& col : row) cols.push_back(col.get<std::string>());
       t.menu.push_back(std::move(cols));
     }
-    if (byId.size() <= static_cast<size_t>(t.id)) byId.resize(static_cast<size_t>(t.id) + 1);
-    byId[static_cast<size_t>(t.id)] = std::move(t);
+    if (byId.size() <= id) byId.resize(id + 1);
+    byId[id] = std::move(t);
   }
   for (size_t id = 0; id < byId.size(); ++id)
     if (byId[id].name.empty()) {
-      byId[id].id = static_cast<int>(id);
       byId[id].name = "Dân làng " + std::to_string(id);
       byId[id].body = 10;
       byId[id].leg = 20;

@@ -8,63 +8,20 @@
 #include <string_view>
 #include <vector>
 
+#include "wire/messages/GameDataParts.h"
 #include "world/formats/GameDataTables.h"
 
 namespace kvo::formats {
 
-struct NpcTemplate {
-  int id = 0;
-  std::string name;
-  int16_t head = 0, body = 0, leg = 0;
-  std::vector<std::vector<std::string>> menu;
-};
-
-struct MobTemplate {
-  int8_t type = 0;
-  std::string name;
-  int32_t hp = 0;
-  int8_t rangeMove = 0, speed = 0, dartType = 0;
-};
-
-struct SkillLevel {
-  int16_t id = 0;
-  int8_t point = 0;
-  int64_t powerRequire = 0;
-  int16_t manaUse = 0;
-  int32_t coolDown = 0;
-  int16_t dx = 0, dy = 0;
-  int8_t maxFight = 0;
-  int16_t damage = 0, price = 0;
-  std::string moreInfo;
-};
-
-struct SkillTemplate {
-  int8_t id = 0;
-  std::string name;
-  int8_t maxPoint = 0, manaUseType = 0, type = 0;
-  int16_t iconId = 0;
-  std::string damInfo, description;
-  std::vector<SkillLevel> levels;
-};
-
-struct CharClass {
-  std::string name;
-  std::vector<SkillTemplate> skills;
-};
-
-struct ItemOptionTemplate {
-  std::string name;
-  int8_t type = 0;
-};
-
-struct ItemTemplate {
-  int8_t type = 0, gender = 0;
-  std::string name, description;
-  int8_t level = 0;
-  int32_t strRequire = 0;
-  int16_t iconID = 0, part = -1;
-  bool isUpToUp = false;
-};
+// The templates are kept as they travel in the game data (-28/6, -28/7, -28/8), so the
+// server sends them as they are; a template's id is its position in its list.
+using NpcTemplate = messages::NpcTemplateEntry;
+using MobTemplate = messages::MobTemplateEntry;
+using SkillLevel = messages::SkillLevel;
+using SkillTemplate = messages::SkillTemplateEntry;
+using CharClass = messages::ClassEntry;
+using ItemOptionTemplate = messages::ItemOptionTemplateEntry;
+using ItemTemplate = messages::ItemTemplateEntry;
 
 // The parts a new character of a gender wears.
 struct CharacterLook {

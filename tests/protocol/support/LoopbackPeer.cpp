@@ -96,11 +96,11 @@ void LoopbackPeer::serve(int fd) {
 }
 
 void LoopbackPeer::onFrame(const Frame& frame) {
-  if (frame.command == CMD_GET_KEY && !keyed_) {
+  if (frame.command == cmd::GET_KEY && !keyed_) {
     if (!options_.answerKey) return;
     KeyMessage message{options_.key, options_.IP2, options_.PORT2, options_.isConnect2, true};
     std::lock_guard lock(writeMutex_);
-    writeBytes(encodeFrame(CMD_GET_KEY, encodeKeyMessage(message), scrambler_,
+    writeBytes(encodeFrame(cmd::GET_KEY, encodeKeyMessage(message), scrambler_,
                            Direction::ToClient));
     scrambler_.setKey(keyInUse_);
     keyed_ = true;

@@ -58,7 +58,7 @@ bool eventually(const std::function<bool()>& cond, const std::function<void()>& 
 std::vector<int8_t> ServerSide::keyMessage(const std::string& ip2, int32_t port2,
                                            bool isConnect2) {
   KeyMessage m{key_, ip2, port2, isConnect2, true};
-  auto bytes = encodeFrame(CMD_GET_KEY, encodeKeyMessage(m), scrambler_, Direction::ToClient);
+  auto bytes = encodeFrame(cmd::GET_KEY, encodeKeyMessage(m), scrambler_, Direction::ToClient);
   scrambler_.setKey(chainKey(key_));
   return bytes;
 }

@@ -2,36 +2,37 @@
 
 #include <stdexcept>
 
+#include "wire/messages/Login.h"
+
 namespace kvo::test {
 
+namespace toClient = cmd::toClient;
+namespace toServer = cmd::toServer;
+
 std::string loginAsGuest(TestClient& c) {
-  c.send(-101, [](myWriter& w) {
-    w.writeUTF("");
-    w.writeByte(1);
-  });
-  auto r = readerOf(c.waitFor(-101));
-  const std::string guest = r.readUTF();
+  c.sendMessage(toServer::GUEST_LOGIN, messages::GuestLogin{""});
+  const std::string guest = readerOf(c.waitFor(toClient::GUEST_ACCOUNT)).readUTF();
   if (guest.empty()) throw std::runtime_error("empty guest name");
   c.login(guest, "", 1);
-  const auto versions = c.waitFor(-28, 4);
-  if (versions.payload.back() != 1) throw std::runtime_error("a guest login must tell the client to forget its account");
+  const auto versions = decodeFrame<messages::DataVersions>(c.waitFor(cmd::NOT_MAP, toClient::notMap::DATA_VERSIONS));
+  if (!versions.guest) throw std::runtime_error("a guest login must tell the client to forget its account");
   return guest;
 }
 
 Entered createAndEnter(TestClient& c, const std::string& name, int gender) {
-  c.send(-28, [](myWriter& w) { w.writeByte(13); });  // the client's data is current
-  c.waitFor(2);                                        // no character yet
+  c.sendSub(cmd::NOT_MAP, toServer::notMap::CLIENT_OK);  // the client's data is current
+  c.waitFor(toClient::NO_CHARACTER);
   c.createCharacter(name, gender, 0);
-  auto r = readerOf(c.waitFor(0));
-  if (r.readSByte() != 1) throw std::runtime_error("expected one character");
+  const auto list = decodeFrame<messages::CharacterList>(c.waitFor(toClient::CHAR_LIST));
+  if (list.characters.size() != 1) throw std::runtime_error("expected one character");
+  if (list.characters[0].name != name) throw std::runtime_error("character list holds another name");
   Entered e;
-  e.charId = r.readInt();
-  if (r.readUTF() != name) throw std::runtime_error("character list holds another name");
-  c.send(-38, [&](myWriter& w) { w.writeInt(e.charId); });
-  c.waitFor(-82);
-  c.waitFor(-30, 0);
-  c.waitFor(-42);
-  e.map = parseMapEntry(c.waitFor(-24));
+  e.charId = list.characters[0].playerID;
+  c.send(toServer::FINISH_UPDATE, [&](myWriter& w) { w.writeInt(e.charId); });
+  c.waitFor(toClient::TILE_SETS);
+  c.waitFor(cmd::SUB_COMMAND, toClient::subCommand::OWN_CHARACTER);
+  c.waitFor(toClient::OWN_STATS);
+  e.map = parseMapEntry(c.waitFor(toClient::MAP_ENTRY));
   return e;
 }
 
@@ -41,10 +42,10 @@ bool sawCommand(TestClient& c, int8_t command) {
   return false;
 }
 
-MapEntrySeen goThrough(TestClient& c, const ExitSeen& exit) {
+messages::MapEntry goThrough(TestClient& c, const messages::ExitEntry& exit) {
   c.move(static_cast<int16_t>((exit.minX + exit.maxX) / 2), exit.maxY);
-  c.send(-23);
-  return parseMapEntry(c.waitFor(-24));
+  c.send(toServer::CHANGE_MAP);
+  return parseMapEntry(c.waitFor(toClient::MAP_ENTRY));
 }
 
 }  // namespace kvo::test

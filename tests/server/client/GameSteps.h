@@ -8,7 +8,7 @@ namespace kvo::test {
 
 struct Entered {
   int32_t charId = 0;
-  MapEntrySeen map;
+  messages::MapEntry map;
 };
 
 // -101: a new guest account, then its login. Returns the guest name.
@@ -18,6 +18,6 @@ Entered createAndEnter(TestClient& c, const std::string& name, int gender);
 // True when a message of this command is among the ones waitFor passed over.
 bool sawCommand(TestClient& c, int8_t command);
 // Walks into the exit and asks to go through; returns the map entered.
-MapEntrySeen goThrough(TestClient& c, const ExitSeen& exit);
+messages::MapEntry goThrough(TestClient& c, const messages::ExitEntry& exit);
 
 }  // namespace kvo::test

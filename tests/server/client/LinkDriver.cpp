@@ -17,7 +17,7 @@ LinkDriver::LinkDriver(uint64_t number, const server::ServerConfig& config, cons
       decoder_(Direction::ToClient, scrambler_) {}
 
 void LinkDriver::exchangeKeys() {
-  const uint8_t request[3] = {static_cast<uint8_t>(CMD_GET_KEY), 0, 0};
+  const uint8_t request[3] = {static_cast<uint8_t>(cmd::GET_KEY), 0, 0};
   link_->received(request, ++now_);
   receive();  // takes the key from the key message
   if (!scrambler_.hasKey()) throw std::runtime_error("link driver: no key message");
@@ -35,7 +35,7 @@ std::vector<Frame> LinkDriver::receive() {
   decoder_.feed(out.data(), out.size());
   link_->wrote(out.size());
   while (auto f = decoder_.next()) {
-    const bool isKey = f->command == CMD_GET_KEY && !scrambler_.hasKey();
+    const bool isKey = f->command == cmd::GET_KEY && !scrambler_.hasKey();
     frames.push_back(std::move(*f));
     if (isKey) {
       scrambler_.setKey(chainKey(parseKeyMessage(frames.back().payload).key));

@@ -15,6 +15,8 @@
 
 #include "net/WsFrameCodec.h"
 #include "net/WsHandshake.h"
+#include "wire/messages/Login.h"
+#include "wire/messages/Play.h"
 
 namespace kvo::test {
 
@@ -37,71 +39,15 @@ struct TestClient::Tls {
 
 myReader readerOf(const Frame& frame) { return myReader(frame.payload); }
 
-namespace {
-
-// The map information and the double-map flag, the tail of both -24 and -28/10.
-void readMapInfo(myReader& r, MapEntrySeen& m, const char* what) {
-  m.x = r.readShort();
-  m.y = r.readShort();
-  for (int n = r.readSByte(); n > 0; --n) {
-    ExitSeen e{r.readShort(), r.readShort(), r.readShort(), r.readShort(), r.readBool(), {}};
-    r.readBool();
-    e.name = r.readUTF();
-    m.exits.push_back(e);
-  }
-  m.mobs = r.readSByte();
-  for (int i = 0; i < m.mobs; ++i) {
-    for (int k = 0; k < 7; ++k) r.readSByte();
-    r.readLong();
-    r.readSByte();
-    r.readLong();
-    for (int k = 0; k < 2; ++k) r.readShort();
-    for (int k = 0; k < 3; ++k) r.readSByte();
-  }
-  for (int n = r.readSByte(); n > 0; --n) {
-    r.readSByte();
-    NpcSeen npc{r.readShort(), r.readShort(), r.readSByte()};
-    r.readShort();
-    m.npcs.push_back(npc);
-  }
-  m.items = r.readSByte();
-  for (int i = 0; i < m.items; ++i) {
-    for (int k = 0; k < 4; ++k) r.readShort();
-    if (r.readInt() == -2) r.readShort();
-  }
-  for (int n = r.readShort(); n > 0; --n) r.readShort(), r.readShort(), r.readShort();
-  for (int n = r.readShort(); n > 0; --n) r.readUTF(), r.readUTF();
-  r.readSByte();
-  r.readSByte();
-  r.readSByte();
-  if (r.available() != 0) throw std::runtime_error(std::string(what) + ": " + std::to_string(r.available()) + " bytes left");
+messages::MapEntry parseMapEntry(const Frame& frame) {
+  if (frame.command != cmd::toClient::MAP_ENTRY) throw std::runtime_error("not a map entry");
+  return decodeFrame<messages::MapEntry>(frame, messages::LongWidth::Eight);
 }
 
-}  // namespace
-
-MapEntrySeen parseMapEntry(const Frame& frame) {
-  myReader r(frame.payload);
-  MapEntrySeen m;
-  m.mapId = r.readUnsignedByte();
-  r.readSByte();  // planet
-  m.tileId = r.readSByte();
-  r.readSByte();  // background
-  r.readSByte();  // kind
-  m.name = r.readUTF();
-  m.zone = r.readSByte();
-  readMapInfo(r, m, "map entry");
-  return m;
-}
-
-MapGridSeen parseMapGrid(const Frame& frame) {
-  myReader r(frame.payload);
-  if (r.readUnsignedByte() != 10) throw std::runtime_error("map grid: not sub-command 10");
-  MapGridSeen g;
-  g.width = r.readUnsignedByte();
-  g.height = r.readUnsignedByte();
-  for (int i = 0; i < g.width * g.height; ++i) g.cells.push_back(static_cast<uint8_t>(r.readUnsignedByte()));
-  readMapInfo(r, g.info, "map grid");
-  return g;
+messages::MapGridAnswer parseMapGrid(const Frame& frame) {
+  if (frame.command != cmd::NOT_MAP || frame.payload.empty() || frame.payload[0] != cmd::toClient::notMap::MAP_GRID)
+    throw std::runtime_error("not a grid answer");
+  return decodeFrame<messages::MapGridAnswer>(frame, messages::LongWidth::Eight);
 }
 
 TestClient::TestClient(Wire wire, int port, const std::string& caFile, bool keyExchange)
@@ -135,11 +81,11 @@ TestClient::TestClient(Wire wire, int port, const std::string& caFile, bool keyE
   }
   if (wire != Wire::Tcp) wsHandshake(port);
   if (!keyExchange) return;
-  const uint8_t request[3] = {static_cast<uint8_t>(CMD_GET_KEY), 0, 0};
+  const uint8_t request[3] = {static_cast<uint8_t>(cmd::GET_KEY), 0, 0};
   sendRaw({request, request + 3});
   for (int64_t deadline = nowMs() + 5000;;) {
     if (auto f = decoder_.next()) {
-      if (f->command != CMD_GET_KEY) throw std::runtime_error("test client: first message is not the key");
+      if (f->command != cmd::GET_KEY) throw std::runtime_error("test client: first message is not the key");
       key_ = parseKeyMessage(f->payload);
       scrambler_.setKey(chainKey(key_.key));
       break;
@@ -278,54 +224,30 @@ bool TestClient::waitClosed(int timeoutMs) {
 }
 
 void TestClient::sync() {
-  send(-29, [](myWriter& w) { w.writeByte(9); });
-  waitFor(-29, 9);
+  sendSub(cmd::NOT_LOGIN, cmd::toServer::notLogin::PING);
+  waitFor(cmd::NOT_LOGIN, cmd::toClient::notLogin::PONG);
 }
 
 void TestClient::login(const std::string& user, const std::string& pass, int type) {
-  send(-29, [&](myWriter& w) {
-    w.writeByte(0);
-    w.writeUTF(user);
-    w.writeUTF(pass);
-    w.writeUTF("test");
-    w.writeByte(type);
-  });
+  sendMessage(cmd::NOT_LOGIN, cmd::toServer::notLogin::LOGIN,
+              messages::LoginRequest{user, pass, "test", static_cast<int8_t>(type)});
 }
 
 void TestClient::registerAccount(const std::string& user, const std::string& pass, const std::string& guest) {
-  send(-29, [&](myWriter& w) {
-    w.writeByte(1);
-    w.writeUTF(user);
-    w.writeUTF(pass);
-    if (!guest.empty()) {
-      w.writeUTF(guest);
-      w.writeUTF("a");
-    }
-  });
+  messages::RegisterRequest request{user, pass, std::nullopt, "a"};
+  if (!guest.empty()) request.guestName = guest;
+  sendMessage(cmd::NOT_LOGIN, cmd::toServer::notLogin::REGISTER, request);
 }
 
 void TestClient::createCharacter(const std::string& name, int gender, int hair) {
-  send(-28, [&](myWriter& w) {
-    w.writeByte(2);
-    w.writeUTF(name);
-    w.writeByte(gender);
-    w.writeByte(hair);
-  });
+  sendMessage(cmd::NOT_MAP, cmd::toServer::notMap::CREATE_CHAR,
+              messages::CreateCharacter{name, static_cast<int8_t>(gender), static_cast<int8_t>(hair)});
 }
 
 void TestClient::requestMapGrid(int mapId) {
-  send(-28, [&](myWriter& w) {
-    w.writeByte(10);
-    w.writeByte(mapId);
-  });
+  send(cmd::NOT_MAP, ByteArray{cmd::toServer::notMap::MAP_GRID, static_cast<int8_t>(mapId)});
 }
 
-void TestClient::move(int16_t x, int16_t y) {
-  send(-7, [&](myWriter& w) {
-    w.writeByte(0);
-    w.writeShort(x);
-    w.writeShort(y);
-  });
-}
+void TestClient::move(int16_t x, int16_t y) { sendMessage(cmd::toServer::CHAR_MOVE, messages::MoveRequest{0, x, y}); }
 
 }  // namespace kvo::test

@@ -7,13 +7,16 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "wire/Bytes.h"
+#include "wire/Commands.h"
 #include "wire/FrameDecoder.h"
 #include "wire/Framing.h"
 #include "wire/Scrambler.h"
+#include "wire/messages/MapInfo.h"
 #include "wire/myReader.h"
 #include "wire/myWriter.h"
 
@@ -52,6 +55,18 @@ class TestClient {
   // then arrived.
   void sync();
 
+  // Sends a message struct, after the sub-command byte for a container command.
+  template <typename T>
+  void sendMessage(int8_t command, const T& message) {
+    send(command, messages::encode(message));
+  }
+  template <typename T>
+  void sendMessage(int8_t command, int8_t sub, const T& message) {
+    send(command, messages::encodeSub(sub, message));
+  }
+  // A container command with only its sub-command byte.
+  void sendSub(int8_t command, int8_t sub) { send(command, ByteArray{sub}); }
+
   // Requests.
   void login(const std::string& user, const std::string& pass, int type = 0);
   void registerAccount(const std::string& user, const std::string& pass, const std::string& guest = {});
@@ -84,36 +99,18 @@ class TestClient {
 // Payload reader over a received frame.
 myReader readerOf(const Frame& frame);
 
-// The parts of a map entry (-24) the tests look at.
-struct ExitSeen {
-  int16_t minX, minY, maxX, maxY;
-  bool isEnter;
-  std::string name;
-};
-struct NpcSeen {
-  int16_t x, y;
-  int templateId;
-};
-struct MapEntrySeen {
-  int mapId = -1, zone = -1, tileId = 0;
-  std::string name;
-  int16_t x = 0, y = 0;
-  std::vector<ExitSeen> exits;
-  int mobs = 0;
-  std::vector<NpcSeen> npcs;
-  int items = 0;
-};
-// Reads the whole payload (8-byte longs); throws when it is malformed or has bytes left.
-MapEntrySeen parseMapEntry(const Frame& frame);
+// The whole payload of a frame as a message struct, after the sub-command byte of a
+// container command; throws when it is malformed or has bytes left.
+template <typename T, typename... Args>
+T decodeFrame(const Frame& frame, Args... args) {
+  const bool container = frame.command == cmd::NOT_MAP || frame.command == cmd::NOT_LOGIN || frame.command == cmd::SUB_COMMAND;
+  if (container && frame.payload.empty()) throw std::runtime_error("a container message without its sub-command");
+  const ByteArray body(frame.payload.begin() + (container ? 1 : 0), frame.payload.end());
+  return messages::decodeWhole<T>(body, args...);
+}
 
-// A grid answer (-28/10): the grid, then the map information of a map entry (whose header
-// fields stay unset).
-struct MapGridSeen {
-  int width = 0, height = 0;
-  std::vector<uint8_t> cells;
-  MapEntrySeen info;
-};
-// Same checks as parseMapEntry.
-MapGridSeen parseMapGrid(const Frame& frame);
+// A map entry (-24) or a grid answer (-28/10), with 8-byte longs.
+messages::MapEntry parseMapEntry(const Frame& frame);
+messages::MapGridAnswer parseMapGrid(const Frame& frame);
 
 }  // namespace kvo::test

@@ -8,14 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "wire/myReader.h"
-#include "wire/myWriter.h"
+#include "wire/messages/Fields.h"
 
-namespace kvo::payloads {
-
-void writeLong(myWriter& w, int64_t v);
-// A long* field: 4 bytes while the client reads longs as ints, else 8.
-void writeLongStar(myWriter& w, int64_t v, bool readInt);
+namespace kvo::messages {
 
 struct ClanMember {
   int32_t charId = 0;
@@ -24,6 +19,7 @@ struct ClanMember {
   int64_t power = 0;
   void read(myReader& r);
   void write(myWriter& w) const;
+  bool operator==(const ClanMember&) const = default;
 };
 
 // -53: the own clan with its members and messages.
@@ -37,6 +33,7 @@ struct ClanInfo {
   std::vector<std::string> messages;
   void read(myReader& r);
   void write(myWriter& w) const;
+  bool operator==(const ClanInfo&) const = default;
 };
 
 // -52: a member joined (0), left (1) or got a new role (2).
@@ -46,6 +43,7 @@ struct ClanMemberChange {
   ClanMember member;  // JOIN: all of it; LEAVE: charId; ROLE: charId and role
   void read(myReader& r);
   void write(myWriter& w) const;
+  bool operator==(const ClanMemberChange&) const = default;
 };
 
 // -51 messages, -50 members: plain lists.
@@ -53,11 +51,13 @@ struct ClanMessages {
   std::vector<std::string> messages;
   void read(myReader& r);
   void write(myWriter& w) const;
+  bool operator==(const ClanMessages&) const = default;
 };
 struct ClanMembers {
   std::vector<ClanMember> members;
   void read(myReader& r);
   void write(myWriter& w) const;
+  bool operator==(const ClanMembers&) const = default;
 };
 
 // -47: clans found by a search.
@@ -65,11 +65,13 @@ struct ClanSummary {
   int32_t id = 0;
   std::string name;
   int8_t currMember = 0, maxMember = 0, level = 0;
+  bool operator==(const ClanSummary&) const = default;
 };
 struct ClanSearch {
   std::vector<ClanSummary> clans;
   void read(myReader& r);
   void write(myWriter& w) const;
+  bool operator==(const ClanSearch&) const = default;
 };
 
 // -46: the clan icon list (action 0) or an action's result text (other actions).
@@ -77,6 +79,7 @@ struct ClanIcon {
   int16_t id = 0;
   std::string name;
   int32_t price = 0;
+  bool operator==(const ClanIcon&) const = default;
 };
 struct ClanAction {
   int8_t action = 0;
@@ -84,6 +87,7 @@ struct ClanAction {
   std::string text;
   void read(myReader& r);
   void write(myWriter& w) const;
+  bool operator==(const ClanAction&) const = default;
 };
 
 // -57: an invitation into a clan.
@@ -93,6 +97,7 @@ struct ClanInvite {
   std::string text;
   void read(myReader& r);
   void write(myWriter& w) const;
+  bool operator==(const ClanInvite&) const = default;
 };
 
 // -62: the clan image list; -63: the parts of one clan image.
@@ -100,12 +105,14 @@ struct ClanImageList {
   std::vector<ClanIcon> images;  // id and name (price unused, not sent)
   void read(myReader& r);
   void write(myWriter& w) const;
+  bool operator==(const ClanImageList&) const = default;
 };
 struct ClanImageParts {
   int16_t imageId = 0;
   std::vector<int16_t> parts;
   void read(myReader& r);
   void write(myWriter& w) const;
+  bool operator==(const ClanImageParts&) const = default;
 };
 
 // -80 friends, -99 enemies: the list (0), one added or updated (1), one removed (2).
@@ -114,6 +121,7 @@ struct PlayerEntry {
   std::string name;
   int64_t power = 0;
   bool online = false;
+  bool operator==(const PlayerEntry&) const = default;
 };
 struct PlayerListChange {
   static constexpr int8_t LIST = 0, ADD = 1, REMOVE = 2;
@@ -121,6 +129,7 @@ struct PlayerListChange {
   std::vector<PlayerEntry> entries;  // LIST: all; ADD: one; REMOVE: one (charId only)
   void read(myReader& r);
   void write(myWriter& w) const;
+  bool operator==(const PlayerListChange&) const = default;
 };
 
 // -100: one page of the consignment shop.
@@ -130,6 +139,7 @@ struct ConsignItem {
   int32_t price = 0;
   int32_t quantity = 0;
   std::string seller;
+  bool operator==(const ConsignItem&) const = default;
 };
 struct ConsignPage {
   int8_t tab = 0;
@@ -137,6 +147,7 @@ struct ConsignPage {
   std::vector<ConsignItem> items;
   void read(myReader& r);
   void write(myWriter& w) const;
+  bool operator==(const ConsignPage&) const = default;
 };
 
 // -81: the combination panel opens with its hint (0) or shows a result (1).
@@ -148,6 +159,7 @@ struct Combination {
   int16_t templateId = -1; // RESULT: the item made, -1 none
   void read(myReader& r);
   void write(myWriter& w) const;
+  bool operator==(const Combination&) const = default;
 };
 
 // -76: the achievements.
@@ -155,11 +167,13 @@ struct Achievement {
   std::string name, description;
   bool done = false;
   int16_t reward = 0;
+  bool operator==(const Achievement&) const = default;
 };
 struct Achievements {
   std::vector<Achievement> list;
   void read(myReader& r);
   void write(myWriter& w) const;
+  bool operator==(const Achievements&) const = default;
 };
 
 // -96: a ranking list.
@@ -168,12 +182,14 @@ struct RankEntry {
   std::string name;
   int32_t charId = 0;
   std::string info;
+  bool operator==(const RankEntry&) const = default;
 };
 struct Ranking {
   std::string title;
   std::vector<RankEntry> entries;
   void read(myReader& r);
   void write(myWriter& w) const;
+  bool operator==(const Ranking&) const = default;
 };
 
 // -34: the magic tree's state (0) or its menu (1).
@@ -186,6 +202,7 @@ struct MagicTree {
   std::vector<std::string> menu;  // MENU
   void read(myReader& r);
   void write(myWriter& w) const;
+  bool operator==(const MagicTree&) const = default;
 };
 
 // 127: the radar cards.
@@ -193,11 +210,13 @@ struct RadarCard {
   int16_t id = 0;
   int8_t level = 0;
   int16_t amount = 0;
+  bool operator==(const RadarCard&) const = default;
 };
 struct Radar {
   std::vector<RadarCard> cards;
   void read(myReader& r);
   void write(myWriter& w) const;
+  bool operator==(const Radar&) const = default;
 };
 
-}  // namespace kvo::payloads
+}  // namespace kvo::messages

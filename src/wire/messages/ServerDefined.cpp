@@ -1,8 +1,8 @@
-#include "protocol/payloads/ServerDefined.h"
+#include "wire/messages/ServerDefined.h"
 
 #include <algorithm>
 
-namespace kvo::payloads {
+namespace kvo::messages {
 
 namespace {
 
@@ -49,16 +49,6 @@ void writePlayer(myWriter& w, const PlayerEntry& e) {
 }
 
 }  // namespace
-
-void writeLong(myWriter& w, int64_t v) {
-  w.writeInt(static_cast<int32_t>(static_cast<uint64_t>(v) >> 32));
-  w.writeInt(static_cast<int32_t>(static_cast<uint64_t>(v) & 0xFFFFFFFFu));
-}
-
-void writeLongStar(myWriter& w, int64_t v, bool readInt) {
-  if (readInt) w.writeInt(static_cast<int32_t>(v));
-  else writeLong(w, v);
-}
 
 void ClanMember::read(myReader& r) {
   charId = r.readInt();
@@ -375,4 +365,4 @@ void Radar::write(myWriter& w) const {
   });
 }
 
-}  // namespace kvo::payloads
+}  // namespace kvo::messages

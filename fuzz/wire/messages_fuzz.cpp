@@ -1,0 +1,72 @@
+// Every message struct read from arbitrary bytes: the first input byte picks the struct (and
+// the width of its long* fields), the rest is the payload. A read either ends with a
+// StreamError or gives a value that writes out and reads back equal, so the reader never
+// takes what its own writer could not say.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
+
+#include "wire/messages/CharacterRecord.h"
+#include "wire/messages/GameDataParts.h"
+#include "wire/messages/ItemRecord.h"
+#include "wire/messages/Login.h"
+#include "wire/messages/MapInfo.h"
+#include "wire/messages/OwnCharacter.h"
+#include "wire/messages/Play.h"
+#include "wire/messages/ServerDefined.h"
+
+namespace {
+
+using namespace kvo;
+using namespace kvo::messages;
+
+template <typename T, typename... Args>
+void roundTrip(const ByteArray& payload, Args... args) {
+  myReader r(payload);
+  T value;
+  try {
+    value.read(r, args...);
+  } catch (const StreamError&) {
+    return;
+  }
+  if (!(decodeWhole<T>(encode(value, args...), args...) == value)) std::abort();
+}
+
+using Check = std::function<void(const ByteArray&, LongWidth)>;
+
+const Check checks[] = {
+    [](const ByteArray& p, LongWidth w) { roundTrip<MapEntry>(p, w); },
+    [](const ByteArray& p, LongWidth w) { roundTrip<MapGridAnswer>(p, w); },
+    [](const ByteArray& p, LongWidth w) { roundTrip<CharacterEnter>(p, w); },
+    [](const ByteArray& p, LongWidth w) { roundTrip<CharacterRefresh>(p, w); },
+    [](const ByteArray& p, LongWidth w) { roundTrip<OwnStats>(p, w); },
+    [](const ByteArray& p, LongWidth) { roundTrip<OwnCharacter>(p); },
+    [](const ByteArray& p, LongWidth w) {
+      roundTrip<ItemRecord>(p, w == LongWidth::Four ? OptionCount::Signed : OptionCount::Unsigned);
+    },
+    [](const ByteArray& p, LongWidth) { roundTrip<GameDataBlocks>(p); },
+    [](const ByteArray& p, LongWidth) { roundTrip<MapTemplates>(p); },
+    [](const ByteArray& p, LongWidth) { roundTrip<SkillTemplates>(p); },
+    [](const ByteArray& p, LongWidth) { roundTrip<ItemData>(p); },
+    [](const ByteArray& p, LongWidth) { roundTrip<LoginRequest>(p); },
+    [](const ByteArray& p, LongWidth) { roundTrip<RegisterRequest>(p); },
+    [](const ByteArray& p, LongWidth) { roundTrip<CharacterList>(p); },
+    [](const ByteArray& p, LongWidth) { roundTrip<NpcDialog>(p); },
+    [](const ByteArray& p, LongWidth) { roundTrip<ZoneList>(p); },
+    [](const ByteArray& p, LongWidth) { roundTrip<MoveRequest>(p); },
+    [](const ByteArray& p, LongWidth) { roundTrip<ClanInfo>(p); },
+    [](const ByteArray& p, LongWidth) { roundTrip<ConsignPage>(p); },
+    [](const ByteArray& p, LongWidth) { roundTrip<MagicTree>(p); },
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 1) return 0;
+  constexpr size_t kinds = sizeof(checks) / sizeof(checks[0]);
+  const Check& check = checks[data[0] % kinds];
+  const LongWidth width = (data[0] / kinds) % 2 ? LongWidth::Four : LongWidth::Eight;
+  check(ByteArray(data + 1, data + size), width);
+  return 0;
+}

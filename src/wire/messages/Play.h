@@ -1,0 +1,74 @@
+#pragma once
+// Play on a map: moves, chat, the zone list and NPC menus, in both directions.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "wire/messages/Fields.h"
+
+namespace kvo::messages {
+
+// -7 to the client: char id, x, y (shorts).
+struct CharacterMove {
+  int32_t charId = 0;
+  int16_t x = 0, y = 0;
+  void read(myReader& r);
+  void write(myWriter& w) const;
+  bool operator==(const CharacterMove&) const = default;
+};
+
+// -7 to the server: mode (byte: 1 in the air, 0 on the ground), x (short), then y (short)
+// only when it changed since the last report.
+struct MoveRequest {
+  int8_t mode = 0;
+  int16_t x = 0;
+  std::optional<int16_t> y;
+  void read(myReader& r);
+  void write(myWriter& w) const;
+  bool operator==(const MoveRequest&) const = default;
+};
+
+// 44 to the client: char id, text (shown above that character).
+struct ChatLine {
+  int32_t charId = 0;
+  std::string text;
+  void read(myReader& r);
+  void write(myWriter& w) const;
+  bool operator==(const ChatLine&) const = default;
+};
+
+// 29 to the client, our own layout: count (byte); each: zone (byte), players, capacity
+// (ubytes).
+struct ZoneEntry {
+  int8_t zone = 0;
+  uint8_t players = 0, capacity = 0;
+  bool operator==(const ZoneEntry&) const = default;
+};
+struct ZoneList {
+  std::vector<ZoneEntry> zones;
+  void read(myReader& r);
+  void write(myWriter& w) const;
+  bool operator==(const ZoneList&) const = default;
+};
+
+// 32 to the client: NPC id (short), text, option count (byte), option texts.
+struct NpcDialog {
+  int16_t npcId = 0;
+  std::string text;
+  std::vector<std::string> options;
+  void read(myReader& r);
+  void write(myWriter& w) const;
+  bool operator==(const NpcDialog&) const = default;
+};
+
+// 32 to the server: NPC id (short), the option chosen (byte).
+struct MenuChoice {
+  int16_t npcId = 0;
+  int8_t select = 0;
+  void read(myReader& r);
+  void write(myWriter& w) const;
+  bool operator==(const MenuChoice&) const = default;
+};
+
+}  // namespace kvo::messages
