@@ -81,7 +81,7 @@ void T1::load(mResources& r, const Sources& s) {
   r.defense = "Giáp";
   r.critical = "Chí mạng";
   r.MENUGENDER = s.clientType == 7 ? mResources::Texts{"Thiên", "Địa", "Nhân"}
-                                   : mResources::Texts{"Trái Đất", "Namếc", "Xayda"};
+                                   : mResources::Texts{"Người Mây", "Người Gió", "Người Đá"};
 
   r.faster = "Tăng tốc";
   r.fasterQuestion = "Bạn có đến tương lai ngay bây giờ với giá 1 ngọc không ?";

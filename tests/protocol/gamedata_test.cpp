@@ -106,7 +106,7 @@ Message skillTemplates(int8_t version) {
   w.writeByte(1);
   w.writeUTF("Sát thương");
   w.writeByte(1);  // one class
-  w.writeUTF("Trái Đất");
+  w.writeUTF("Người Mây");
   w.writeByte(1);  // one template
   w.writeByte(0);
   w.writeUTF("Đấm");

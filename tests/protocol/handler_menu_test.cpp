@@ -132,9 +132,9 @@ TEST(HandlerMenu, TaskInfoStepAndProgress) {
 
 TEST(HandlerMenu, TransportListGoesToTheTravelPanel) {
   Variant v;
-  v.dispatch(-91, v.payload().b(2).t("Làng").t("Trái Đất").t("Đảo").t("Namek"));
+  v.dispatch(-91, v.payload().b(2).t("Làng").t("Mây").t("Đảo").t("Gió"));
   EXPECT_EQ(v.w().mapNames, (std::vector<std::string>{"Làng", "Đảo"}));
-  EXPECT_EQ(v.w().planetNames[1], "Namek");
+  EXPECT_EQ(v.w().planetNames[1], "Gió");
   EXPECT_EQ(v.ui().panel, "mapTrans");
 
   v.ui().panel.clear();
