@@ -17,7 +17,8 @@
 #include "wire/Message.h"
 #include "wire/messages/ServerDefined.h"
 #include "wire/myWriter.h"
-#include "world/GameScr.h"
+#include "shell/game/GameScr.h"
+#include "world/MapState.h"
 
 namespace {
 
@@ -73,16 +74,16 @@ struct Fixture {
     std::string error;
     engine = kvo::LoopEngine::create(kvo::LoopEngine::BackendKind::Headless, config, &error);
     main = std::make_unique<kvo::Main>(kvo::VariantInfo::forTab(kvo::TabType::Tab1), *engine);
-    kvo::GameScr& gs = main->gameScr();
+    kvo::MapState& lists = main->mapState();
     for (int i = 0; i < CHARS; ++i) {
       auto c = std::make_shared<kvo::Char>();
       c->charID = 100 + i;
-      gs.vCharInMap.addElement(c);
+      lists.vCharInMap.addElement(c);
     }
     for (int i = 0; i < MOBS; ++i) {
       auto m = std::make_shared<kvo::Mob>();
       m->mobId = i;
-      gs.vMob.addElement(m);
+      lists.vMob.addElement(m);
     }
   }
   ~Fixture() {
@@ -104,8 +105,8 @@ void Dispatch(benchmark::State& state) {
       kvo::Message msg(r.command, r.payload, &f.main->modFunc().isReadInt);
       f.main->controller().onMessage(msg);
     }
-    for (const auto& c : f.main->gameScr().vCharInMap) c->vMovePoints.removeAllElements();
-    f.main->gameScr().events.clear();
+    for (const auto& c : f.main->mapState().vCharInMap) c->vMovePoints.removeAllElements();
+    f.main->mapState().events.clear();
   }
   state.SetItemsProcessed(state.iterations() * BURST);
 }

@@ -14,7 +14,8 @@
 #include "protocol/Service.h"
 #include "shell/GameCanvas.h"
 #include "shell/Main.h"
-#include "world/GameScr.h"
+#include "shell/game/GameScr.h"
+#include "world/MapState.h"
 #include "world/TileMap.h"
 #include "world/World.h"
 #include "world/map_builder.h"
@@ -39,6 +40,7 @@ struct BusyMap {
     me->cy = me->cySend = GROUND;
     me->cspeedGoc = 5;
     GameScr& gs = m.gameScr();
+    MapState& lists = m.mapState();
     gs.loadCamera(false, -1, -1);
     if (!crowded) return;
     for (int i = 0; i < 300; ++i) {
@@ -48,18 +50,18 @@ struct BusyMap {
       c->cy = GROUND;
       c->cspeedGoc = 4;
       c->cName = "Người " + std::to_string(i);
-      gs.vCharInMap.addElement(c);
+      lists.vCharInMap.addElement(c);
     }
     for (int i = 0; i < 100; ++i) {
       auto mob = std::make_shared<Mob>();
       mob->mobId = i;
       mob->x = 80 + i * 45;
       mob->y = GROUND;
-      gs.vMob.addElement(mob);
+      lists.vMob.addElement(mob);
     }
     for (int i = 0; i < 200; ++i) {
       auto item = std::make_shared<ItemMap>(-1, i, nullptr, 60 + i * 23, GROUND, 0);
-      gs.vItemMap.addElement(item);
+      lists.vItemMap.addElement(item);
     }
   }
   ~BusyMap() { mSystem::setLogSink({}); }
@@ -68,15 +70,15 @@ struct BusyMap {
   // character sent somewhere else now and then.
   void feed() {
     Main& m = *v.main;
-    GameScr& gs = m.gameScr();
+    MapState& lists = m.mapState();
     ++tick;
-    for (int i = tick % 8; i < gs.vCharInMap.size(); i += 8) {
-      auto& c = gs.vCharInMap.elementAt(i);
+    for (int i = tick % 8; i < lists.vCharInMap.size(); i += 8) {
+      auto& c = lists.vCharInMap.elementAt(i);
       const int32_t dx = (c->charID + tick / 8) % 2 == 0 ? 60 : -60;
       c->moveTo(c->cx + dx, (tick / 8) % 5 == 0 ? GROUND - 40 : GROUND);
     }
-    for (int i = tick % 4; i < gs.vItemMap.size(); i += 40) {
-      auto& item = gs.vItemMap.elementAt(i);
+    for (int i = tick % 4; i < lists.vItemMap.size(); i += 40) {
+      auto& item = lists.vItemMap.elementAt(i);
       item->y = GROUND - 60;
       item->status = 0;
     }
@@ -87,7 +89,7 @@ struct BusyMap {
     }
     sent.commands.clear();
     sent.payloads.clear();
-    gs.events.clear();
+    lists.events.clear();
   }
   void step() {
     feed();

@@ -11,14 +11,14 @@
 #include "protocol/Controller.h"
 #include "wire/Message.h"
 #include "shell/Main.h"
-#include "world/GameScr.h"
+#include "world/MapState.h"
 #include "world/World.h"
 
 namespace {
 
 // The same small world before every input.
 void seed(kvo::Main& main) {
-  kvo::GameScr& gs = main.gameScr();
+  kvo::MapState& gs = main.mapState();
   gs.resetAllvector();
   gs.textTime.clear();
   auto me = main.world().myCharz();

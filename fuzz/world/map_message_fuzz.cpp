@@ -7,7 +7,7 @@
 
 #include "wire/Message.h"
 #include "shell/GameCanvas.h"
-#include "world/MapLoader.h"
+#include "protocol/MapLoader.h"
 #include "world/TileMap.h"
 #include "world/World.h"
 #include "fuzz_variant.h"

@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "protocol/Service.h"
-#include "world/GameScr.h"
+#include "shell/game/GameScr.h"
+#include "world/MapState.h"
 #include "world/TileMap.h"
 #include "world/World.h"
 #include "fuzz_variant.h"
@@ -31,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   tm.setGrid(W, H, std::vector<uint8_t>(W * H, 1));
   for (int i = 0; i < W * H; ++i) tm.types[static_cast<size_t>(i)] = FLAGS[data[i] % 8];
   GameScr& gs = main.gameScr();
-  gs.resetAllvector();
+  main.mapState().resetAllvector();
   World& world = main.world();
   world.ischangingMap = world.isLockKey = false;
   auto me = world.myCharz();
@@ -42,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto other = std::make_shared<Char>();
   other->cx = 120;
   other->cy = 48;
-  gs.vCharInMap.addElement(other);
+  main.mapState().vCharInMap.addElement(other);
   for (size_t at = W * H; at + 5 <= size; at += 5) {
     const int16_t x = read16(data + at), y = read16(data + at + 2);
     const uint8_t how = data[at + 4];

@@ -2,7 +2,7 @@
 
 #include "protocol/Controller.h"
 #include "shell/Main.h"
-#include "world/MapLoader.h"
+#include "protocol/MapLoader.h"
 
 namespace kvo {
 

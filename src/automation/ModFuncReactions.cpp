@@ -7,7 +7,7 @@
 #include "automation/PickMob.h"
 #include "protocol/Controller.h"
 #include "shell/Main.h"
-#include "world/GameScr.h"
+#include "world/MapState.h"
 
 namespace kvo {
 
@@ -47,7 +47,7 @@ void ModFunc::CheckAutoIntrinsic(const std::string& info) {
   char* end = nullptr;
   long value = std::strtol(digits.c_str(), &end, 10);
   if (digits.empty() || end == digits.c_str() || value < paramIntrinsic) return;
-  main_.gameScr().info1.addInfo("Mở nội tại " + name + " " + std::to_string(value) + "% thành công!", 0);
+  main_.mapState().info1.addInfo("Mở nội tại " + name + " " + std::to_string(value) + "% thành công!", 0);
   paramIntrinsic = -1;
   watchedIntrinsic.clear();
   main_.controller().ui().menuOpen = false;
@@ -58,11 +58,11 @@ void ModFunc::perform(int idAction, bool value) {
   if (idAction == ACTION_TAN_SAT) {
     pick.tsPlayer = false;
     pick.tanSat = value;
-    main_.gameScr().info1.addInfo("Tàn sát " + onOff(pick.tanSat), 0);
+    main_.mapState().info1.addInfo("Tàn sát " + onOff(pick.tanSat), 0);
   } else if (idAction == ACTION_TAN_SAT_PLAYER) {
     pick.tanSat = false;
     pick.tsPlayer = value;
-    main_.gameScr().info1.addInfo("Tàn sát người " + onOff(pick.tsPlayer), 0);
+    main_.mapState().info1.addInfo("Tàn sát người " + onOff(pick.tsPlayer), 0);
   }
 }
 

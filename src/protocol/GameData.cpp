@@ -16,7 +16,7 @@
 #include "shell/mScreen.h"
 #include "storage/Rms.h"
 #include "world/BgItem.h"
-#include "world/GameScr.h"
+#include "world/MapState.h"
 #include "world/TileMap.h"
 #include "world/World.h"
 
@@ -46,7 +46,7 @@ void GameData::createData(myReader& d) {
   const int8_t version = d.readByte();
   std::vector<ByteArray> blocks;
   for (int i = 0; i < 6; ++i) blocks.push_back(readBlock(d));
-  main_.gameScr().vcData = version;
+  main_.mapState().vcData = version;
   storeBlocks(blocks);
   main_.rms().deleteRecord("KVdata");
   readPart();
@@ -61,7 +61,7 @@ void GameData::storeBlocks(const std::vector<ByteArray>& blocks) {
 
 void GameData::onGameData(Message& msg) {
   createData(msg.reader());
-  saveVersion("KVdataVersion", main_.gameScr().vcData);
+  saveVersion("KVdataVersion", main_.mapState().vcData);
   isUpdateData = false;
   checkReady();
 }
@@ -76,7 +76,7 @@ bool GameData::loadDataFromRecords() {
   }
   blocks_ = std::move(blocks);
   if (!decodeTables()) return false;
-  main_.gameScr().vcData = static_cast<int8_t>(rms.loadRMSInt("KVdataVersion"));
+  main_.mapState().vcData = static_cast<int8_t>(rms.loadRMSInt("KVdataVersion"));
   readPart();
   readImage();
   return true;
@@ -125,7 +125,7 @@ void GameData::readImage() {
 void GameData::createMap(myReader& d) {
   MapTemplatesData data = decodeMapTemplates(d);
   World& world = main_.world();
-  main_.gameScr().vcMap = data.version;
+  main_.mapState().vcMap = data.version;
   main_.tileMap().mapNames = std::move(data.mapNames);
   world.arrNpcTemplate.clear();
   for (auto& t : data.npcTemplates)
@@ -138,7 +138,7 @@ void GameData::onMapTemplates(Message& msg) {
   const int from = d.posRead;
   createMap(d);
   main_.rms().saveRMS("KVmap", payloadFrom(d, from));
-  saveVersion("KVmapVersion", main_.gameScr().vcMap);
+  saveVersion("KVmapVersion", main_.mapState().vcMap);
   checkReady();
 }
 
@@ -159,7 +159,7 @@ bool GameData::loadMapFromRecords() {
 
 void GameData::createSkill(myReader& d) {
   SkillTemplatesData data = decodeSkillTemplates(d);
-  GameScr& scr = main_.gameScr();
+  MapState& scr = main_.mapState();
   scr.vcSkill = data.version;
   scr.nClasss = std::move(data.nClasss);
   scr.sks = std::move(data.skills);
@@ -171,7 +171,7 @@ void GameData::onSkillTemplates(Message& msg) {
   const int from = d.posRead;
   createSkill(d);
   main_.rms().saveRMS("KVskill", payloadFrom(d, from));
-  saveVersion("KVskillVersion", main_.gameScr().vcSkill);
+  saveVersion("KVskillVersion", main_.mapState().vcSkill);
   checkReady();
 }
 
@@ -196,7 +196,7 @@ void GameData::loadItemNew(myReader& d, bool isSave) {
   const int from = d.posRead;
   ItemDataPart part = decodeItemData(d);
   World& world = main_.world();
-  main_.gameScr().vcItem = part.version;
+  main_.mapState().vcItem = part.version;
   switch (part.kind) {
     case ItemDataPart::KIND_OPTIONS:
       world.itemTemplates.itemOptionTemplates.clear();
@@ -228,7 +228,7 @@ void GameData::onItemData(Message& msg) {
                        d.buffer[static_cast<size_t>(kindAt)] == ItemDataPart::KIND_RANGE;
   createItemNew(d);
   if (!isRange) return;
-  saveVersion("KVitemVersion", main_.gameScr().vcItem);
+  saveVersion("KVitemVersion", main_.mapState().vcItem);
   isUpdateItem = false;
   checkReady();
 }
@@ -246,14 +246,14 @@ bool GameData::loadItemsFromRecords() {
       return false;
     }
   }
-  main_.gameScr().vcItem = static_cast<int8_t>(rms.loadRMSInt("KVitemVersion"));
+  main_.mapState().vcItem = static_cast<int8_t>(rms.loadRMSInt("KVitemVersion"));
   return true;
 }
 
 // ---- readiness ----
 
 void GameData::updateOrLoadParts() {
-  GameScr& scr = main_.gameScr();
+  MapState& scr = main_.mapState();
   Rms& rms = main_.rms();
   Service& service = main_.service();
   auto current = [&rms](const char* record, int8_t announced) {
@@ -277,7 +277,7 @@ void GameData::saveVersion(const char* record, int8_t version) {
 }
 
 bool GameData::allVersionsMatch() const {
-  const GameScr& s = main_.gameScr();
+  const MapState& s = main_.mapState();
   return s.vcData == s.vsData && s.vcMap == s.vsMap && s.vcSkill == s.vsSkill &&
          s.vcItem == s.vsItem;
 }
@@ -287,7 +287,7 @@ void GameData::checkReady() {
   decodeTables();
   readPart();
   readImage();
-  main_.gameScr().isLoadAllData = true;
+  main_.mapState().isLoadAllData = true;
   main_.service().clientOk();
 }
 
@@ -439,7 +439,7 @@ void GameData::onMobTemplateData(Message& msg) {
   const int8_t dataType = d.readByte();
   if (dataType == 1 || dataType == 2) frameHT_NEWBOSS[templateId] = readBlock(d);
   if (e.image) {
-    for (const auto& mob : main_.gameScr().vMob) {
+    for (const auto& mob : main_.mapState().vMob) {
       if (mob->templateId != templateId) continue;
       mob->w = e.image->getWidth();
       mob->h = e.image->getHeight();

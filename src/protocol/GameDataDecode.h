@@ -13,7 +13,7 @@
 #include "world/ItemTemplate.h"
 #include "world/MobTemplate.h"
 #include "world/NpcTemplate.h"
-#include "world/GameScr.h"
+#include "world/MapState.h"
 #include "world/Skill.h"
 #include "world/SkillTemplate.h"
 

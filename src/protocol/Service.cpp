@@ -11,7 +11,7 @@
 #include "world/Char.h"
 #include "world/Item.h"
 #include "world/Mob.h"
-#include "world/GameScr.h"
+#include "world/MapState.h"
 #include "world/TileMap.h"
 #include "world/World.h"
 
@@ -109,7 +109,7 @@ void Service::charMove() {
   me->cySend = me->cy;
   me->cdirSend = me->cdir;
   if (inAir && me->canFly && !me->isHaveMount) payFlightCost(*me);
-  ++main_.gameScr().tickMove;  // the game screen's movement report counts every report sent
+  ++main_.mapState().tickMove;  // the game screen's movement report counts every report sent
 }
 
 void Service::payFlightCost(Char& me) {

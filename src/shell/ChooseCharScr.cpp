@@ -11,7 +11,7 @@
 #include "shell/Main.h"
 #include "shell/Paint.h"
 #include "shell/ServerListScreen.h"
-#include "world/GameScr.h"
+#include "shell/game/GameScr.h"
 #include "world/World.h"
 
 namespace kvo {

@@ -2,7 +2,7 @@
 
 #include "shell/GameCanvas.h"
 #include "shell/Main.h"
-#include "world/GameScr.h"
+#include "shell/game/GameScr.h"
 
 namespace kvo {
 

@@ -23,7 +23,8 @@
 #include "storage/Rms.h"
 #include "text/mResources.h"
 #include "world/Char.h"
-#include "world/GameScr.h"
+#include "shell/game/GameScr.h"
+#include "world/MapState.h"
 #include "world/TileMap.h"
 #include "world/World.h"
 
@@ -335,8 +336,8 @@ void GameCanvas::doResetToLoginScr(mScreen& screen) {
   tileMap.bgType = 0;
   tileMap.lastType = 0;
   main_.world().clearMyChar();
+  main_.mapState().resetAllvector();
   GameScr& gameScr = main_.gameScr();
-  gameScr.resetAllvector();
   infoDlg.hide();
   main_.controller().isStopReadMessage = false;
   gameScr.loadCamera(true, -1, -1);

@@ -22,13 +22,15 @@
 #include "protocol/GameData.h"
 #include "protocol/Service.h"
 #include "protocol/SessionWiring.h"
-#include "world/GameScr.h"
+#include "shell/game/GameScr.h"
 #include "world/World.h"
+#include "world/MapState.h"
 #include "world/BgItem.h"
-#include "world/MapLoader.h"
+#include "protocol/MapLoader.h"
 #include "world/PopUp.h"
 #include "world/TileMap.h"
-#include "world/TransportScr.h"
+#include "platform/Engine.h"
+#include "shell/game/TransportScr.h"
 
 namespace kvo {
 namespace {
@@ -59,7 +61,8 @@ Main::Main(const VariantInfo& info, Engine& engine, Management* management)
       world_(std::make_unique<World>()),
       pickMob_(std::make_unique<PickMob>(*this)),
       autoXmap_(std::make_unique<AutoXmap>(*this)),
-      tileMap_(std::make_unique<TileMap>(*this)),
+      tileMap_(std::make_unique<TileMap>(engine.resourcesDir())),
+      mapState_(std::make_unique<MapState>(*world_, *tileMap_)),
       popUps_(std::make_unique<PopUpList>()),
       bgItemImages_(std::make_unique<BgItemImages>()),
       mapLoader_(std::make_unique<MapLoader>(*this)),

@@ -27,6 +27,7 @@ struct Fonts;
 struct ZoomPlatform;
 class Controller;
 class GameScr;
+class MapState;
 class ModFunc;
 class World;
 class PickMob;
@@ -141,6 +142,8 @@ class Main : public Behaviour {
   // Per-variant objects: one accessor and one member per class, added by the class's owner.
   Controller& controller() { return *controller_; }
   GameScr& gameScr() { return *gameScr_; }
+  // GameScr's lists: the objects of the current map and the game screen's model state.
+  MapState& mapState() { return *mapState_; }
   ModFunc& modFunc() { return *modFunc_; }
   World& world() { return *world_; }
   PickMob& pickMob() { return *pickMob_; }
@@ -186,6 +189,7 @@ class Main : public Behaviour {
   std::unique_ptr<PickMob> pickMob_;
   std::unique_ptr<AutoXmap> autoXmap_;
   std::unique_ptr<TileMap> tileMap_;
+  std::unique_ptr<MapState> mapState_;
   std::unique_ptr<PopUpList> popUps_;
   std::unique_ptr<BgItemImages> bgItemImages_;
   std::unique_ptr<MapLoader> mapLoader_;

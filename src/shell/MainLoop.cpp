@@ -24,7 +24,7 @@
 #include "storage/PreferenceSource.h"
 #include "storage/Rms.h"
 #include "text/MyKeyMap.h"
-#include "world/GameScr.h"
+#include "shell/game/GameScr.h"
 
 namespace kvo {
 namespace {

@@ -12,7 +12,7 @@
 #include "shell/Main.h"
 #include "shell/Paint.h"
 #include "text/mResources.h"
-#include "world/GameScr.h"
+#include "shell/game/GameScr.h"
 
 namespace kvo {
 

@@ -12,7 +12,7 @@
 #include "shell/LoginScr.h"
 #include "shell/Main.h"
 #include "shell/ServerListScreen.h"
-#include "world/GameScr.h"
+#include "world/MapState.h"
 #include "world/TileMap.h"
 #include "world/World.h"
 
@@ -40,7 +40,7 @@ void playState(Main& m, nlohmann::json& out) {
   } else {
     out["me"] = nullptr;
   }
-  const GameScr& scr = m.gameScr();
+  const MapState& scr = m.mapState();
   out["inMap"] = {{"chars", scr.vCharInMap.size()},
                   {"mobs", scr.vMob.size()},
                   {"npcs", scr.vNpc.size()},

@@ -8,7 +8,8 @@
 #include "shell/Main.h"
 #include "automation/ModFunc.h"
 #include "world/Char.h"
-#include "world/GameScr.h"
+#include "shell/game/GameScr.h"
+#include "world/MapState.h"
 #include "world/TileMap.h"
 #include "world/Waypoint.h"
 #include "world/World.h"
@@ -29,7 +30,7 @@ bool isSurface(const TileMap& tm, int32_t x, int32_t y) {
 }
 
 // One queued sound per step is enough however many runners are in view.
-void playSoundOnce(GameScr& gs, int32_t id) {
+void playSoundOnce(MapState& gs, int32_t id) {
   if (!gs.events.empty() && gs.events.back().kind == WorldEvent::Kind::Sound &&
       gs.events.back().id == id) {
     return;
@@ -79,9 +80,9 @@ void Char::cancelCharge(Main& main) {
 }
 
 void Char::landDust(Main& main) {
-  GameScr& gs = main.gameScr();
-  gs.startDust(cx + 8, cy);
-  gs.startDust(cx - 8, cy);
+  MapState& map = main.mapState();
+  map.startDust(cx + 8, cy);
+  map.startDust(cx - 8, cy);
 }
 
 void Char::updateCharStand(Main& /*main*/) {
@@ -97,7 +98,7 @@ void Char::updateCharStand(Main& /*main*/) {
 void Char::updateCharRun(Main& main) {
   const TileMap& tm = main.tileMap();
   GameScr& gs = main.gameScr();
-  if (cx >= gs.cmx && cx <= gs.cmx + main.gameCanvas().w) playSoundOnce(gs, WorldEvent::SOUND_RUN);
+  if (cx >= gs.cmx && cx <= gs.cmx + main.gameCanvas().w) playSoundOnce(main.mapState(), WorldEvent::SOUND_RUN);
   cancelCharge(main);
   if (++cp1 > 9) {
     cp1 = 0;
@@ -173,7 +174,7 @@ void Char::requestExit(Main& main, bool fromWalk) {
 void Char::updateCharJump(Main& main) {
   const TileMap& tm = main.tileMap();
   cancelCharge(main);
-  main.gameScr().startDust(cx, cy);
+  main.mapState().startDust(cx, cy);
   clampToMovePoint();
   cx += cvx;
   cy += cvy;
@@ -228,7 +229,7 @@ void Char::updateCharFall(Main& main) {
   ty = 0;
   if (cy + 4 >= tm.pxh) {
     statusMe = A_STAND;
-    if (me) main.gameScr().playSound(WorldEvent::SOUND_FALL);
+    if (me) main.mapState().playSound(WorldEvent::SOUND_FALL);
     cvx = cvy = 0;
     cp3 = 0;
     return;
@@ -267,7 +268,7 @@ void Char::updateCharFall(Main& main) {
     if (me) {
       cyStartFall = 0;
       statusMe = A_STAND;
-      main.gameScr().playSound(WorldEvent::SOUND_FALL);
+      main.mapState().playSound(WorldEvent::SOUND_FALL);
       main.service().charMove();
     } else {
       statusMe = A_NOTHING;
@@ -335,7 +336,7 @@ void Char::updateCharFly(Main& main) {
     if (ty > 20) {
       delayFall = 10;
       if (main.gameCanvas().gameTick % 3 == 0)
-        main.gameScr().serverEffectAt(TRAIL_EFFECT, cx + (cdir == 1 ? -17 : 27), cy + fy + 13);
+        main.mapState().serverEffectAt(TRAIL_EFFECT, cx + (cdir == 1 ? -17 : 27), cy + fy + 13);
     }
   }
 

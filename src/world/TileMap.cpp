@@ -2,14 +2,9 @@
 
 #include <algorithm>
 #include <fstream>
-#include <set>
 #include <stdexcept>
 
-#include "platform/Engine.h"
 #include "platform/mSystem.h"
-#include "shell/GameCanvas.h"
-#include "shell/Main.h"
-#include "world/GameScr.h"
 #include "world/formats/MapGrid.h"
 #include "world/BgItem.h"
 #include "world/Waypoint.h"
@@ -122,7 +117,7 @@ bool TileMap::loadMap(int tileId) {
 void TileMap::loadMapFromResource(int mapId) {
   // Two size bytes and at most 255 x 255 cells; anything longer is not a grid.
   constexpr std::streamsize MAX_GRID_BYTES = 2 + 255 * 255 + 1;
-  const auto file = main_.engine().resourcesDir() / "mymap" / std::to_string(mapId);
+  const auto file = resourcesDir_ / "mymap" / std::to_string(mapId);
   std::ifstream in(file, std::ios::binary);
   if (!in) {
     const std::string error = "map grid /mymap/" + std::to_string(mapId) + " is missing";
@@ -144,23 +139,6 @@ void TileMap::loadMapFromResource(int mapId) {
   setGrid(grid.width, grid.height, grid.cells);
 }
 
-void TileMap::loadMainTile() {
-  if (tileID != lastTileID) tileImages_.clear();
-  // Another map of the same set may use graphics the last one did not.
-  const std::set<int32_t> graphics(maps.begin(), maps.end());
-  for (int32_t graphic : graphics) {
-    if (tileImages_.count(graphic)) continue;
-    tileImages_[graphic] = main_.gameCanvas().loadImage("/tiles/" + std::to_string(tileID) + "/" +
-                                                        std::to_string(graphic) + ".png");
-  }
-  lastTileID = tileID;
-}
-
-const Image* TileMap::tileImage(int graphic) const {
-  auto it = tileImages_.find(graphic);
-  return it != tileImages_.end() && it->second ? &*it->second : nullptr;
-}
-
 bool TileMap::isOfflineMap() const { return contains(offlineId, mapID); }
 
 bool TileMap::isInAirMap() const { return containsAny({45, 46, 48}, mapID); }
@@ -177,9 +155,8 @@ bool TileMap::isDoubleMap() const {
 
 bool TileMap::isWaterEff() const { return !containsAny({54, 55, 56, 57, 138, 167}, mapID); }
 
-bool TileMap::mapPhuBang() const {
-  const GameScr& scr = main_.gameScr();
-  return scr.phuBangMapId >= 0 && scr.phuBangMapId == mapID;
+bool TileMap::mapPhuBang(int32_t phuBangMapId) const {
+  return phuBangMapId >= 0 && phuBangMapId == mapID;
 }
 
 BgItem* TileMap::getBIById(int id) const {

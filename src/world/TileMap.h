@@ -3,24 +3,22 @@
 // the tile sets, its exits and background items, and the map-kind tests the game relies on.
 #include <array>
 #include <cstdint>
-#include <map>
+#include <filesystem>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
-#include "platform/Image.h"
 #include "world/MyVector.h"
 
 namespace kvo {
 
-class Main;
 class Waypoint;
 class BgItem;
 
 class TileMap {
  public:
-  explicit TileMap(Main& main) : main_(main) {}
+  // resourcesDir: where the packaged grids "mymap/<id>" are read from.
+  explicit TileMap(std::filesystem::path resourcesDir) : resourcesDir_(std::move(resourcesDir)) {}
   ~TileMap();
   TileMap(const TileMap&) = delete;
   TileMap& operator=(const TileMap&) = delete;
@@ -85,10 +83,6 @@ class TileMap {
   // Reads the packaged grid "/mymap/<id>"; logs and throws std::runtime_error when it is
   // missing or its declared size does not match its bytes.
   void loadMapFromResource(int mapId);
-  // Loads the tile images of tileID when they are not the loaded set.
-  void loadMainTile();
-  // Picture of a tile graphic of the loaded set; null when missing (drawn as a placeholder).
-  const Image* tileImage(int graphic) const;
 
   bool isOfflineMap() const;
   bool isInAirMap() const;
@@ -96,7 +90,8 @@ class TileMap {
   bool isVoDaiMap() const;
   bool isDoubleMap() const;
   bool isWaterEff() const;
-  bool mapPhuBang() const;
+  // The current map is the instance dungeon of the record (GameScr.phuBangMapId).
+  bool mapPhuBang(int32_t phuBangMapId) const;
   BgItem* getBIById(int id) const;
   // True when a template id occurs more than once among the background item templates.
   bool isExistMoreOne(int id) const;
@@ -104,8 +99,7 @@ class TileMap {
  private:
   bool cellIndexOfPixel(int px, int py, size_t& index) const;
 
-  Main& main_;
-  std::map<int, std::optional<Image>> tileImages_;
+  std::filesystem::path resourcesDir_;
 };
 
 }  // namespace kvo

@@ -1,6 +1,5 @@
 // The own character walking to a point: the tail of its step (map bounds, exits, position
-// reports, steering by run, hop or flight, arrival and its command) and a tap on the map
-// becoming that point.
+// reports, steering by run, hop or flight, arrival and its command).
 #include <algorithm>
 #include <cstdlib>
 
@@ -10,7 +9,8 @@
 #include "shell/GameCanvas.h"
 #include "shell/Main.h"
 #include "world/Char.h"
-#include "world/GameScr.h"
+#include "shell/game/GameScr.h"
+#include "world/MapState.h"
 #include "world/TileMap.h"
 #include "world/World.h"
 
@@ -20,7 +20,6 @@ namespace {
 
 constexpr int32_t MAP_EDGE = 10;        // the own character keeps this far from the sides
 constexpr int32_t REPORT_DISTANCE = 69;  // |dx| + |dy| past this is reported while walking
-constexpr int32_t EDGE_TAP = 48;         // taps this close to a side walk to the side itself
 
 bool isSurface(const TileMap& tm, int32_t x, int32_t y) {
   return tm.tileTypeAt(x, y, TileMap::T_TOP);
@@ -39,7 +38,7 @@ void Char::checkPerformEndMovePointAction() {
 void Char::updateMeTail(Main& main) {
   const TileMap& tm = main.tileMap();
   GameScr& gs = main.gameScr();
-  if (auto focus = charFocus.lock(); focus && !gs.vCharInMap.contains(focus)) charFocus.reset();
+  if (auto focus = charFocus.lock(); focus && !main.mapState().vCharInMap.contains(focus)) charFocus.reset();
   if (cx < MAP_EDGE) {
     cx = MAP_EDGE;
     cvx = 0;
@@ -118,7 +117,7 @@ void Char::steerToMovePoint(Main& main) {
         return;
       }
     }
-    main.gameScr().playSound(WorldEvent::SOUND_JUMP);
+    main.mapState().playSound(WorldEvent::SOUND_JUMP);
     statusMe = A_FLY;
     cx = p.xEnd;
     cvx = 0;
@@ -129,59 +128,6 @@ void Char::steerToMovePoint(Main& main) {
     cvx = cdir * speed;
     cvy = -5;
   }
-}
-
-void GameScr::checkClickMoveTo(int32_t xClick, int32_t yClick, int32_t /*index*/) {
-  const ModFunc& mod = main_.modFunc();
-  if (mod.isShowMenuChat || mod.isEditButton || mod.isShowFilterList ||
-      main_.gameCanvas().isChatOpen) {
-    return;
-  }
-  const auto me = main_.world().myCharz();
-  const TileMap& tm = main_.tileMap();
-  me->isAttack = false;
-  if (xClick > tm.pxw - EDGE_TAP && xClick < tm.pxw) {
-    me->currentMovePoint = MovePoint{tm.pxw, yClick, 0, 0};
-    me->hasCurrentMovePoint = true;
-    return;
-  }
-  if (xClick >= 1 && xClick < EDGE_TAP) {
-    me->currentMovePoint = MovePoint{0, yClick, 0, 0};
-    me->hasCurrentMovePoint = true;
-    return;
-  }
-  clickToX = xClick;
-  clickToY = yClick;
-  clickOnTileTop = false;
-  me->delayFall = 0;
-  const int32_t depth = me->canFly && me->cMP > 0 ? 0 : 1000;
-  if (clickToY > me->cy && std::abs(clickToX - me->cx) < 12) return;
-  for (int32_t k = 0; k < depth + 60 && clickToY + k < tm.pxh - 24; k += 24) {
-    if (isSurface(tm, clickToX, clickToY + k)) {
-      clickToY = tm.tileYofPixel(clickToY + k);
-      clickOnTileTop = true;
-      break;
-    }
-  }
-  for (int32_t k = 0; k < depth + 40; k += 24) {
-    if (isSurface(tm, clickToX, clickToY - k)) {
-      clickToY = tm.tileYofPixel(clickToY - k);
-      clickOnTileTop = true;
-      break;
-    }
-  }
-  clickMoving = true;
-  clickMovingRed = false;
-  clickMovingP1 = clickOnTileTop ? std::min(clickToY, yClick) : 30;
-  if (!clickOnTileTop && clickToY < me->cy - 50) me->delayFall = 20;
-  clickMovingTimeOut = 30;
-  auto_ = 0;
-  me->holder = false;
-  me->currentMovePoint = MovePoint{clickToX, clickToY, 0, 0};
-  me->hasCurrentMovePoint = true;
-  me->cdir = clickToX < me->cx ? -1 : 1;
-  me->endMovePointCommand.reset();
-  isAutoPlay = false;
 }
 
 }  // namespace kvo

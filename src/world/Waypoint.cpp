@@ -2,10 +2,10 @@
 
 #include "shell/Command.h"
 #include "shell/Main.h"
-#include "world/GameScr.h"
+#include "world/MapState.h"
 #include "protocol/Service.h"
 #include "shell/GameCanvas.h"
-#include "world/MapLoader.h"
+#include "protocol/MapLoader.h"
 #include "world/PopUp.h"
 #include "world/TileMap.h"
 #include "world/World.h"
@@ -90,7 +90,7 @@ void Waypoint::addLabel(const std::string& name) {
 
 void Waypoint::perform(int32_t idAction, const std::any& /*p*/) {
   if (idAction == ACTION_WALK) {
-    main_.gameScr().auto_ = 0;
+    main_.mapState().auto_ = 0;
     const int32_t y = minY + 24 < maxY ? (minY + maxY) / 2 : maxY;
     walkTo((minX + maxX) / 2, y);
   } else if (idAction == ACTION_GO) {
@@ -107,7 +107,7 @@ void Waypoint::walkTo(int32_t x, int32_t y) {
 }
 
 void Waypoint::goThrough() {
-  main_.gameScr().auto_ = 0;
+  main_.mapState().auto_ = 0;
   World& world = main_.world();
   if (main_.mapLoader().isInEnterOfflinePoint()) {
     main_.service().charMove();

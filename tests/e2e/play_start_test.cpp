@@ -10,7 +10,7 @@
 #include "shell/LoginScr.h"
 #include "shell/ServerListScreen.h"
 #include "storage/Rms.h"
-#include "world/GameScr.h"
+#include "shell/game/GameScr.h"
 #include "world/World.h"
 #include "world/PopUp.h"
 #include "world/TileMap.h"

@@ -17,7 +17,7 @@
 #include "shell/Management.h"
 #include "shell/ServerListScreen.h"
 #include "storage/Rms.h"
-#include "world/GameScr.h"
+#include "world/MapState.h"
 #include "world/TileMap.h"
 #include "world/Waypoint.h"
 #include "world/World.h"
@@ -35,7 +35,7 @@ TEST_F(PlayWorld, AnotherPlayerArrivesMovesAndLeavesOnlyInTheSameZone) {
   pressServerButton(m, ServerListScreen::CHOI);
   const int mapId = createAndEnter(m, "Người Xem");
   const int zone = m.tileMap().zoneID;
-  GameScr& scr = m.gameScr();
+  MapState& scr = m.mapState();
 
   TestClient other(Wire::Tcp, ports.tcp);
   loginAsGuest(other);
@@ -133,7 +133,7 @@ TEST_F(PlayWorld, MapFrameShowsPlayersAndExitLabels) {
   const auto there = goThrough(other, e.map.info.exits.front());
   ASSERT_EQ(there.mapID, mapId);
   other.move(static_cast<int16_t>(m.world().myChar->cx + 110), static_cast<int16_t>(m.world().myChar->cy));
-  ASSERT_TRUE(runUntil([&] { return m.gameScr().findCharInMap(e.charId) != nullptr; }));
+  ASSERT_TRUE(runUntil([&] { return m.mapState().findCharInMap(e.charId) != nullptr; }));
   frames(30);
   std::vector<std::string> drawn;
   for (const DrawCommand& cmd : m.g().commands()) {
@@ -142,7 +142,7 @@ TEST_F(PlayWorld, MapFrameShowsPlayersAndExitLabels) {
   auto shows = [&](const std::string& text) { return std::find(drawn.begin(), drawn.end(), text) != drawn.end(); };
   EXPECT_TRUE(shows("Người Chụp"));
   EXPECT_TRUE(shows("Bạn Đồng Hành"));
-  EXPECT_GT(m.gameScr().vMob.size() + m.gameScr().vNpc.size(), 0);
+  EXPECT_GT(m.mapState().vMob.size() + m.mapState().vNpc.size(), 0);
   const char* buildDir = std::getenv("KVO_BUILD_DIR");
   const std::filesystem::path shot = std::filesystem::path(buildDir ? buildDir : ".") / "play-map.png";
   EXPECT_TRUE(engine->saveScreenshot(shot));

@@ -69,7 +69,7 @@ TEST(ControllerDispatch, AFailingHandlerIsReportedAndTheNextMessageIsHandled) {
 
   EXPECT_TRUE(log.contains("[LOI NONG] Controller.onMessage cmd=99 | boom"));
   EXPECT_TRUE(log.contains("[LOI NONG] Controller.onMessage cmd=-7 |"));
-  auto ch = v.gs().findCharInMap(5);
+  auto ch = v.map().findCharInMap(5);
   ASSERT_EQ(ch->vMovePoints.size(), 1);
   EXPECT_EQ(ch->vMovePoints.elementAt(0).xEnd, 40);
 }

@@ -14,7 +14,8 @@
 #include "server/client/ServerFixture.h"
 #include "server/client/TestClient.h"
 #include "shell/GameCanvas.h"
-#include "world/GameScr.h"
+#include "shell/game/GameScr.h"
+#include "world/MapState.h"
 #include "world/TileMap.h"
 #include "world/World.h"
 #include "world/map_variant.h"
@@ -81,7 +82,7 @@ TEST_F(GameDataRoundTrip, AFreshDataDirDownloadsEverythingOnceThenReadsItsRecord
     loginAndAnnounce(c, main);
     EXPECT_EQ(wire.sent.size(), 4u);  // data, maps, skills, items
     pumpUntil(c, main, [&] { return wire.sentClientOk(); });
-    EXPECT_TRUE(main.gameScr().isLoadAllData);
+    EXPECT_TRUE(main.mapState().isLoadAllData);
     EXPECT_FALSE(main.tileMap().mapNames.empty());
     EXPECT_FALSE(main.world().arrMobTemplate.empty());
 

@@ -10,7 +10,8 @@
 #include "protocol/Service.h"
 #include "wire/myWriter.h"
 #include "storage/Rms.h"
-#include "world/GameScr.h"
+#include "shell/game/GameScr.h"
+#include "world/MapState.h"
 #include "world/TileMap.h"
 #include "world/World.h"
 #include "world/formats/GameDataTables.h"
@@ -157,7 +158,7 @@ class GameDataTest : public ::testing::Test {
     return n;
   }
   void announce(int8_t data, int8_t map, int8_t skill, int8_t item) {
-    GameScr& s = main().gameScr();
+    MapState& s = main().mapState();
     s.vsData = data;
     s.vsMap = map;
     s.vsSkill = skill;
@@ -177,7 +178,7 @@ TEST_F(GameDataTest, ClientOkOnlyOnceAllFourVersionsMatch) {
   EXPECT_EQ(clientOks(), 0);
   dispatch(itemRange(6, 10, 12));
   EXPECT_EQ(clientOks(), 1);
-  EXPECT_TRUE(main().gameScr().isLoadAllData);
+  EXPECT_TRUE(main().mapState().isLoadAllData);
 
   const World& world = main().world();
   EXPECT_EQ(main().tileMap().mapNames, std::vector<std::string>{"Làng Aru"});
@@ -185,8 +186,8 @@ TEST_F(GameDataTest, ClientOkOnlyOnceAllFourVersionsMatch) {
   EXPECT_EQ(world.arrNpcTemplate[0]->menu[0][1], "chuyện");
   ASSERT_EQ(world.arrMobTemplate.size(), 1u);
   EXPECT_EQ(world.arrMobTemplate[0].speed, 4);
-  EXPECT_EQ(main().gameScr().sks.size(), 1u);
-  EXPECT_EQ(main().gameScr().sks[0]->powRequire, 1000);
+  EXPECT_EQ(main().mapState().sks.size(), 1u);
+  EXPECT_EQ(main().mapState().sks[0]->powRequire, 1000);
   EXPECT_EQ(world.itemTemplates.get(11)->name, "Áo 11");
   EXPECT_EQ(main().gameData().tables.darts.size(), 1u);
   EXPECT_EQ(main().gameData().parts.at(7).frames[0].dy, -2);
@@ -219,7 +220,7 @@ TEST_F(GameDataTest, DownloadsAreStoredAndLoadBackIntoAFreshVariant) {
   // The same records, read by the same variant after a restart of its model.
   main().world().arrMobTemplate.clear();
   main().tileMap().mapNames.clear();
-  main().gameScr().sks.clear();
+  main().mapState().sks.clear();
   GameData& data = main().gameData();
   data.parts.clear();
   EXPECT_TRUE(data.loadMapFromRecords());
@@ -227,9 +228,9 @@ TEST_F(GameDataTest, DownloadsAreStoredAndLoadBackIntoAFreshVariant) {
   EXPECT_TRUE(data.loadDataFromRecords());
   EXPECT_EQ(main().tileMap().mapNames.size(), 1u);
   EXPECT_EQ(main().world().arrMobTemplate.size(), 1u);
-  EXPECT_EQ(main().gameScr().sks.size(), 1u);
+  EXPECT_EQ(main().mapState().sks.size(), 1u);
   EXPECT_EQ(data.parts.size(), 1u);
-  EXPECT_EQ(main().gameScr().vcData, 3);
+  EXPECT_EQ(main().mapState().vcData, 3);
   EXPECT_FALSE(data.loadItemsFromRecords());  // kinds 0, 1 and 100 were never received
 }
 

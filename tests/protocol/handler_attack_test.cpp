@@ -56,9 +56,9 @@ TEST(HandlerAttack, SkillOnTheOwnCharacterDuringAutoPlayAsksForAnotherZone) {
   Variant v;
   auto mine = v.meAs(1);
   v.addChar(5);
-  v.gs().isAutoPlay = v.gs().canAutoPlay = true;
+  v.map().isAutoPlay = v.map().canAutoPlay = true;
   v.dispatch(-60, v.payload().i(5).b(0).b(1).i(1).b(1).b(1).ls(50).bo(true).bo(true));
-  EXPECT_TRUE(v.gs().isChangeZone);
+  EXPECT_TRUE(v.map().isChangeZone);
   ASSERT_FALSE(v.ui().requests.empty());
   EXPECT_EQ(v.ui().requests.back().name, "requestChangeZone");
   EXPECT_EQ(mine->damHP, 50);

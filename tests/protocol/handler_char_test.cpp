@@ -30,7 +30,7 @@ TEST(HandlerChar, EnterReadsTheRecordAndItsTail) {
   v.w().effTemplateTypes[5] = 11;  // an invisibility effect
   v.dispatch(-5, enterPayload(v, 42, 9, -1, 7, 1));
 
-  auto ch = v.gs().findCharInMap(42);
+  auto ch = v.map().findCharInMap(42);
   ASSERT_TRUE(ch);
   EXPECT_EQ(ch->clevel, 12);
   EXPECT_EQ(ch->cgender, 2);
@@ -79,7 +79,7 @@ TEST(HandlerChar, EnterVariants) {
     Payload p = enterPayload(v, 8, k.clan, k.mount, k.bag);
     if (k.tick) p.b(1);
     v.dispatch(-5, p);
-    auto ch = v.gs().findCharInMap(8);
+    auto ch = v.map().findCharInMap(8);
     ASSERT_TRUE(ch) << k.clan;
     EXPECT_EQ(dynamic_cast<Giant*>(ch.get()) != nullptr, k.giant) << k.clan;
     EXPECT_EQ(ch->isCopy, k.copy) << k.clan;
@@ -100,8 +100,8 @@ TEST(HandlerChar, EnterTwiceKeepsOneEntryAndTheSummonedMonsterFollows) {
   pet->ownerCharId = 42;
   v.dispatch(-5, enterPayload(v, 42, 1));
   v.dispatch(-5, enterPayload(v, 42, 1));
-  EXPECT_EQ(v.gs().vCharInMap.size(), 1);
-  auto ch = v.gs().findCharInMap(42);
+  EXPECT_EQ(v.map().vCharInMap.size(), 1);
+  auto ch = v.map().findCharInMap(42);
   EXPECT_EQ(ch->mobMe, pet);
   EXPECT_EQ(pet->x, 120);
 }
@@ -110,7 +110,7 @@ TEST(HandlerChar, EnterReadsLongsAsIntsWhenTheSwitchIsOn) {
   Variant v;
   v.main->modFunc().isReadInt = true;
   v.dispatch(-5, enterPayload(v, 3, 1));
-  auto ch = v.gs().findCharInMap(3);
+  auto ch = v.map().findCharInMap(3);
   ASSERT_TRUE(ch);
   EXPECT_EQ(ch->cHP, 800);
   EXPECT_EQ(ch->idHat, 21);
@@ -123,8 +123,8 @@ TEST(HandlerChar, LeaveRemovesUnlessUsingAShip) {
   ship->isUsePlane = true;
   v.dispatch(-6, v.payload().i(1));
   v.dispatch(-6, v.payload().i(2));
-  EXPECT_FALSE(v.gs().findCharInMap(1));
-  EXPECT_TRUE(v.gs().findCharInMap(2));
+  EXPECT_FALSE(v.map().findCharInMap(1));
+  EXPECT_TRUE(v.map().findCharInMap(2));
   auto effects = v.events(WorldEvent::Kind::ServerEffect);
   ASSERT_EQ(effects.size(), 1u);  // only the one that walked away
   EXPECT_EQ(effects[0].id, 60);
@@ -176,7 +176,7 @@ TEST(HandlerChar, TeleportKinds) {
     auto other = v.addChar(2);
     v.dispatch(-65, v.payload().i(k.own ? 1 : 2).b(k.kind));
     auto& ch = k.own ? mine : other;
-    EXPECT_EQ(v.gs().lockTick, k.lockTick) << k.own << k.kind;
+    EXPECT_EQ(v.map().lockTick, k.lockTick) << k.own << k.kind;
     EXPECT_EQ(v.c().isStopReadMessage.load(), k.stopRead) << k.own << k.kind;
     EXPECT_EQ(ch->isUsePlane, k.usePlane) << k.own << k.kind;
     EXPECT_EQ(ch->isHide, k.hidden) << k.own << k.kind;
@@ -212,7 +212,7 @@ TEST(HandlerChar, SubCommandUpdatesOfACharacter) {
   charRecord(full, "Mai", 0, 33, 44);
   full.s(5).b(6).s(7);
   v.dispatch(-30, full);
-  auto refreshed = v.gs().findCharInMap(6);
+  auto refreshed = v.map().findCharInMap(6);
   EXPECT_EQ(refreshed->cName, "Mai");
   EXPECT_EQ(refreshed->statusMe, Char::A_DEAD);  // HP 0
   EXPECT_TRUE(refreshed->isCopy);
@@ -234,7 +234,7 @@ TEST(HandlerChar, SubCommandUpdatesOfACharacter) {
   EXPECT_EQ(mine->cHPFull, 22);
   EXPECT_EQ(mine->eff5BuffMp, 6);
 
-  v.gs().events.clear();
+  v.map().events.clear();
   v.dispatch(-30, v.sub(14).i(6).ls(40).b(1).ls(100));
   EXPECT_EQ(ch->cHP, 40);
   ASSERT_EQ(v.events(WorldEvent::Kind::ServerEffect).size(), 2u);
@@ -242,7 +242,7 @@ TEST(HandlerChar, SubCommandUpdatesOfACharacter) {
   v.dispatch(-30, v.sub(14).i(6).ls(30).b(2).ls(100));
   EXPECT_EQ(v.events(WorldEvent::Kind::Animation).size(), 1u);
 
-  v.gs().events.clear();
+  v.map().events.clear();
   v.dispatch(-30, v.sub(15).i(6).ls(10).ls(20).s(300).s(400));
   EXPECT_EQ(ch->cx, 300);
   EXPECT_EQ(ch->cy, 400);
@@ -278,7 +278,7 @@ TEST(HandlerChar, FightingModeAndKillTargets) {
 
   v.dispatch(62, v.payload().i(2));
   EXPECT_EQ(mine->killCharId, 2);
-  EXPECT_EQ(v.gs().info1.last(), "Truy sát char2");
+  EXPECT_EQ(v.map().info1.last(), "Truy sát char2");
   other->killCharId = 1;
   v.dispatch(64, v.payload().i(2));
   EXPECT_EQ(other->killCharId, Char::NO_KILL_TARGET);

@@ -20,7 +20,7 @@
 #include "wire/Message.h"
 #include "wire/messages/ServerDefined.h"
 #include "wire/myWriter.h"
-#include "world/GameScr.h"
+#include "world/MapState.h"
 #include "world/World.h"
 
 namespace kvo::test::dispatch {
@@ -74,7 +74,7 @@ class Variant {
   Variant& operator=(const Variant&) = delete;
 
   Controller& c() { return main->controller(); }
-  GameScr& gs() { return main->gameScr(); }
+  MapState& map() { return main->mapState(); }
   World& w() { return main->world(); }
   std::shared_ptr<Char> me() { return w().myCharz(); }
   ServerUi& ui() { return c().ui(); }
@@ -98,7 +98,7 @@ class Variant {
     ch->cx = x;
     ch->cy = y;
     ch->cName = "char" + std::to_string(id);
-    gs().vCharInMap.addElement(ch);
+    map().vCharInMap.addElement(ch);
     return ch;
   }
   std::shared_ptr<Mob> addMob(int32_t mobId, int32_t x = 300, int32_t y = 200,
@@ -109,7 +109,7 @@ class Variant {
     m->y = m->yFirst = y;
     m->status = status;
     m->hp = m->maxHp = 1000;
-    gs().vMob.addElement(m);
+    map().vMob.addElement(m);
     return m;
   }
   std::shared_ptr<Npc> addNpc(int32_t templateId) {
@@ -118,7 +118,7 @@ class Variant {
     t->npcTemplateId = templateId;
     n->template_ = t;
     n->npcId = templateId;
-    gs().vNpc.addElement(n);
+    map().vNpc.addElement(n);
     return n;
   }
   void addItemTemplate(int16_t id, int8_t type, const std::string& name) {
@@ -132,7 +132,7 @@ class Variant {
   std::shared_ptr<ItemMap> addGroundItem(int16_t groundId, int16_t templateId, int32_t x = 50,
                                          int32_t y = 60) {
     auto i = std::make_shared<ItemMap>(-1, groundId, w().itemTemplates.get(templateId), x, y, 0);
-    gs().vItemMap.addElement(i);
+    map().vItemMap.addElement(i);
     return i;
   }
   // The own character with an id.
@@ -146,7 +146,7 @@ class Variant {
   // Floating texts recorded so far.
   std::vector<WorldEvent> events(WorldEvent::Kind kind) const {
     std::vector<WorldEvent> out;
-    for (const auto& e : main->gameScr().events)
+    for (const auto& e : main->mapState().events)
       if (e.kind == kind) out.push_back(e);
     return out;
   }

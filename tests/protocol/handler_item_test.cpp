@@ -10,8 +10,8 @@ TEST(HandlerItem, PlacedAtRestWithARadiusForSharedItems) {
   Variant v;
   v.dispatch(68, v.payload().s(1).s(3).s(10).s(20).i(7));
   v.dispatch(68, v.payload().s(2).s(3).s(30).s(40).i(-2).s(15));
-  auto a = v.gs().findItemMap(1);
-  auto b = v.gs().findItemMap(2);
+  auto a = v.map().findItemMap(1);
+  auto b = v.map().findItemMap(2);
   ASSERT_TRUE(a && b);
   EXPECT_EQ(a->status, 1);
   EXPECT_EQ(a->xEnd, 10);
@@ -23,7 +23,7 @@ TEST(HandlerItem, DroppedByAnotherCharacterFliesFromIt) {
   Variant v;
   v.addChar(4, 100, 110);
   v.dispatch(-14, v.payload().i(4).s(9).s(3).s(150).s(160));
-  auto i = v.gs().findItemMap(9);
+  auto i = v.map().findItemMap(9);
   ASSERT_TRUE(i);
   EXPECT_EQ(i->x, 100);
   EXPECT_EQ(i->yEnd, 160);
@@ -37,10 +37,10 @@ TEST(HandlerItem, OwnDropNeedsAValidNonEmptySlot) {
   item->template_ = v.w().itemTemplates.get(3);
   mine->arrItemBag = {item, nullptr};
   for (int bad : {-1, 1, 2, 100}) v.dispatch(-18, v.payload().b(bad).s(50).s(1).s(2));
-  EXPECT_EQ(v.gs().vItemMap.size(), 0);
+  EXPECT_EQ(v.map().vItemMap.size(), 0);
   v.dispatch(-18, v.payload().b(0).s(50).s(1).s(2));
   EXPECT_FALSE(mine->arrItemBag[0]);
-  auto dropped = v.gs().findItemMap(50);
+  auto dropped = v.map().findItemMap(50);
   ASSERT_TRUE(dropped);
   EXPECT_EQ(dropped->template_->name, "Áo");
 }
@@ -50,7 +50,7 @@ TEST(HandlerItem, PickedUpByAnotherCharacter) {
   auto ch = v.addChar(4, 100, 100);
   v.addGroundItem(8, 3, 50, 100);
   v.dispatch(-19, v.payload().s(8).i(4));
-  EXPECT_FALSE(v.gs().findItemMap(8));
+  EXPECT_FALSE(v.map().findItemMap(8));
   EXPECT_EQ(ch->cdir, -1);  // turned toward the item on its left
 }
 
@@ -84,7 +84,7 @@ TEST(HandlerItem, OwnPickUp) {
     mine->luongKhoa = 20;
     mine->itemFocus = v.addGroundItem(8, 3);
     v.dispatch(-20, v.payload().s(8).t(k.text).s(k.quantity));
-    EXPECT_FALSE(v.gs().findItemMap(8)) << k.text;
+    EXPECT_FALSE(v.map().findItemMap(8)) << k.text;
     EXPECT_FALSE(mine->itemFocus.lock());
     EXPECT_EQ(mine->xu, k.xu) << int(k.type);
     EXPECT_EQ(mine->luong, k.luong) << int(k.type);
@@ -98,7 +98,7 @@ TEST(HandlerItem, OwnPickUp) {
       EXPECT_EQ(texts[0].text, k.floating);
       EXPECT_EQ(texts[0].color, k.color);
     }
-    EXPECT_EQ(v.gs().info1.last(), k.info) << int(k.type) << k.text;
+    EXPECT_EQ(v.map().info1.last(), k.info) << int(k.type) << k.text;
     bool logOnly = k.text.size() == 1;
     EXPECT_EQ(v.events(WorldEvent::Kind::Sound).size(), logOnly ? 0u : 1u);
     EXPECT_EQ(log.contains("-20 pick-up text: x"), logOnly);
@@ -111,8 +111,8 @@ TEST(HandlerItem, Removed) {
   v.addGroundItem(9, 3);
   v.dispatch(-21, v.payload().s(8));
   v.dispatch(-21, v.payload().s(77));
-  EXPECT_FALSE(v.gs().findItemMap(8));
-  EXPECT_TRUE(v.gs().findItemMap(9));
+  EXPECT_FALSE(v.map().findItemMap(8));
+  EXPECT_TRUE(v.map().findItemMap(9));
 }
 
 }  // namespace

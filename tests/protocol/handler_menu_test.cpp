@@ -56,7 +56,7 @@ TEST(HandlerMenu, LongNpcMessageIsAnsweredByTheHubWhileHunting) {
   v.main->pickMob().tanSat = true;
   v.dispatch(-70, v.payload());  // nothing is read
   EXPECT_TRUE(v.main->pickMob().tanSat);
-  EXPECT_EQ(v.gs().info1.last(), "Tàn sát [Bật]");
+  EXPECT_EQ(v.map().info1.last(), "Tàn sát [Bật]");
   EXPECT_TRUE(v.ui().npcLongMessage.empty());
 
   v.main->pickMob().tanSat = false;
@@ -105,13 +105,13 @@ TEST(HandlerMenu, InformationLinesAndMessageLog) {
   Variant v;
   v.dispatch(-25, v.payload().t("Một"));
   v.dispatch(94, v.payload().t("Hai"));
-  EXPECT_EQ(v.gs().info1.lines.size(), 2u);
+  EXPECT_EQ(v.map().info1.lines.size(), 2u);
   v.dispatch(92, v.payload().t("").t("Ba"));
-  EXPECT_EQ(v.gs().info1.last(), "Ba");
+  EXPECT_EQ(v.map().info1.last(), "Ba");
   v.dispatch(92, v.payload().t("An").t("Chào").i(7).s(1).s(2).s(3).s(4).s(5).b(2).b(1));
-  ASSERT_EQ(v.gs().info2.lines.size(), 1u);
-  EXPECT_EQ(v.gs().info2.lines[0].charId, 7);
-  EXPECT_EQ(v.gs().info2.lines[0].type, 2);
+  ASSERT_EQ(v.map().info2.lines.size(), 1u);
+  EXPECT_EQ(v.map().info2.lines[0].charId, 7);
+  EXPECT_EQ(v.map().info2.lines[0].type, 2);
 }
 
 TEST(HandlerMenu, TaskInfoStepAndProgress) {
@@ -153,7 +153,7 @@ TEST(HandlerMenu, IntrinsicResultEndsTheRerollAtItsTarget) {
   EXPECT_EQ(mod.paramIntrinsic, 10);
   v.dispatch(112, v.payload().t("Tăng sức đánh +12%").b(1).t("x"));
   EXPECT_EQ(mod.paramIntrinsic, -1);
-  EXPECT_EQ(v.gs().info1.last(), "Mở nội tại Tăng sức đánh 12% thành công!");
+  EXPECT_EQ(v.map().info1.last(), "Mở nội tại Tăng sức đánh 12% thành công!");
   EXPECT_EQ(v.ui().panel, "intrinsic");
 }
 
@@ -192,7 +192,7 @@ TEST(HandlerLogin, ServerAlertReactions) {
     EXPECT_EQ(mod.pointIncrease == 0, k.pointsStop) << k.text;
     EXPECT_EQ(mod.autoPointForPet, !k.pointsStop) << k.text;
     EXPECT_EQ(!mod.isAutoBuying, k.buyingStops) << k.text;
-    EXPECT_EQ(v.gs().info1.last(), k.info) << k.text;
+    EXPECT_EQ(v.map().info1.last(), k.info) << k.text;
     EXPECT_FALSE(mod.autoLogin.waitToNextLogin);
     EXPECT_FALSE(v.w().isLoadingMap);
     EXPECT_FALSE(v.main->gameCanvas().isContinueToLogin);
@@ -231,11 +231,11 @@ TEST(HandlerLogin, DataVersionsAndTheSavedAccountFlag) {
   Rms& rms = v.main->rms();
   rms.saveRMSString("acc", "an");
   rms.saveRMSString("pass", "secret");
-  v.gs().isAutoPlay = true;
+  v.map().isAutoPlay = true;
   v.dispatch(-28, v.sub(4).b(3).b(4).b(5).b(6).b(1));
-  EXPECT_FALSE(v.gs().isAutoPlay);
-  EXPECT_EQ(v.gs().vsData, 3);
-  EXPECT_EQ(v.gs().vsItem, 6);
+  EXPECT_FALSE(v.map().isAutoPlay);
+  EXPECT_EQ(v.map().vsData, 3);
+  EXPECT_EQ(v.map().vsItem, 6);
   EXPECT_FALSE(rms.loadRMSString("acc"));
   EXPECT_FALSE(rms.loadRMSString("pass"));
 

@@ -12,7 +12,7 @@ TEST(HandlerMob, HitWithDamageOneReadsNothingMore) {
   auto m = v.addMob(10);
   v.dispatch(-9, v.payload().b(0).ls(500).ls(1));  // no critical flag, no effect
   EXPECT_EQ(m->hp, 500);
-  EXPECT_TRUE(v.gs().events.empty());
+  EXPECT_TRUE(v.map().events.empty());
   EXPECT_FALSE(log.contains("LOI NONG"));
 }
 
@@ -49,7 +49,7 @@ TEST(HandlerMob, IndexOutsideTheListIsIgnored) {
   v.addMob(10);
   v.dispatch(-9, v.payload().b(5).ls(1).ls(9).bo(false).b(-1));
   v.dispatch(45, v.payload().b(200).i(3));
-  EXPECT_TRUE(v.gs().events.empty());
+  EXPECT_TRUE(v.map().events.empty());
   EXPECT_FALSE(log.contains("LOI NONG"));
 }
 
@@ -107,12 +107,12 @@ TEST(HandlerMob, DeathDropsItemsAndClearsFocusNearTheOwnCharacter) {
   EXPECT_EQ(m->status, Mob::MA_DEADFLY);
   EXPECT_TRUE(m->isDie);
   EXPECT_EQ(m->countDie, 1);
-  ASSERT_EQ(v.gs().vItemMap.size(), 2);
-  auto drop = v.gs().findItemMap(501);
+  ASSERT_EQ(v.map().vItemMap.size(), 2);
+  auto drop = v.map().findItemMap(501);
   EXPECT_EQ(drop->x, 300);
   EXPECT_EQ(drop->xEnd, 310);
   EXPECT_EQ(drop->playerId, 1);
-  EXPECT_TRUE(v.gs().findItemMap(502)->belongsToNobody());
+  EXPECT_TRUE(v.map().findItemMap(502)->belongsToNobody());
   EXPECT_FALSE(mine->charFocus.lock());
   EXPECT_EQ(v.events(WorldEvent::Kind::FloatingText).at(0).color, WorldEvent::CRITICAL);
 }
@@ -121,9 +121,9 @@ TEST(HandlerMob, DeathOfAMonsterInStateZeroIsIgnoredDropsIncluded) {
   Variant v;
   auto m = v.addMob(10, 300, 200, Mob::MA_INHELL);
   v.dispatch(-12, deathWithDrops(v));
-  EXPECT_EQ(v.gs().vItemMap.size(), 0);
+  EXPECT_EQ(v.map().vItemMap.size(), 0);
   EXPECT_EQ(m->countDie, 0);
-  EXPECT_TRUE(v.gs().events.empty());
+  EXPECT_TRUE(v.map().events.empty());
 }
 
 TEST(HandlerMob, RespawnOnlyForADeadMonster) {
@@ -151,8 +151,8 @@ TEST(HandlerMob, DropWithEffect) {
   v.dispatch(74, v.payload().b(0).s(600).s(3).s(320).s(200));
   v.dispatch(74, v.payload().b(1).s(601).s(3).s(320).s(200));
   EXPECT_EQ(m->status, Mob::MA_INHELL);
-  EXPECT_TRUE(v.gs().findItemMap(600));
-  EXPECT_FALSE(v.gs().findItemMap(601));
+  EXPECT_TRUE(v.map().findItemMap(600));
+  EXPECT_FALSE(v.map().findItemMap(601));
 }
 
 TEST(HandlerMob, StateFlags) {

@@ -51,8 +51,8 @@ TEST(HandlerMyChar, CompleteOwnCharacter) {
   mSystem::setClock({});
 
   auto mine = v.me();
-  EXPECT_EQ(v.gs().vCharInMap.size(), 0);
-  EXPECT_EQ(v.gs().vItemMap.size(), 0);
+  EXPECT_EQ(v.map().vCharInMap.size(), 0);
+  EXPECT_EQ(v.map().vItemMap.size(), 0);
   EXPECT_TRUE(mine->vItemTime.empty());
   EXPECT_EQ(mine->charID, 77);
   EXPECT_EQ(mine->ctaskId, 4);
@@ -69,15 +69,15 @@ TEST(HandlerMyChar, CompleteOwnCharacter) {
   EXPECT_EQ(mine->leg, 1201);
   ASSERT_EQ(mine->arrItemBag.size(), 3u);
   EXPECT_FALSE(mine->arrItemBag[1]);
-  EXPECT_EQ(v.gs().hpPotion, 12);
+  EXPECT_EQ(v.map().hpPotion, 12);
   EXPECT_EQ(mine->arrItemBox.size(), 1u);
   EXPECT_EQ(mine->statusMe, Char::A_FALL);
-  EXPECT_TRUE(v.gs().isViewClanInvite);
+  EXPECT_TRUE(v.map().isViewClanInvite);
   EXPECT_EQ(v.w().idAvatar, (std::vector<int16_t>{11, 21}));
   EXPECT_EQ(v.w().infoLeg, 3);
   EXPECT_TRUE(mine->isNhapThe);
-  EXPECT_EQ(v.gs().deltaTime, 5'000'000 - 1'000'000);
-  EXPECT_TRUE(v.gs().isNewMember);
+  EXPECT_EQ(v.map().deltaTime, 5'000'000 - 1'000'000);
+  EXPECT_TRUE(v.map().isNewMember);
   EXPECT_TRUE(mine->isTichXanh);
   EXPECT_EQ(mine->idHat, 10);
   ASSERT_GE(v.ui().requests.size(), 2u);
@@ -223,10 +223,10 @@ TEST(HandlerMyChar, BagActionsAndBox) {
   item(bag, 206, 10);
   item(bag, 206, 4);
   v.dispatch(-36, bag);
-  EXPECT_EQ(v.gs().hpPotion, 14);
+  EXPECT_EQ(v.map().hpPotion, 14);
   v.dispatch(-36, v.payload().b(2).b(0).i(6));
   EXPECT_EQ(mine->arrItemBag[0]->quantity, 6);
-  EXPECT_EQ(v.gs().hpPotion, 10);
+  EXPECT_EQ(v.map().hpPotion, 10);
   v.dispatch(-36, v.payload().b(2).b(1).i(0));
   EXPECT_FALSE(mine->arrItemBag[1]);
   v.dispatch(-36, v.payload().b(2).b(9).i(3));  // invalid index: nothing
@@ -356,10 +356,10 @@ TEST(HandlerMyChar, SkillsClassAndTimedNotices) {
 
   v.dispatch(65, v.payload().b(1).t("Sự kiện").s(30));
   v.dispatch(65, v.payload().b(1).t("Sự kiện 2").s(20));
-  ASSERT_EQ(v.gs().textTime.size(), 1u);
-  EXPECT_EQ(v.gs().textTime[0].text, "Sự kiện 2");
+  ASSERT_EQ(v.map().textTime.size(), 1u);
+  EXPECT_EQ(v.map().textTime[0].text, "Sự kiện 2");
   v.dispatch(65, v.payload().b(1).t("").s(0));
-  EXPECT_TRUE(v.gs().textTime.empty());
+  EXPECT_TRUE(v.map().textTime.empty());
 }
 
 }  // namespace

@@ -100,7 +100,7 @@ TEST(HandlerServerDefined, PanelsAndLists) {
   messages::Radar radar;
   radar.cards = {{3, 1, 2}, {4, 0, 1}};
   v.dispatch(127, encoded(v, radar));
-  EXPECT_EQ(v.gs().radaList, (std::vector<int32_t>{3, 4}));
+  EXPECT_EQ(v.map().radaList, (std::vector<int32_t>{3, 4}));
 
   messages::Combination result;
   result.action = messages::Combination::RESULT;

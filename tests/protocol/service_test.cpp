@@ -20,7 +20,8 @@
 #include "shell/Main.h"
 #include "shell/VariantInfo.h"
 #include "world/Char.h"
-#include "world/GameScr.h"
+#include "shell/game/GameScr.h"
+#include "world/MapState.h"
 #include "world/Item.h"
 #include "world/Mob.h"
 #include "world/TileMap.h"
@@ -400,13 +401,13 @@ TEST_F(ServiceTest, CharMoveInTheAirPaysTheFlightCostAndCountsTheMove) {
     me().isMonkey = c.monkey;
     me().cx += 24;
     me().cy = 100;
-    const int32_t movesBefore = main_->gameScr().tickMove;
+    const int32_t movesBefore = main_->mapState().tickMove;
     service().charMove();
     const auto sent = take();
     ASSERT_EQ(sent.size(), 1u) << c.name;
     EXPECT_EQ(sent[0].payload[0], 1) << c.name << ": in the air";
     EXPECT_EQ(me().cMP, c.expectedMp) << c.name;
-    EXPECT_EQ(main_->gameScr().tickMove, movesBefore + 1) << c.name;
+    EXPECT_EQ(main_->mapState().tickMove, movesBefore + 1) << c.name;
   }
 }
 

@@ -14,7 +14,8 @@
 #include "shell/GameCanvas.h"
 #include "wire/Message.h"
 #include "wire/messages/CharacterRecord.h"
-#include "world/GameScr.h"
+#include "shell/game/GameScr.h"
+#include "world/MapState.h"
 #include "world/TileMap.h"
 #include "world/World.h"
 #include "world/formats/WorldData.h"
@@ -139,7 +140,7 @@ TEST_F(MapGridTest, TheClientLoadsTheAnswerOverItsMap) {
   ASSERT_NE(layout, nullptr);
   EXPECT_TRUE(tm.tileTypeAt(layout->pxw() / 2, layout->groundY(), TileMap::T_TOP)) << "ground flags from the tile sets";
   EXPECT_EQ(tm.vGo.size(), static_cast<int>(grid.info.exits.size()));
-  EXPECT_EQ(main.gameScr().vMob.size(), static_cast<int>(grid.info.mobs.size()));
+  EXPECT_EQ(main.mapState().vMob.size(), static_cast<int>(grid.info.mobs.size()));
   EXPECT_EQ(main.world().myCharz()->cx, grid.info.cx);
   EXPECT_FALSE(main.world().isLoadingMap);
   EXPECT_FALSE(main.gameCanvas().isLoading);

@@ -15,7 +15,7 @@
 #include "shell/support/ShellFixture.h"
 #include "shell/support/TestScreens.h"
 #include "text/mResources.h"
-#include "world/GameScr.h"
+#include "shell/game/GameScr.h"
 #include "world/TileMap.h"
 #include "world/World.h"
 

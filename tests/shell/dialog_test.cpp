@@ -16,7 +16,7 @@
 #include "shell/support/FakeSession.h"
 #include "shell/support/ShellFixture.h"
 #include "storage/Rms.h"
-#include "world/GameScr.h"
+#include "shell/game/GameScr.h"
 
 namespace kvo::test {
 namespace {

@@ -11,7 +11,8 @@
 #include "protocol/Controller.h"
 #include "protocol/Service.h"
 #include "shell/GameCanvas.h"
-#include "world/GameScr.h"
+#include "shell/game/GameScr.h"
+#include "world/MapState.h"
 #include "world/PopUp.h"
 #include "world/TileMap.h"
 #include "world/World.h"
@@ -57,12 +58,12 @@ class MapPaintTest : public ::testing::Test {
     other->cName = "Bạn";
     other->cx = 330;
     other->cy = 240;
-    m.gameScr().vCharInMap.addElement(other);
+    m.mapState().vCharInMap.addElement(other);
     auto far = std::make_shared<Char>();
     far->cName = "Ở xa";
     far->cx = 1400;
     far->cy = 240;
-    m.gameScr().vCharInMap.addElement(far);
+    m.mapState().vCharInMap.addElement(far);
   }
 
   std::vector<std::string> texts() const {

@@ -13,9 +13,10 @@
 #include "shell/GameCanvas.h"
 #include "world/BgItem.h"
 #include "world/BossMob.h"
-#include "world/GameScr.h"
+#include "shell/game/GameScr.h"
+#include "world/MapState.h"
 #include "world/MagicTree.h"
-#include "world/MapLoader.h"
+#include "protocol/MapLoader.h"
 #include "world/PopUp.h"
 #include "world/TileMap.h"
 #include "world/Waypoint.h"
@@ -76,6 +77,7 @@ TEST_F(MapTest, MapEntryBuildsTheMapAndEndsTheWait) {
 
   const TileMap& tm = main().tileMap();
   const GameScr& scr = main().gameScr();
+  const MapState& lists = main().mapState();
   EXPECT_EQ(tm.mapID, 5);
   EXPECT_EQ(tm.zoneID, 2);
   EXPECT_EQ(tm.mapName, "Làng thử");
@@ -85,17 +87,17 @@ TEST_F(MapTest, MapEntryBuildsTheMapAndEndsTheWait) {
   EXPECT_EQ(tm.vGo.size(), 2);
   EXPECT_EQ(main().popUps().vPopups.size(), 2);
 
-  ASSERT_EQ(scr.vMob.size(), 5);
-  EXPECT_EQ(scr.vMob.elementAt(0)->x, 300);  // a standing kind keeps its place
-  EXPECT_EQ(scr.vMob.elementAt(1)->x, 400 + 10 - 1);
-  EXPECT_EQ(scr.vMob.elementAt(1)->dir, 1);
-  EXPECT_EQ(scr.vMob.elementAt(2)->x, 500 + 10 - 2);
-  EXPECT_NE(dynamic_cast<BigBoss*>(scr.vMob.elementAt(3).get()), nullptr);
-  EXPECT_NE(dynamic_cast<NewBoss*>(scr.vMob.elementAt(4).get()), nullptr);
-  for (int i = 0; i < 5; ++i) EXPECT_EQ(scr.vMob.elementAt(i)->mobId, i);
+  ASSERT_EQ(lists.vMob.size(), 5);
+  EXPECT_EQ(lists.vMob.elementAt(0)->x, 300);  // a standing kind keeps its place
+  EXPECT_EQ(lists.vMob.elementAt(1)->x, 400 + 10 - 1);
+  EXPECT_EQ(lists.vMob.elementAt(1)->dir, 1);
+  EXPECT_EQ(lists.vMob.elementAt(2)->x, 500 + 10 - 2);
+  EXPECT_NE(dynamic_cast<BigBoss*>(lists.vMob.elementAt(3).get()), nullptr);
+  EXPECT_NE(dynamic_cast<NewBoss*>(lists.vMob.elementAt(4).get()), nullptr);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(lists.vMob.elementAt(i)->mobId, i);
 
-  ASSERT_EQ(scr.vNpc.size(), 2);
-  EXPECT_NE(dynamic_cast<MagicTree*>(scr.vNpc.elementAt(0).get()), nullptr);
+  ASSERT_EQ(lists.vNpc.size(), 2);
+  EXPECT_NE(dynamic_cast<MagicTree*>(lists.vNpc.elementAt(0).get()), nullptr);
   EXPECT_EQ(sent.count(-34), 1);  // the tree's state is asked for
 
   EXPECT_EQ(sent.count(-39), 1);  // finishLoadMap, once
@@ -111,7 +113,7 @@ TEST_F(MapTest, GroundItemsAreNotDuplicatedAndAnOwnerlessRadiusIsConsumed) {
   info.items = {{7, 1, 50, 240, -1}, {8, 2, 60, 240, -2, 36}, {7, 3, 70, 240, -1}};
   info.bgType = 9;  // read after the items: proves the radius bytes were consumed
   enter(5, info);
-  const auto& items = main().gameScr().vItemMap;
+  const auto& items = main().mapState().vItemMap;
   ASSERT_EQ(items.size(), 2);
   EXPECT_EQ(items.elementAt(0)->x, 50);
   EXPECT_EQ(items.elementAt(1)->r, 36);

@@ -6,7 +6,7 @@
 #include "protocol/Service.h"
 #include "wire/myWriter.h"
 #include "shell/GameCanvas.h"
-#include "world/TransportScr.h"
+#include "shell/game/TransportScr.h"
 #include "world/World.h"
 #include "world/map_builder.h"
 #include "world/map_variant.h"

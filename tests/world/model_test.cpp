@@ -21,30 +21,30 @@ TEST(Model, OwnCharacterIsCreatedOnFirstUseAndForgotten) {
 TEST(Model, FindCharInMapDoesNotFindTheOwnCharacterUnlessListed) {
   Variant v;
   auto mine = v.meAs(9);
-  EXPECT_FALSE(v.gs().findCharInMap(9));
-  EXPECT_EQ(v.gs().findCharOrMe(9), mine);
-  v.gs().vCharInMap.addElement(mine);
-  EXPECT_EQ(v.gs().findCharInMap(9), mine);
+  EXPECT_FALSE(v.map().findCharInMap(9));
+  EXPECT_EQ(v.map().findCharOrMe(9), mine);
+  v.map().vCharInMap.addElement(mine);
+  EXPECT_EQ(v.map().findCharInMap(9), mine);
 }
 
 TEST(Model, MobByIndexAndByIdDiffer) {
   Variant v;
   auto first = v.addMob(1);
   auto second = v.addMob(0);
-  EXPECT_EQ(v.gs().findMobInMap(uint8_t{0}), first);
-  EXPECT_EQ(v.gs().findMobInMap(int32_t{0}), second);
-  EXPECT_EQ(v.gs().findMobInMap(uint8_t{1}), second);
-  EXPECT_EQ(v.gs().findMobInMap(int32_t{1}), first);
-  EXPECT_FALSE(v.gs().findMobInMap(uint8_t{2}));
-  EXPECT_FALSE(v.gs().findMobInMap(int32_t{7}));
+  EXPECT_EQ(v.map().findMobInMap(uint8_t{0}), first);
+  EXPECT_EQ(v.map().findMobInMap(int32_t{0}), second);
+  EXPECT_EQ(v.map().findMobInMap(uint8_t{1}), second);
+  EXPECT_EQ(v.map().findMobInMap(int32_t{1}), first);
+  EXPECT_FALSE(v.map().findMobInMap(uint8_t{2}));
+  EXPECT_FALSE(v.map().findMobInMap(int32_t{7}));
 }
 
 TEST(Model, NpcIsFoundByTemplateId) {
   Variant v;
   auto npc = v.addNpc(21);
   npc->npcId = 3;
-  EXPECT_EQ(v.gs().findNPCInMap(21), npc);
-  EXPECT_FALSE(v.gs().findNPCInMap(3));
+  EXPECT_EQ(v.map().findNPCInMap(21), npc);
+  EXPECT_FALSE(v.map().findNPCInMap(3));
 }
 
 TEST(Model, FocusManualToKeepsOneTarget) {
@@ -75,12 +75,12 @@ TEST(Model, AfterAMapResetNothingOfTheOldMapCanBeFound) {
   v.addGroundItem(5, 1);
   mine->FocusManualTo(m);
   mine->moveTo(10, 10);
-  v.gs().resetAllvector();
-  EXPECT_FALSE(v.gs().findCharInMap(2));
-  EXPECT_FALSE(v.gs().findMobInMap(uint8_t{0}));
-  EXPECT_FALSE(v.gs().findMobInMap(int32_t{3}));
-  EXPECT_FALSE(v.gs().findNPCInMap(4));
-  EXPECT_FALSE(v.gs().findItemMap(5));
+  v.map().resetAllvector();
+  EXPECT_FALSE(v.map().findCharInMap(2));
+  EXPECT_FALSE(v.map().findMobInMap(uint8_t{0}));
+  EXPECT_FALSE(v.map().findMobInMap(int32_t{3}));
+  EXPECT_FALSE(v.map().findNPCInMap(4));
+  EXPECT_FALSE(v.map().findItemMap(5));
   EXPECT_FALSE(mine->mobFocus.lock());
   EXPECT_EQ(mine->vMovePoints.size(), 0);
   // Messages about the old map's objects find nothing and change nothing.

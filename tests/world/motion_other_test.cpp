@@ -7,7 +7,8 @@
 #include <memory>
 
 #include "shell/Main.h"
-#include "world/GameScr.h"
+#include "shell/game/GameScr.h"
+#include "world/MapState.h"
 #include "world/World.h"
 #include "world/support/MotionGrid.h"
 
@@ -23,7 +24,7 @@ class OtherPlayerTest : public ::testing::Test {
     other->cx = 100;
     other->cy = GROUND_Y;
     other->cspeedGoc = 5;
-    world.main().gameScr().vCharInMap.addElement(other);
+    world.main().mapState().vCharInMap.addElement(other);
   }
   void step(int n = 1) {
     for (int i = 0; i < n; ++i) other->update(world.main());

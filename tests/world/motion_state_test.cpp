@@ -8,7 +8,7 @@
 
 #include "protocol/Service.h"
 #include "shell/Main.h"
-#include "world/GameScr.h"
+#include "shell/game/GameScr.h"
 #include "world/TileMap.h"
 #include "world/Waypoint.h"
 #include "world/World.h"

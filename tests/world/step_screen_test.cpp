@@ -13,7 +13,8 @@
 #include "wire/myReader.h"
 #include "shell/GameCanvas.h"
 #include "shell/Main.h"
-#include "world/GameScr.h"
+#include "shell/game/GameScr.h"
+#include "world/MapState.h"
 #include "world/World.h"
 #include "world/support/MotionGrid.h"
 
@@ -36,6 +37,7 @@ class StepTest : public ::testing::Test {
   ~StepTest() override { mSystem::setClock({}); }
   Main& main() { return world.main(); }
   GameScr& gs() { return main().gameScr(); }
+  MapState& map() { return main().mapState(); }
 
   test::MotionWorld world;
 };
@@ -171,7 +173,7 @@ TEST_F(StepTest, LockTickReleasesDispatchWhenItRunsOut) {
   } cases[] = {{1, false}, {2, true}, {0, true}};
   for (const auto& tc : cases) {
     main().controller().isStopReadMessage = true;
-    gs().lockTick = tc.lockTick;
+    map().lockTick = tc.lockTick;
     gs().update();
     EXPECT_EQ(main().controller().isStopReadMessage.load(), tc.heldAfter) << tc.lockTick;
   }
@@ -187,9 +189,9 @@ TEST_F(StepTest, AFailureEndsTheRestOfTheStepButNotTheImageRelease) {
   test::LogCapture log;
   auto npc = std::make_shared<Npc>();
   auto item = std::make_shared<ItemMap>(1, nullptr, 100, 100, 200, 200);
-  gs().vMob.addElement(std::make_shared<BrokenMob>());
-  gs().vNpc.addElement(npc);
-  gs().vItemMap.addElement(item);
+  map().vMob.addElement(std::make_shared<BrokenMob>());
+  map().vNpc.addElement(npc);
+  map().vItemMap.addElement(item);
   gs().spriteCache["/npc/1.png"] = std::nullopt;
   main().gameCanvas().gameTick = 1000;
   gs().runArrow = 0;
@@ -200,7 +202,7 @@ TEST_F(StepTest, AFailureEndsTheRestOfTheStepButNotTheImageRelease) {
   EXPECT_EQ(gs().runArrow, 0);
   EXPECT_TRUE(gs().spriteCache.empty());
 
-  gs().vMob.removeAllElements();
+  map().vMob.removeAllElements();
   gs().update();
   EXPECT_EQ(npc->cp1, 1);
   EXPECT_EQ(item->x, 150);

@@ -10,7 +10,7 @@
 #include "shell/GameCanvas.h"
 #include "shell/IActionListener.h"
 #include "shell/Main.h"
-#include "world/GameScr.h"
+#include "shell/game/GameScr.h"
 #include "world/PopUp.h"
 #include "world/TileMap.h"
 #include "world/Waypoint.h"

@@ -14,9 +14,9 @@ const char* const MISS_TEXT = "Hụt";
 // Sets what the attacker paints and aims at.
 void startSkill(Controller& c, Char& attacker, int skillIndex) {
   attacker.skillPaintIndex = skillIndex;
-  attacker.skillPaintOnGround = gameScr(c).isGround(attacker.cx, attacker.cy);
+  attacker.skillPaintOnGround = mapState(c).isGround(attacker.cx, attacker.cy);
   attacker.statusMe = Char::A_ATTK;
-  gameScr(c).animation(WorldEvent::ANIM_SKILL, attacker.charID, attacker.cx, attacker.cy, skillIndex);
+  mapState(c).animation(WorldEvent::ANIM_SKILL, attacker.charID, attacker.cx, attacker.cy, skillIndex);
 }
 
 void aimAtMobs(Char& attacker, std::vector<std::weak_ptr<Mob>> mobs) {
@@ -35,7 +35,7 @@ void aimAtMobs(Char& attacker, std::vector<std::weak_ptr<Mob>> mobs) {
 std::vector<std::weak_ptr<Mob>> readMobTargets(Controller& c, Message& msg, int count) {
   std::vector<std::weak_ptr<Mob>> mobs;
   for (int i = 0; i < count; ++i) {
-    auto m = gameScr(c).findMobInMap(static_cast<uint8_t>(in(msg).readByte()));
+    auto m = mapState(c).findMobInMap(static_cast<uint8_t>(in(msg).readByte()));
     if (m) mobs.push_back(m);
   }
   return mobs;
@@ -44,13 +44,13 @@ std::vector<std::weak_ptr<Mob>> readMobTargets(Controller& c, Message& msg, int 
 // -4: a skill on monsters, then up to ten characters as the payload holds.
 void skillOnMobs(Controller& c, Message& msg) {
   myReader& r = in(msg);
-  auto attacker = gameScr(c).findCharOrMe(r.readInt());
+  auto attacker = mapState(c).findCharOrMe(r.readInt());
   int skillIndex = r.readUnsignedByte();
   int mobCount = r.readByte();
   auto mobs = readMobTargets(c, msg, mobCount);
   std::vector<std::weak_ptr<Char>> chars;
   for (int i = 0; i < MAX_TARGETS && r.available() >= 4; ++i)
-    if (auto ch = gameScr(c).findCharOrMe(r.readInt())) chars.push_back(ch);
+    if (auto ch = mapState(c).findCharOrMe(r.readInt())) chars.push_back(ch);
   if (!attacker) return;
   startSkill(c, *attacker, skillIndex);
   aimAtMobs(*attacker, std::move(mobs));
@@ -60,7 +60,7 @@ void skillOnMobs(Controller& c, Message& msg) {
 // 54: a skill on up to ten monsters.
 void skillUse(Controller& c, Message& msg) {
   myReader& r = in(msg);
-  auto attacker = gameScr(c).findCharOrMe(r.readInt());
+  auto attacker = mapState(c).findCharOrMe(r.readInt());
   int skillIndex = r.readUnsignedByte();
   int count = std::min<int>(MAX_TARGETS, r.available());
   auto mobs = readMobTargets(c, msg, count);
@@ -73,7 +73,7 @@ void skillUse(Controller& c, Message& msg) {
 // -60: a skill on characters, with the damage to the last victim.
 void skillOnChars(Controller& c, Message& msg) {
   myReader& r = in(msg);
-  GameScr& gs = gameScr(c);
+  MapState& ms = mapState(c);
   auto mine = me(c);
   int32_t attackerId = r.readInt();
   bool byMe = attackerId == mine->charID;
@@ -98,10 +98,10 @@ void skillOnChars(Controller& c, Message& msg) {
     dead = r.readBool();
     critical = r.readBool();
   }
-  auto attacker = gs.findCharOrMe(attackerId);
+  auto attacker = ms.findCharOrMe(attackerId);
   std::vector<std::shared_ptr<Char>> victims;
   for (int32_t id : victimIds)
-    if (auto v = gs.findCharOrMe(id)) victims.push_back(v);
+    if (auto v = ms.findCharOrMe(id)) victims.push_back(v);
   if (attacker) {
     startSkill(c, *attacker, skillIndex);
     attacker->attChars.assign(victims.begin(), victims.end());
@@ -113,10 +113,10 @@ void skillOnChars(Controller& c, Message& msg) {
     }
   }
   for (const auto& v : victims) {
-    if (v == mine && gs.isAutoPlay && gs.canAutoPlay && !gs.isChangeZone) {
+    if (v == mine && ms.isAutoPlay && ms.canAutoPlay && !ms.isChangeZone) {
       service(c).requestChangeZone(-1, -1);
       ui(c).send({"requestChangeZone", {-1, -1}, {}});
-      gs.isChangeZone = true;
+      ms.isChangeZone = true;
     }
   }
   if (flag != 1 || victims.empty()) return;
@@ -125,26 +125,26 @@ void skillOnChars(Controller& c, Message& msg) {
   last->isDieHit = dead;
   last->isCrit = critical;
   if (dead && last == mine) world(c).isLockKey = true;
-  if (extra == 0) gs.animation(WorldEvent::ANIM_HIT, last->charID, last->cx, last->cy);
+  if (extra == 0) ms.animation(WorldEvent::ANIM_HIT, last->charID, last->cx, last->cy);
 }
 
 // 56: a character is hit.
 void charInjured(Controller& c, Message& msg) {
   myReader& r = in(msg);
-  auto ch = gameScr(c).findCharOrMe(r.readInt());
+  auto ch = mapState(c).findCharOrMe(r.readInt());
   int64_t hp = msg.readLong();
   int64_t damage = msg.readLong();
   bool critical = r.readBool();
   int8_t effect = r.readByte();
   if (!ch) return;
-  GameScr& gs = gameScr(c);
+  MapState& ms = mapState(c);
   ch->cHP = hp;
-  if (damage != 0) gs.animation(WorldEvent::ANIM_HIT, ch->charID, ch->cx, ch->cy);
-  if (effect != -1) gs.serverEffect(effect, *ch);
+  if (damage != 0) ms.animation(WorldEvent::ANIM_HIT, ch->charID, ch->cx, ch->cy);
+  if (effect != -1) ms.serverEffect(effect, *ch);
   if (ch->cTypePk == Char::PK_LUYENTAP) return;
-  if (damage == 0) gs.floatText(MISS_TEXT, WorldEvent::MISS, ch->cx, ch->cy);
+  if (damage == 0) ms.floatText(MISS_TEXT, WorldEvent::MISS, ch->cx, ch->cy);
   else
-    gs.floatText(signedAmount("-", damage), critical ? WorldEvent::CRITICAL : WorldEvent::RED,
+    ms.floatText(signedAmount("-", damage), critical ? WorldEvent::CRITICAL : WorldEvent::RED,
                  ch->cx, ch->cy);
 }
 

@@ -27,14 +27,14 @@ void applyMount(Char& ch, int16_t id) {
 }
 
 // Adds `ch` to the map, replacing an older entry of the same id.
-void putInMap(GameScr& gs, const std::shared_ptr<Char>& ch) {
-  for (int i = 0; i < gs.vCharInMap.size(); ++i) {
-    if (gs.vCharInMap.elementAt(i)->charID == ch->charID) {
-      gs.vCharInMap.setElementAt(ch, i);
+void putInMap(MapState& ms, const std::shared_ptr<Char>& ch) {
+  for (int i = 0; i < ms.vCharInMap.size(); ++i) {
+    if (ms.vCharInMap.elementAt(i)->charID == ch->charID) {
+      ms.vCharInMap.setElementAt(ch, i);
       return;
     }
   }
-  gs.vCharInMap.addElement(ch);
+  ms.vCharInMap.addElement(ch);
 }
 
 // -5: a character enters the map.
@@ -48,12 +48,12 @@ void charEnter(Controller& c, Message& msg) {
   ch->isCopy = clanId == CLAN_COPY;
   readCharInfo(c, msg, *ch);
   int8_t arrival = r.readByte();
-  GameScr& gs = gameScr(c);
+  MapState& ms = mapState(c);
   if (arrival != 0 && ch->cy <= ARRIVAL_TOP_Y) {
     ch->isTeleport = true;
-    gs.animation(WorldEvent::ANIM_TELEPORT_ARRIVE, charId, ch->cx, ch->cy);
+    ms.animation(WorldEvent::ANIM_TELEPORT_ARRIVE, charId, ch->cx, ch->cy);
   }
-  for (const auto& m : gs.vMob) {
+  for (const auto& m : ms.vMob) {
     if (m->isMobMe && m->ownerCharId == charId) {
       ch->mobMe = m;
       m->x = ch->cx;
@@ -69,17 +69,17 @@ void charEnter(Controller& c, Message& msg) {
   ch->idHat = r.readShort();
   ch->applyBagEffect();
   ch->isTichXanh = r.available() >= 1 && r.readByte() == 1;
-  putInMap(gs, ch);
+  putInMap(ms, ch);
 }
 
 // -6: a character leaves; one using a ship stays for its departure.
 void charLeave(Controller& c, Message& msg) {
   int32_t charId = in(msg).readInt();
-  GameScr& gs = gameScr(c);
-  auto ch = gs.findCharInMap(charId);
+  MapState& ms = mapState(c);
+  auto ch = ms.findCharInMap(charId);
   if (!ch) return;
-  if (!ch->isInvisiblez && !ch->isUsePlane) gs.serverEffect(EFF_LEAVE, *ch);
-  if (!ch->isUsePlane) gs.vCharInMap.removeElement(ch);
+  if (!ch->isInvisiblez && !ch->isUsePlane) ms.serverEffect(EFF_LEAVE, *ch);
+  if (!ch->isUsePlane) ms.vCharInMap.removeElement(ch);
 }
 
 // -64: a character's bag.
@@ -87,7 +87,7 @@ void charBag(Controller& c, Message& msg) {
   myReader& r = in(msg);
   int32_t charId = r.readInt();
   int bag = r.readUnsignedByte();
-  auto ch = gameScr(c).findCharOrMe(charId);
+  auto ch = mapState(c).findCharOrMe(charId);
   if (!ch) return;
   ch->bag = static_cast<int16_t>(bag);
   ch->applyBagEffect();
@@ -99,7 +99,7 @@ void charMove(Controller& c, Message& msg) {
   int32_t charId = r.readInt();
   int16_t x = r.readShort();
   int16_t y = r.readShort();
-  auto ch = gameScr(c).findCharInMap(charId);
+  auto ch = mapState(c).findCharInMap(charId);
   if (!ch) return;
   ch->moveTo(x, y);
   ch->lastUpdateTime = mSystem::currentTimeMillis();
@@ -112,11 +112,11 @@ void charDie(Controller& c, Message& msg) {
   int8_t pk = r.readByte();
   int16_t x = r.readShort();
   int16_t y = r.readShort();
-  auto ch = gameScr(c).findCharInMap(charId);
+  auto ch = mapState(c).findCharInMap(charId);
   if (!ch) return;
   ch->cPk = pk;
   ch->waitToDie(x, y);
-  gameScr(c).animation(WorldEvent::ANIM_DIE, charId, x, y);
+  mapState(c).animation(WorldEvent::ANIM_DIE, charId, x, y);
 }
 
 // 84: a character (own one included) revives.
@@ -125,7 +125,7 @@ void charRevive(Controller& c, Message& msg) {
   int32_t charId = r.readInt();
   int16_t x = r.readShort();
   int16_t y = r.readShort();
-  auto ch = gameScr(c).findCharOrMe(charId);
+  auto ch = mapState(c).findCharOrMe(charId);
   if (!ch) return;
   ch->cx = ch->xSd = x;
   ch->cy = ch->ySd = y;
@@ -138,22 +138,22 @@ void charTeleport(Controller& c, Message& msg) {
   int32_t charId = r.readInt();
   int8_t kind = r.readByte();
   if (kind == 0) return;
-  GameScr& gs = gameScr(c);
+  MapState& ms = mapState(c);
   auto mine = me(c);
   bool own = charId == mine->charID;
-  auto ch = own ? mine : gs.findCharInMap(charId);
+  auto ch = own ? mine : ms.findCharInMap(charId);
   if (!ch) return;
   if (own) {
     c.isStopReadMessage = true;
-    gs.lockTick = 200;
+    ms.lockTick = 200;
   }
   if (kind == 1 || kind == 3) {
     if (!own) ch->isUsePlane = true;
     // Kind 1 leaves with the ship of the character's class.
     int32_t ship = kind == 1 ? ch->cgender : -1;
-    gs.animation(WorldEvent::ANIM_TELEPORT_LEAVE, charId, ch->cx, ch->cy, ship);
+    ms.animation(WorldEvent::ANIM_TELEPORT_LEAVE, charId, ch->cx, ch->cy, ship);
   } else if (kind == 2) {
-    if (own) gs.lockTick = 50;
+    if (own) ms.lockTick = 50;
     ch->isHide = true;
   }
 }
@@ -163,7 +163,7 @@ void charTransform(Controller& c, Message& msg) {
   myReader& r = in(msg);
   int8_t kind = r.readByte();
   int32_t charId = r.readInt();
-  auto ch = gameScr(c).findCharOrMe(charId);
+  auto ch = mapState(c).findCharOrMe(charId);
   if (kind == -1) {
     if (!ch) return;
     ch->isMask = ch->isMonkey = false;
@@ -194,8 +194,8 @@ void charFullInfo(Controller& c, Message& msg) {
   myReader& r = in(msg);
   int32_t charId = r.readInt();
   int32_t clanId = r.readInt();
-  GameScr& gs = gameScr(c);
-  auto ch = gs.findCharInMap(charId);
+  MapState& ms = mapState(c);
+  auto ch = ms.findCharInMap(charId);
   bool added = !ch;
   if (added) {
     ch = std::make_shared<Char>();
@@ -207,20 +207,20 @@ void charFullInfo(Controller& c, Message& msg) {
   ch->idAuraEff = r.readShort();
   ch->idEff_Set_Item = r.readByte();
   ch->idHat = r.readShort();
-  if (added) gs.vCharInMap.addElement(ch);
+  if (added) ms.vCharInMap.addElement(ch);
 }
 
 // -30/8: speed.
 void charSpeed(Controller& c, Message& msg) {
   myReader& r = in(msg);
-  auto ch = gameScr(c).findCharOrMe(r.readInt());
+  auto ch = mapState(c).findCharOrMe(r.readInt());
   int8_t speed = r.readByte();
   if (ch) ch->cspeedGoc = speed;
 }
 
 // -30/9: HP.
 void charHp(Controller& c, Message& msg) {
-  auto ch = gameScr(c).findCharOrMe(in(msg).readInt());
+  auto ch = mapState(c).findCharOrMe(in(msg).readInt());
   int64_t hp = msg.readLong();
   int64_t full = msg.readLong();
   if (!ch) return;
@@ -252,7 +252,7 @@ void apply(Char& ch, const HpAndBuffs& v) {
 // -30/10, 11, 12: weapon, body or leg, with HP and buffs.
 template <int16_t Char::*Part>
 void charPart(Controller& c, Message& msg) {
-  auto ch = gameScr(c).findCharOrMe(in(msg).readInt());
+  auto ch = mapState(c).findCharOrMe(in(msg).readInt());
   HpAndBuffs v = readHpAndBuffs(msg);
   int16_t part = in(msg).readShort();
   if (!ch) return;
@@ -263,32 +263,32 @@ void charPart(Controller& c, Message& msg) {
 
 // -30/13: values of a character (own one included).
 void charValues(Controller& c, Message& msg) {
-  auto ch = gameScr(c).findCharOrMe(in(msg).readInt());
+  auto ch = mapState(c).findCharOrMe(in(msg).readInt());
   HpAndBuffs v = readHpAndBuffs(msg);
   if (ch) apply(*ch, v);
 }
 
 // -30/14: a character is hit.
 void charHit(Controller& c, Message& msg) {
-  auto ch = gameScr(c).findCharOrMe(in(msg).readInt());
+  auto ch = mapState(c).findCharOrMe(in(msg).readInt());
   int64_t hp = msg.readLong();
   int8_t kind = in(msg).readByte();
   int64_t full = msg.readLong();
   if (!ch) return;
   ch->cHP = hp;
   ch->cHPFull = full;
-  GameScr& gs = gameScr(c);
+  MapState& ms = mapState(c);
   if (kind == 1) {
-    gs.serverEffect(EFF_HIT_A, *ch);
-    gs.serverEffect(EFF_HIT_B, *ch);
+    ms.serverEffect(EFF_HIT_A, *ch);
+    ms.serverEffect(EFF_HIT_B, *ch);
   } else if (kind == 2) {
-    gs.animation(WorldEvent::ANIM_HIT, ch->charID, ch->cx, ch->cy);
+    ms.animation(WorldEvent::ANIM_HIT, ch->charID, ch->cx, ch->cy);
   }
 }
 
 // -30/15: HP and position with an effect.
 void charHpPos(Controller& c, Message& msg) {
-  auto ch = gameScr(c).findCharOrMe(in(msg).readInt());
+  auto ch = mapState(c).findCharOrMe(in(msg).readInt());
   int64_t hp = msg.readLong();
   int64_t full = msg.readLong();
   int16_t x = in(msg).readShort();
@@ -298,7 +298,7 @@ void charHpPos(Controller& c, Message& msg) {
   ch->cHPFull = full;
   ch->cx = ch->xSd = x;
   ch->cy = ch->ySd = y;
-  gameScr(c).serverEffect(EFF_REFRESH, *ch);
+  mapState(c).serverEffect(EFF_REFRESH, *ch);
 }
 
 // -30/35: fighting mode.
@@ -314,7 +314,7 @@ void charPkType(Controller& c, Message& msg) {
     if (type == Char::PK_THIDAU) mine->mobFocus.reset();
     return;
   }
-  auto ch = gameScr(c).findCharInMap(charId);
+  auto ch = mapState(c).findCharInMap(charId);
   if (!ch) return;
   ch->cTypePk = type;
   if (mine->isMeCanAttackOtherPlayer(*ch)) mine->FocusManualTo(ch);
@@ -329,7 +329,7 @@ void charClanId(Controller& c, Message& msg) {
     mine->clan.value = value;
     return;
   }
-  auto ch = gameScr(c).findCharInMap(charId);
+  auto ch = mapState(c).findCharInMap(charId);
   if (!ch) return;
   ch->clanID = value;
   ch->isCopy = value == CLAN_COPY;
@@ -339,14 +339,14 @@ void charClanId(Controller& c, Message& msg) {
 void charsUpdate(Controller& c, Message& msg) {
   myReader& r = in(msg);
   int n = r.readByte();
-  GameScr& gs = gameScr(c);
+  MapState& ms = mapState(c);
   int64_t now = mSystem::currentTimeMillis();
   for (int i = 0; i < n; ++i) {
     int32_t charId = r.readInt();
     int16_t x = r.readShort();
     int16_t y = r.readShort();
     int64_t hp = msg.readLong();
-    auto ch = gs.findCharInMap(charId);
+    auto ch = ms.findCharInMap(charId);
     if (!ch) continue;
     ch->cx = x;
     ch->cy = y;
@@ -362,10 +362,10 @@ void charMoveFast(Controller& c, Message& msg) {
   int16_t x = r.readShort();
   int16_t y = r.readShort();
   int32_t toId = r.readInt();
-  GameScr& gs = gameScr(c);
-  auto ch = gs.findCharOrMe(charId);
+  MapState& ms = mapState(c);
+  auto ch = ms.findCharOrMe(charId);
   if (!ch) return;
-  auto to = gs.findCharOrMe(toId);
+  auto to = ms.findCharOrMe(toId);
   constexpr int32_t MOVE_FAST = 1;
   if (to) ch->moveTo(to->cx, to->cy, MOVE_FAST);
   else ch->moveTo(x, y, MOVE_FAST);
@@ -376,7 +376,7 @@ void killTargetNotice(Controller& c, Message& msg) {
   int32_t charId = in(msg).readInt();
   auto mine = me(c);
   mine->killCharId = charId;
-  auto ch = gameScr(c).findCharInMap(charId);
+  auto ch = mapState(c).findCharInMap(charId);
   if (!ch) return;
   mine->FocusManualTo(ch);
   addInfo(c, "Truy sát " + ch->cName);
@@ -387,19 +387,19 @@ void killTargetSet(Controller& c, Message& msg) {
   int32_t charId = in(msg).readInt();
   auto mine = me(c);
   mine->killCharId = charId;
-  if (auto ch = gameScr(c).findCharInMap(charId)) mine->FocusManualTo(ch);
+  if (auto ch = mapState(c).findCharInMap(charId)) mine->FocusManualTo(ch);
 }
 
 // 64: a character's kill target is reset.
 void killTargetReset(Controller& c, Message& msg) {
-  if (auto ch = gameScr(c).findCharOrMe(in(msg).readInt())) ch->killCharId = Char::NO_KILL_TARGET;
+  if (auto ch = mapState(c).findCharOrMe(in(msg).readInt())) ch->killCharId = Char::NO_KILL_TARGET;
 }
 
 // 44: chat above a character.
 void mapChat(Controller& c, Message& msg) {
   int32_t charId = in(msg).readInt();
   std::string text = in(msg).readUTF();
-  if (auto ch = gameScr(c).findCharOrMe(charId)) ch->addInfo(text);
+  if (auto ch = mapState(c).findCharOrMe(charId)) ch->addInfo(text);
 }
 
 }  // namespace

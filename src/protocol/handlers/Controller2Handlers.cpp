@@ -20,7 +20,7 @@ constexpr int MAX_VIP_LINES = 32;
 void effectOnChar(Controller& c, Message& msg) {
   myReader& r = in(msg);
   int8_t action = r.readByte();
-  auto ch = gameScr(c).findCharOrMe(r.readInt());
+  auto ch = mapState(c).findCharOrMe(r.readInt());
   if (action == 2) {
     if (ch) ch->vEff.removeAllElements();
     return;
@@ -81,14 +81,14 @@ void holdEffects(Controller& c, Message& msg) {
   bool on = r.readByte() == 1;
   int8_t target = r.readByte();
   if (target == 0) {
-    auto ch = gameScr(c).findCharOrMe(r.readInt());
+    auto ch = mapState(c).findCharOrMe(r.readInt());
     if (!ch) return;
     if (kind == EFF_HOLD) ch->isHold = on;
     else if (kind == EFF_BLIND) ch->isBlind = on;
     else if (kind == EFF_SLEEP) ch->isSleep = on;
     return;
   }
-  auto m = gameScr(c).findMobInMap(static_cast<uint8_t>(r.readUnsignedByte()));
+  auto m = mapState(c).findMobInMap(static_cast<uint8_t>(r.readUnsignedByte()));
   if (!m) return;
   if (kind == EFF_HOLD) m->holdEffect = on;
   else if (kind == EFF_BLIND) m->blindEffect = on;
@@ -97,7 +97,7 @@ void holdEffects(Controller& c, Message& msg) {
 
 // -123: a character's MP percentage.
 void mpPercent(Controller& c, Message& msg) {
-  auto ch = gameScr(c).findCharOrMe(in(msg).readInt());
+  auto ch = mapState(c).findCharOrMe(in(msg).readInt());
   int8_t percent = in(msg).readByte();
   if (ch) ch->perCentMp = percent;
 }
@@ -110,7 +110,7 @@ void npcStatus(Controller& c, Message& msg) {
   for (int i = 0; i < n; ++i) r.readShort();
   int8_t status = r.readByte();
   r.readInt();
-  if (auto npc = gameScr(c).findNPCInMap(npcId)) npc->npcStatus = status;
+  if (auto npc = mapState(c).findNPCInMap(npcId)) npc->npcStatus = status;
 }
 
 // -121, -120: the server's map and controller checks, answered at once.
@@ -130,10 +130,10 @@ void ownRank(Controller& c, Message& msg) { me(c)->rank = in(msg).readInt(); }
 
 // -117: event percentage; 100 and 101 start the event effects.
 void eventPercent(Controller& c, Message& msg) {
-  GameScr& gs = gameScr(c);
-  gs.percentEvent = in(msg).readByte();
-  if (gs.percentEvent == 100) gs.animation(WorldEvent::ANIM_EVENT, -1, 0, 0);
-  if (gs.percentEvent == 101) gs.animation(WorldEvent::ANIM_EVENT_NPC, -1, 0, 0);
+  MapState& ms = mapState(c);
+  ms.percentEvent = in(msg).readByte();
+  if (ms.percentEvent == 100) ms.animation(WorldEvent::ANIM_EVENT, -1, 0, 0);
+  if (ms.percentEvent == 101) ms.animation(WorldEvent::ANIM_EVENT_NPC, -1, 0, 0);
 }
 
 void readByteIgnored(Controller& /*c*/, Message& msg) { in(msg).readByte(); }
@@ -203,7 +203,7 @@ void pkFlags(Controller& c, Message& msg) {
       flags.push_back(f);
     }
   } else if (action == 1) {
-    auto ch = gameScr(c).findCharOrMe(r.readInt());
+    auto ch = mapState(c).findCharOrMe(r.readInt());
     int8_t flag = r.readByte();
     if (ch) ch->cFlag = flag;
   } else if (action == 2) {
@@ -229,7 +229,7 @@ void temporaryAccount(Controller& c, Message& msg) {
 // 31: a pet follower shown (1) or removed (0).
 void petFollow(Controller& c, Message& msg) {
   myReader& r = in(msg);
-  auto ch = gameScr(c).findCharOrMe(r.readInt());
+  auto ch = mapState(c).findCharOrMe(r.readInt());
   bool show = r.readByte() == 1;
   int16_t icon = -1;
   std::vector<int16_t> frames;
@@ -249,7 +249,7 @@ void openRegister(Controller& c, Message& /*msg*/) { ui(c).screen = "register"; 
 void backToLogin(Controller& c, Message& /*msg*/) {
   ui(c).screen = "login";
   ui(c).send({"closeSession", {}, {}});
-  gameScr(c).resetAllvector();
+  mapState(c).resetAllvector();
 }
 
 // 51: a special boss uses a skill at a point.
@@ -259,14 +259,14 @@ void bossSkill(Controller& c, Message& msg) {
   int8_t skill = r.readByte();
   int16_t x = r.readShort();
   int16_t y = r.readShort();
-  gameScr(c).animation(WorldEvent::ANIM_SKILL, bossId, x, y, skill);
+  mapState(c).animation(WorldEvent::ANIM_SKILL, bossId, x, y, skill);
 }
 
 // 52: a special boss eats a player.
 void bossEat(Controller& c, Message& msg) {
   int32_t bossId = in(msg).readInt();
-  auto victim = gameScr(c).findCharOrMe(in(msg).readInt());
-  if (victim) gameScr(c).animation(WorldEvent::ANIM_SKILL, bossId, victim->cx, victim->cy, victim->charID);
+  auto victim = mapState(c).findCharOrMe(in(msg).readInt());
+  if (victim) mapState(c).animation(WorldEvent::ANIM_SKILL, bossId, victim->cx, victim->cy, victim->charID);
 }
 
 void vipChat(Controller& c, Message& msg) {
@@ -313,7 +313,7 @@ void mapEffect(Controller& c, Message& msg) {
   int16_t x = in(msg).readShort();
   int16_t y = in(msg).readShort();
   in(msg).readByte();  // loops
-  gameScr(c).serverEffectAt(id, x, y);
+  mapState(c).serverEffectAt(id, x, y);
 }
 
 void textAndByteIgnored(Controller& /*c*/, Message& msg) {
@@ -335,12 +335,12 @@ void loginQueue(Controller& c, Message& msg) {
 // 123: a character is put at a point with an effect.
 void setCharPos(Controller& c, Message& msg) {
   myReader& r = in(msg);
-  auto ch = gameScr(c).findCharOrMe(r.readInt());
+  auto ch = mapState(c).findCharOrMe(r.readInt());
   int16_t x = r.readShort();
   int16_t y = r.readShort();
   int8_t kind = r.readByte();
   if (!ch) return;
-  gameScr(c).serverEffect(kind == 0 ? EFF_POS_KIND0 : EFF_POS_OTHER, *ch);
+  mapState(c).serverEffect(kind == 0 ? EFF_POS_KIND0 : EFF_POS_OTHER, *ch);
   ch->setPos(x, y, kind);
 }
 
@@ -348,13 +348,13 @@ void setCharPos(Controller& c, Message& msg) {
 void npcBubble(Controller& c, Message& msg) {
   int16_t npcId = in(msg).readShort();
   std::string text = in(msg).readUTF();
-  if (auto npc = gameScr(c).findNPCInMap(npcId)) npc->addInfo(text);
+  if (auto npc = mapState(c).findNPCInMap(npcId)) npc->addInfo(text);
 }
 
 // 125: fusion state of a character.
 void fusion(Controller& c, Message& msg) {
   int8_t kind = in(msg).readByte();
-  if (auto ch = gameScr(c).findCharOrMe(in(msg).readInt())) ch->fusionKind = kind;
+  if (auto ch = mapState(c).findCharOrMe(in(msg).readInt())) ch->fusionKind = kind;
 }
 
 }  // namespace

@@ -115,7 +115,7 @@ int32_t countHpPotion(const Char& ch) {
 
 void useSkill(Controller& c, Char& ch, int16_t skillId) {
   std::shared_ptr<Skill> skill;
-  for (const auto& s : gameScr(c).sks)
+  for (const auto& s : mapState(c).sks)
     if (s && s->skillId == skillId) skill = s;
   if (!skill) {
     skill = std::make_shared<Skill>();
@@ -145,7 +145,7 @@ void sortSkills(Char& ch) {
 }
 
 void addInfo(Controller& c, const std::string& text, int32_t type) {
-  gameScr(c).info1.addInfo(text, type);
+  mapState(c).info1.addInfo(text, type);
 }
 
 void showOk(Controller& c, const std::string& text) {

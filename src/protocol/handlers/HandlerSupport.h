@@ -10,13 +10,13 @@
 #include "protocol/Service.h"
 #include "protocol/handlers/ServerUi.h"
 #include "shell/Main.h"
-#include "world/GameScr.h"
+#include "world/MapState.h"
 #include "world/World.h"
 
 namespace kvo::handlers {
 
 inline World& world(Controller& c) { return c.main().world(); }
-inline GameScr& gameScr(Controller& c) { return c.main().gameScr(); }
+inline MapState& mapState(Controller& c) { return c.main().mapState(); }
 inline std::shared_ptr<Char> me(Controller& c) { return c.main().world().myCharz(); }
 inline ServerUi& ui(Controller& c) { return c.ui(); }
 inline Service& service(Controller& c) { return c.main().service(); }

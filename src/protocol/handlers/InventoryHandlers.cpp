@@ -17,7 +17,7 @@ void setQuantity(Controller& c, std::vector<std::shared_ptr<Item>>& list, Messag
   auto& slot = list[static_cast<size_t>(index)];
   if (!slot) return;
   if (isBag && slot->type() == Item::TYPE_DAUTHAN && quantity < slot->quantity)
-    gameScr(c).hpPotion -= slot->quantity - quantity;
+    mapState(c).hpPotion -= slot->quantity - quantity;
   slot->quantity = quantity;
   if (quantity == 0) slot.reset();
 }
@@ -28,7 +28,7 @@ void bag(Controller& c, Message& msg) {
   int8_t action = in(msg).readByte();
   if (action == 0) {
     mine->arrItemBag = readItems(c, msg, in(msg).readUnsignedByte());
-    gameScr(c).hpPotion = countHpPotion(*mine);
+    mapState(c).hpPotion = countHpPotion(*mine);
   } else if (action == 2) {
     setQuantity(c, mine->arrItemBag, msg, true);
   }

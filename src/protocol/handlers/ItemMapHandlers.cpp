@@ -22,7 +22,7 @@ void itemPlaced(Controller& c, Message& msg) {
   int16_t y = r.readShort();
   int32_t owner = r.readInt();
   int16_t radius = owner == OWNER_SHARED ? r.readShort() : 0;
-  gameScr(c).addItemMap(std::make_shared<ItemMap>(
+  mapState(c).addItemMap(std::make_shared<ItemMap>(
       owner, groundId, world(c).itemTemplates.get(templateId), x, y, radius));
 }
 
@@ -34,10 +34,10 @@ void itemDroppedByChar(Controller& c, Message& msg) {
   int16_t templateId = r.readShort();
   int16_t x = r.readShort();
   int16_t y = r.readShort();
-  auto ch = gameScr(c).findCharInMap(charId);
+  auto ch = mapState(c).findCharInMap(charId);
   int32_t fromX = ch ? ch->cx : x;
   int32_t fromY = ch ? ch->cy : y;
-  gameScr(c).addItemMap(std::make_shared<ItemMap>(
+  mapState(c).addItemMap(std::make_shared<ItemMap>(
       groundId, world(c).itemTemplates.get(templateId), fromX, fromY, x, y));
 }
 
@@ -52,7 +52,7 @@ void itemDroppedByMe(Controller& c, Message& msg) {
   if (index < 0 || index >= static_cast<int>(mine->arrItemBag.size())) return;
   auto& slot = mine->arrItemBag[static_cast<size_t>(index)];
   if (!slot) return;
-  gameScr(c).addItemMap(
+  mapState(c).addItemMap(
       std::make_shared<ItemMap>(groundId, slot->template_, mine->cx, mine->cy, x, y));
   slot.reset();
 }
@@ -61,19 +61,19 @@ void itemDroppedByMe(Controller& c, Message& msg) {
 void flyTo(Controller& c, const std::shared_ptr<ItemMap>& item, Char& ch) {
   item->IdCharMove = ch.charID;
   item->setPoint(ch.cx, ch.cy);
-  gameScr(c).vItemMap.removeElement(item);
+  mapState(c).vItemMap.removeElement(item);
 }
 
 // -19: another character picks an item up.
 void itemPickedByChar(Controller& c, Message& msg) {
   int16_t groundId = in(msg).readShort();
   int32_t charId = in(msg).readInt();
-  GameScr& gs = gameScr(c);
-  auto item = gs.findItemMap(groundId);
-  auto ch = gs.findCharInMap(charId);
+  MapState& ms = mapState(c);
+  auto item = ms.findItemMap(groundId);
+  auto ch = ms.findCharInMap(charId);
   if (!item) return;
   if (!ch) {
-    gs.vItemMap.removeElement(item);
+    ms.vItemMap.removeElement(item);
     return;
   }
   faceTo(*ch, item->x);
@@ -92,10 +92,10 @@ void itemPickedByMe(Controller& c, Message& msg) {
   int16_t groundId = in(msg).readShort();
   std::string text = in(msg).readUTF();
   int16_t quantity = in(msg).readShort();
-  GameScr& gs = gameScr(c);
+  MapState& ms = mapState(c);
   auto mine = me(c);
   mine->itemFocus.reset();
-  auto item = gs.findItemMap(groundId);
+  auto item = ms.findItemMap(groundId);
   int type = item && item->template_ ? item->template_->type : -1;
   if (item) {
     addMoney(*mine, type, quantity);
@@ -108,7 +108,7 @@ void itemPickedByMe(Controller& c, Message& msg) {
       return;
     }
     addInfo(c, text);
-    gs.playSound(WorldEvent::SOUND_PICK_ITEM);
+    ms.playSound(WorldEvent::SOUND_PICK_ITEM);
     return;
   }
   int32_t color = type == Item::TYPE_GOLD      ? WorldEvent::YELLOW
@@ -116,20 +116,20 @@ void itemPickedByMe(Controller& c, Message& msg) {
                   : type == Item::TYPE_DIAMOND_LOCK ? WorldEvent::RED
                                                     : -1;
   if (color >= 0) {
-    gs.floatText(signedAmount("+", quantity), color, mine->cx, mine->cy);
+    ms.floatText(signedAmount("+", quantity), color, mine->cx, mine->cy);
   } else {
     std::string line = RECEIVE_CAPTION;
     if (quantity > 0) line.append(" ").append(std::to_string(quantity));
     if (item && item->template_) line += " " + item->template_->name;
     addInfo(c, line);
   }
-  gs.playSound(WorldEvent::SOUND_PICK_ITEM);
+  ms.playSound(WorldEvent::SOUND_PICK_ITEM);
 }
 
 // -21: an item is gone.
 void itemRemoved(Controller& c, Message& msg) {
-  GameScr& gs = gameScr(c);
-  if (auto item = gs.findItemMap(in(msg).readShort())) gs.vItemMap.removeElement(item);
+  MapState& ms = mapState(c);
+  if (auto item = ms.findItemMap(in(msg).readShort())) ms.vItemMap.removeElement(item);
 }
 
 }  // namespace

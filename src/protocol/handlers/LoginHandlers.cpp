@@ -4,6 +4,7 @@
 #include "platform/mSystem.h"
 #include "shell/GameCanvas.h"
 #include "shell/IServerScreen.h"
+#include "shell/mScreen.h"
 #include "protocol/GameData.h"
 #include "protocol/Session_ME.h"
 #include "storage/Rms.h"
@@ -95,13 +96,13 @@ void serverList(Controller& c, Message& msg) {
 // -28/4: the versions of the four data parts; current parts load from their records,
 // the others are requested.
 void dataVersions(Controller& c, Message& msg) {
-  GameScr& gs = gameScr(c);
+  MapState& ms = mapState(c);
   ui(c).send({"savePass", {}, {}});
-  gs.isAutoPlay = false;
-  gs.vsData = in(msg).readByte();
-  gs.vsMap = in(msg).readByte();
-  gs.vsSkill = in(msg).readByte();
-  gs.vsItem = in(msg).readByte();
+  ms.isAutoPlay = false;
+  ms.vsData = in(msg).readByte();
+  ms.vsMap = in(msg).readByte();
+  ms.vsSkill = in(msg).readByte();
+  ms.vsItem = in(msg).readByte();
   if (in(msg).readByte() == 1) {
     Rms& rms = c.main().rms();
     rms.deleteRecord("acc");

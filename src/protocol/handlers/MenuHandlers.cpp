@@ -56,7 +56,7 @@ void npcDialog(Controller& c, Message& msg) {
   int n = in(msg).readByte();
   for (int i = 0; i < n; ++i) m.captions.push_back(in(msg).readUTF());
   ServerUi& u = ui(c);
-  u.npcChat = {npcId, -1, text, gameScr(c).findNPCInMap(npcId) == nullptr};
+  u.npcChat = {npcId, -1, text, mapState(c).findNPCInMap(npcId) == nullptr};
   u.npcChatOpen = true;
   u.showMenu(std::move(m));
   ModFunc& mod = c.main().modFunc();
@@ -67,7 +67,7 @@ void npcDialog(Controller& c, Message& msg) {
 void npcChat(Controller& c, Message& msg) {
   int16_t npcId = in(msg).readShort();
   std::string text = in(msg).readUTF();
-  bool onMap = gameScr(c).findNPCInMap(npcId) != nullptr;
+  bool onMap = mapState(c).findNPCInMap(npcId) != nullptr;
   int16_t avatar = onMap ? -1 : in(msg).readShort();
   ServerUi& u = ui(c);
   u.npcChat = {npcId, avatar, text, !onMap};
@@ -192,7 +192,7 @@ void messageLog(Controller& c, Message& msg) {
   for (int i = 0; i < 5; ++i) r.readShort();  // head, head icon, body, bag, leg
   int8_t flag = r.readByte();
   r.readByte();  // green tick
-  gameScr(c).info2.addInfo(name + ": " + text, flag, charId);
+  mapState(c).info2.addInfo(name + ": " + text, flag, charId);
 }
 
 // 40: the main task.
@@ -240,7 +240,7 @@ void resetGameScreen(Controller& c, Message& /*msg*/) {
   auto mine = me(c);
   mine->clearFocus();
   mine->killCharId = Char::NO_KILL_TARGET;
-  gameScr(c).textTime.clear();
+  mapState(c).textTime.clear();
   ui(c).menuOpen = false;
 }
 
@@ -252,7 +252,7 @@ void playerInfo(Controller& c, Message& msg) {
   int32_t charId = in(msg).readInt();
   int64_t power = in(msg).readLong();
   std::string level = in(msg).readUTF();
-  if (auto ch = gameScr(c).findCharInMap(charId)) {
+  if (auto ch = mapState(c).findCharInMap(charId)) {
     ch->cPower = power;
     ch->currStrLevel = level;
   }

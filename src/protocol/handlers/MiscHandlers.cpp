@@ -14,10 +14,10 @@ namespace {
 
 // -95: a monster shown with an effect.
 void mobEffect(Controller& c, Message& msg) {
-  auto m = gameScr(c).findMobInMap(static_cast<uint8_t>(in(msg).readUnsignedByte()));
+  auto m = mapState(c).findMobInMap(static_cast<uint8_t>(in(msg).readUnsignedByte()));
   in(msg).readByte();  // sub-action
   int16_t effect = in(msg).readShort();
-  if (m) gameScr(c).serverEffectAt(effect, m->x, m->y);
+  if (m) mapState(c).serverEffectAt(effect, m->x, m->y);
 }
 
 // -92: every local record is cleared but the client type and zoom level.
@@ -70,9 +70,9 @@ void pvp(Controller& c, Message& msg) {
 
 // -45: a skill that needs no focus.
 void skillNoFocus(Controller& c, Message& msg) {
-  auto ch = gameScr(c).findCharOrMe(in(msg).readInt());
+  auto ch = mapState(c).findCharOrMe(in(msg).readInt());
   int skill = in(msg).readUnsignedByte();
-  if (ch) gameScr(c).animation(WorldEvent::ANIM_SKILL, ch->charID, ch->cx, ch->cy, skill);
+  if (ch) mapState(c).animation(WorldEvent::ANIM_SKILL, ch->charID, ch->cx, ch->cy, skill);
 }
 
 // -43: the server asks for an item.
@@ -95,7 +95,7 @@ void npcAuras(Controller& c, Message& msg) {
   for (int i = 0; i < n; ++i) {
     int16_t npcId = in(msg).readShort();
     int16_t aura = in(msg).readShort();
-    if (auto npc = gameScr(c).findNPCInMap(npcId)) npc->idAuraEff = aura;
+    if (auto npc = mapState(c).findNPCInMap(npcId)) npc->idAuraEff = aura;
   }
 }
 

@@ -19,7 +19,7 @@ constexpr int32_t SUPER_EFFECTS = 4;
 const char* const MISS_TEXT = "Hụt";
 
 std::shared_ptr<Mob> mobAt(Controller& c, Message& msg) {
-  return gameScr(c).findMobInMap(static_cast<uint8_t>(in(msg).readUnsignedByte()));
+  return mapState(c).findMobInMap(static_cast<uint8_t>(in(msg).readUnsignedByte()));
 }
 
 void pickSuperEffect(Controller& c, Mob& m) {
@@ -33,7 +33,7 @@ void dropFromMob(Controller& c, const Mob& m, int16_t groundId, int16_t template
   auto item = std::make_shared<ItemMap>(groundId, world(c).itemTemplates.get(templateId), m.x, m.y,
                                         x, y);
   item->playerId = owner;
-  gameScr(c).addItemMap(item);
+  mapState(c).addItemMap(item);
   auto mine = me(c);
   if (std::abs(m.x - mine->cx) <= DROP_FOCUS_RANGE && std::abs(m.y - mine->cy) <= DROP_FOCUS_RANGE)
     mine->charFocus.reset();
@@ -41,11 +41,11 @@ void dropFromMob(Controller& c, const Mob& m, int16_t groundId, int16_t template
 
 void floatDamage(Controller& c, const Mob& m, int64_t damage, bool critical) {
   if (damage == 0) {
-    gameScr(c).floatText(MISS_TEXT, WorldEvent::MISS, m.x, m.y - m.h);
+    mapState(c).floatText(MISS_TEXT, WorldEvent::MISS, m.x, m.y - m.h);
     return;
   }
   int32_t color = critical ? WorldEvent::CRITICAL : WorldEvent::ORANGE;
-  gameScr(c).floatText(signedAmount("-", damage), color, m.x, m.y - m.h);
+  mapState(c).floatText(signedAmount("-", damage), color, m.x, m.y - m.h);
 }
 
 // -9: a monster is hit.
@@ -58,9 +58,9 @@ void mobHit(Controller& c, Message& msg) {
   bool critical = in(msg).readBool();
   int8_t effect = in(msg).readByte();
   m->damHP = damage;
-  GameScr& gs = gameScr(c);
-  if (damage >= 2) gs.animation(WorldEvent::ANIM_HURT, -1, m->x, m->y);
-  if (effect != -1) gs.serverEffectAt(effect, m->x, m->y);
+  MapState& ms = mapState(c);
+  if (damage >= 2) ms.animation(WorldEvent::ANIM_HURT, -1, m->x, m->y);
+  if (effect != -1) ms.serverEffectAt(effect, m->x, m->y);
   floatDamage(c, *m, damage, critical);
 }
 
@@ -69,7 +69,7 @@ void mobMiss(Controller& c, Message& msg) {
   auto m = mobAt(c, msg);
   if (!m) return;
   m->hp = in(msg).readInt();
-  gameScr(c).floatText(MISS_TEXT, WorldEvent::MISS, m->x, m->y - m->h);
+  mapState(c).floatText(MISS_TEXT, WorldEvent::MISS, m->x, m->y - m->h);
 }
 
 // The monster attacks `ch`, which now has `hp`.
@@ -78,7 +78,7 @@ void mobAttacks(Controller& c, Mob& m, const std::shared_ptr<Char>& ch, int64_t 
   ch->cHPNew = hp;
   if (m.isBusyAttackSomeOne) {
     ch->cHP = hp;  // the hit lands at once
-    gameScr(c).animation(WorldEvent::ANIM_HIT, ch->charID, ch->cx, ch->cy);
+    mapState(c).animation(WorldEvent::ANIM_HIT, ch->charID, ch->cx, ch->cy);
     return;
   }
   m.cFocus = ch;
@@ -94,7 +94,7 @@ void readOptionalMp(Message& msg, Char& ch) {
 void mobAttackChar(Controller& c, Message& msg) {
   auto m = mobAt(c, msg);
   if (!m) return;
-  auto ch = gameScr(c).findCharInMap(in(msg).readInt());
+  auto ch = mapState(c).findCharInMap(in(msg).readInt());
   int64_t hp = msg.readLong();
   if (!ch) return;
   readOptionalMp(msg, *ch);
@@ -121,7 +121,7 @@ void startDie(Controller& c, const std::shared_ptr<Mob>& m) {
   m->lastDie = mSystem::currentTimeMillis();
   m->cFocus.reset();
   m->isBusyAttackSomeOne = false;
-  gameScr(c).vMobAttack.removeElement(m);
+  mapState(c).vMobAttack.removeElement(m);
 }
 
 // -12: a monster dies, with its drops.
@@ -156,7 +156,7 @@ void mobRespawn(Controller& c, Message& msg) {
   m->isDie = false;
   m->x = m->xFirst;
   m->y = m->yFirst;
-  gameScr(c).serverEffectAt(EFF_APPEAR, m->x, m->y);
+  mapState(c).serverEffectAt(EFF_APPEAR, m->x, m->y);
 }
 
 // 74: a monster leaves a drop with an effect.
@@ -169,7 +169,7 @@ void mobDropEffect(Controller& c, Message& msg) {
   int16_t x = r.readShort();
   int16_t y = r.readShort();
   m->status = Mob::MA_INHELL;
-  gameScr(c).serverEffectAt(EFF_APPEAR, m->x, m->y);
+  mapState(c).serverEffectAt(EFF_APPEAR, m->x, m->y);
   dropFromMob(c, *m, groundId, templateId, x, y, -1);
 }
 
@@ -181,7 +181,7 @@ void mobFlag(Controller& c, Message& msg) {
   bool on = in(msg).readBool();
   bool was = (*m).*Flag;
   (*m).*Flag = on;
-  if (Flag == &Mob::isIce && was && !on) gameScr(c).serverEffectAt(EFF_ICE_END, m->x, m->y);
+  if (Flag == &Mob::isIce && was && !on) mapState(c).serverEffectAt(EFF_ICE_END, m->x, m->y);
 }
 
 // -84: full HP of a monster.
@@ -201,20 +201,20 @@ void mobLevelBoss(Controller& c, Message& msg) {
 
 // 83: a character's own monster attacks a monster.
 void mobMeAttack(Controller& c, Message& msg) {
-  auto ch = gameScr(c).findCharOrMe(in(msg).readInt());
+  auto ch = mapState(c).findCharOrMe(in(msg).readInt());
   auto m = mobAt(c, msg);
   if (!ch || !m) return;
   m->injureBy = ch;
   int32_t x = ch->mobMe ? ch->mobMe->x : ch->cx;
   int32_t y = ch->mobMe ? ch->mobMe->y : ch->cy;
-  gameScr(c).animation(WorldEvent::ANIM_SKILL, ch->charID, x, y, m->mobId);
+  mapState(c).animation(WorldEvent::ANIM_SKILL, ch->charID, x, y, m->mobId);
 }
 
 // -112: a hold effect set (1, with its duration) or cleared (0) on the monster with that id.
 void mobHold(Controller& c, Message& msg) {
   int8_t sub = in(msg).readByte();
   int32_t mobId = in(msg).readByte();
-  auto m = gameScr(c).findMobInMap(mobId);
+  auto m = mapState(c).findMobInMap(mobId);
   if (sub == 1) in(msg).readShort();
   if (m) m->holdEffect = sub == 1;
 }

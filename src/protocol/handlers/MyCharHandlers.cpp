@@ -19,7 +19,7 @@ constexpr int SILENT_SKILL_TEMPLATES[] = {0, 14, 28};
 bool deadState(const Char& ch) { return ch.statusMe == Char::A_DEAD || ch.statusMe == Char::A_DEADFLY; }
 
 void floatYellow(Controller& c, const Char& ch, int64_t amount) {
-  gameScr(c).floatText(signedAmount("+", amount), WorldEvent::YELLOW, ch.cx, ch.cy);
+  mapState(c).floatText(signedAmount("+", amount), WorldEvent::YELLOW, ch.cx, ch.cy);
 }
 
 void learnSkills(Controller& c, Char& mine, Message& msg) {
@@ -33,12 +33,12 @@ void learnSkills(Controller& c, Char& mine, Message& msg) {
 
 // -30/0: the complete own character, as after login.
 void meCharFull(Controller& c, Message& msg) {
-  GameScr& gs = gameScr(c);
+  MapState& ms = mapState(c);
   auto mine = me(c);
   myReader& r = in(msg);
-  gs.radaList.clear();
-  gs.vCharInMap.removeAllElements();
-  gs.vItemMap.removeAllElements();
+  ms.radaList.clear();
+  ms.vCharInMap.removeAllElements();
+  ms.vItemMap.removeAllElements();
   mine->vItemTime.clear();
 
   mine->charID = r.readInt();
@@ -60,10 +60,10 @@ void meCharFull(Controller& c, Message& msg) {
   mine->arrItemBody = readItems(c, msg, r.readByte());
   applyBodyParts(*mine);
   mine->arrItemBag = readItems(c, msg, r.readByte(), true);
-  gs.hpPotion = countHpPotion(*mine);
+  ms.hpPotion = countHpPotion(*mine);
   mine->arrItemBox = readItems(c, msg, r.readByte(), true);
   mine->statusMe = Char::A_FALL;
-  gs.isViewClanInvite = c.main().rms().loadRMSInt(mine->cName + "vci") > 0;
+  ms.isViewClanInvite = c.main().rms().loadRMSInt(mine->cName + "vci") > 0;
 
   World& w = world(c);
   int pairs = r.readShort();
@@ -78,9 +78,9 @@ void meCharFull(Controller& c, Message& msg) {
   w.infoLeg = r.readShort();
   mine->isNhapThe = r.readByte() == 1;
   int32_t serverSeconds = r.readInt();
-  gs.deltaTime = mSystem::currentTimeMillis() - static_cast<int64_t>(serverSeconds) * 1000;
-  gs.isNewMember = r.readByte() == 1;
-  if (gs.isNewMember) mine->isTichXanh = true;
+  ms.deltaTime = mSystem::currentTimeMillis() - static_cast<int64_t>(serverSeconds) * 1000;
+  ms.isNewMember = r.readByte() == 1;
+  if (ms.isNewMember) mine->isTichXanh = true;
   service(c).updateCaption(static_cast<int8_t>(mine->cgender));
   service(c).androidPack();
   ui(c).send({"updateCaption", {mine->cgender}, {}});
@@ -126,7 +126,7 @@ void floatChange(Controller& c, const Char& ch, int64_t change, const char* capt
   int32_t color = change > 0 ? WorldEvent::GREEN : WorldEvent::RED;
   std::string text = signedAmount(change > 0 ? "+" : "-", std::llabs(change));
   text.append(" ").append(caption);
-  gameScr(c).floatText(std::move(text), color, ch.cx, ch.cy);
+  mapState(c).floatText(std::move(text), color, ch.cx, ch.cy);
 }
 
 // -30/5: own HP change.
@@ -203,7 +203,7 @@ void meExp(Controller& c, Message& msg) {
   if (kind == 0 || kind == 2) mine->cPower += amount;
   if (kind == 1 || kind == 2) mine->cTiemNang += amount;
   if (mine->cTypePk != Char::PK_THIDAU && amount > 0)
-    gameScr(c).floatText(signedAmount("+", amount), WorldEvent::GREEN, mine->cx, mine->cy);
+    mapState(c).floatText(signedAmount("+", amount), WorldEvent::GREEN, mine->cx, mine->cy);
 }
 
 // -2: yen gain.
@@ -266,7 +266,7 @@ void textTime(Controller& c, Message& msg) {
   int8_t id = in(msg).readByte();
   std::string text = in(msg).readUTF();
   int16_t seconds = in(msg).readShort();
-  auto& list = gameScr(c).textTime;
+  auto& list = mapState(c).textTime;
   for (auto it = list.begin(); it != list.end(); ++it) {
     if (it->id != id) continue;
     if (seconds == 0) {

@@ -139,8 +139,8 @@ void magicTree(Controller& c, Message& msg) {
 
 void radar(Controller& c, Message& msg) {
   world(c).radar = decode<Radar>(msg).cards;
-  gameScr(c).radaList.clear();
-  for (const auto& card : world(c).radar) gameScr(c).radaList.push_back(card.id);
+  mapState(c).radaList.clear();
+  for (const auto& card : world(c).radar) mapState(c).radaList.push_back(card.id);
 }
 
 }  // namespace

@@ -18,7 +18,7 @@
 #include "shell/MsgDlg.h"
 #include "shell/PlayState.h"
 #include "shell/ServerListScreen.h"
-#include "world/GameScr.h"
+#include "shell/game/GameScr.h"
 #include "world/World.h"
 #include "world/TileMap.h"
 

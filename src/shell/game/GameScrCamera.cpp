@@ -3,7 +3,7 @@
 #include "protocol/Service.h"
 #include "shell/GameCanvas.h"
 #include "shell/Main.h"
-#include "world/GameScr.h"
+#include "shell/game/GameScr.h"
 #include "world/TileMap.h"
 #include "world/World.h"
 

@@ -2,13 +2,15 @@
 // their labels, NPCs, monsters, ground items and characters with their names. Pictures come
 // from the packaged placeholder art; a missing one is drawn as a labelled shape.
 #include <algorithm>
+#include <set>
 #include <string>
 
 #include "platform/mGraphics.h"
 #include "shell/GameCanvas.h"
 #include "shell/Main.h"
+#include "shell/game/GameScr.h"
 #include "world/BgItem.h"
-#include "world/GameScr.h"
+#include "world/MapState.h"
 #include "world/PopUp.h"
 #include "world/TileMap.h"
 #include "world/Waypoint.h"
@@ -47,7 +49,26 @@ void drawName(mGraphics& g, const std::string& name, int x, int y, uint32_t rgb)
 
 }  // namespace
 
+void GameScr::loadMainTile() {
+  TileMap& tm = main_.tileMap();
+  if (tm.tileID != tm.lastTileID) tileImages_.clear();
+  // Another map of the same set may use graphics the last one did not.
+  const std::set<int32_t> graphics(tm.maps.begin(), tm.maps.end());
+  for (int32_t graphic : graphics) {
+    if (tileImages_.count(graphic)) continue;
+    tileImages_[graphic] = main_.gameCanvas().loadImage("/tiles/" + std::to_string(tm.tileID) + "/" +
+                                                        std::to_string(graphic) + ".png");
+  }
+  tm.lastTileID = tm.tileID;
+}
+
+const Image* GameScr::tileImage(int graphic) const {
+  auto it = tileImages_.find(graphic);
+  return it != tileImages_.end() && it->second ? &*it->second : nullptr;
+}
+
 void GameScr::paint(mGraphics& g) {
+  const MapState& map = main_.mapState();
   const GameCanvas& canvas = main_.gameCanvas();
   TileMap& tm = main_.tileMap();
   g.beginCachedLayer();  // sky and tiles: the backend keeps them while the view stands still
@@ -89,7 +110,7 @@ void GameScr::paint(mGraphics& g) {
     for (int tx = x0; tx <= x1; ++tx) {
       const size_t i = static_cast<size_t>(ty) * static_cast<size_t>(tm.tmw) + static_cast<size_t>(tx);
       if (i >= tm.maps.size() || tm.maps[i] == 0) continue;
-      if (const Image* img = tm.tileImage(tm.maps[i])) {
+      if (const Image* img = tileImage(tm.maps[i])) {
         g.drawImage(*img, tx * size, ty * size, Anchor::TOP_LEFT);
       } else {
         g.setColor(tileColor(i < tm.types.size() ? tm.types[i] : 0));
@@ -125,26 +146,26 @@ void GameScr::paint(mGraphics& g) {
     }
   }
 
-  for (const auto& npc : vNpc) {
+  for (const auto& npc : map.vNpc) {
     const int id = npc->templateId();
     figure("/npc/" + std::to_string(id) + ".png", npc->cx, npc->cy, 20, 34, 0xE0A030,
            npc->template_ ? npc->template_->name : npc->cName, 0xFFFF00);
   }
   const World& world = main_.world();
-  for (const auto& mob : vMob) {
+  for (const auto& mob : map.vMob) {
     if (mob->isDeadState()) continue;
     const MobTemplate* t = mob->getTemplate(world.arrMobTemplate);
     figure("/mob/" + std::to_string(mob->templateId) + ".png", mob->x, mob->y, mob->w, mob->h,
            mob->isBoss ? 0x9020C0 : 0xD03030, t ? t->name : "Quái " + std::to_string(mob->templateId),
            0xFFB0B0);
   }
-  for (const auto& item : vItemMap) {
+  for (const auto& item : map.vItemMap) {
     if (!inView(item->x, item->y)) continue;
     g.setColor(0xFFD700);
     g.fillRect(item->x - 5, item->y - 10, 10, 10);
     drawName(g, item->template_ ? item->template_->name : "", item->x, item->y - 12, 0xFFFFFF);
   }
-  for (const auto& c : vCharInMap)
+  for (const auto& c : map.vCharInMap)
     figure("/char/" + std::to_string(c->cgender) + ".png", c->cx, c->cy, 18, 36, 0x3070D0,
            c->cName, 0xFFFFFF);
   const auto me = world.myChar;

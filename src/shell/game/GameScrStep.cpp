@@ -15,7 +15,8 @@
 #include "shell/Command.h"
 #include "shell/GameCanvas.h"
 #include "shell/Main.h"
-#include "world/GameScr.h"
+#include "shell/game/GameScr.h"
+#include "world/MapState.h"
 #include "world/PopUp.h"
 #include "world/TileMap.h"
 #include "world/World.h"
@@ -30,7 +31,6 @@ constexpr int SLOT_RIGHT_SOFT = 13, SLOT_TAB = 16, SLOT_Q = 17, SLOT_UP = 21, SL
 constexpr int32_t SHAKING_MAP = 137;
 constexpr int32_t REPORT_PERIOD = 100;   // position reports per movement report
 constexpr int32_t INJURY_STEPS = 20;     // a bar shows an injury this long before it eases
-constexpr int32_t DUST_STEPS = 8;
 constexpr int32_t RELEASE_IMAGES_PERIOD = 4000, RELEASE_IMAGES_AT = 1000;
 
 template <class T, class F>
@@ -75,6 +75,7 @@ void GameScr::update() {
 
 void GameScr::updateWorld() {
   GameCanvas& c = main_.gameCanvas();
+  MapState& map = main_.mapState();
   ModFunc& mod = main_.modFunc();
   AutoXmap& xmap = main_.autoXmap();
   if (mod.canUpdate) {
@@ -87,27 +88,27 @@ void GameScr::updateWorld() {
   if (!panelShown && takeKey(c, SLOT_RIGHT_SOFT) && hooks.findNextFocusByKey) hooks.findNextFocusByKey();
   if (takeKey(c, SLOT_Q) && hooks.searchAndPickItem) hooks.searchAndPickItem();
   if (c.gameTick % 100 == 0 && main_.tileMap().mapID == SHAKING_MAP) shock_scr = 30;
-  if (isAutoPlay && c.gameTick % 20 == 0 && hooks.autoPlay) hooks.autoPlay();
+  if (map.isAutoPlay && c.gameTick % 20 == 0 && hooks.autoPlay) hooks.autoPlay();
   c.isContinueToLogin = false;
   updateMovementReport();
-  if (lockTick > 0 && --lockTick == 0) main_.controller().isStopReadMessage = false;
+  if (map.lockTick > 0 && --map.lockTick == 0) main_.controller().isStopReadMessage = false;
   updateCamera();
 
-  forEachLive(vCharInMap, [&](Char& ch) { ch.update(main_); });
+  forEachLive(map.vCharInMap, [&](Char& ch) { ch.update(main_); });
   const auto me = main_.world().myCharz();
   me->update(main_);
-  forEachLive(vMob, [](Mob& m) { m.update(); });
-  forEachLive(vNpc, [&](Npc& n) { n.update(main_); });
+  forEachLive(map.vMob, [](Mob& m) { m.update(); });
+  forEachLive(map.vNpc, [&](Npc& n) { n.update(main_); });
 
   nSkill = static_cast<int32_t>(onScreenSkill.size());
   while (nSkill > 0 && !onScreenSkill[static_cast<size_t>(nSkill - 1)]) --nSkill;
   if (nSkill == 1 && c.isTouch) xSkill = -200;
   else if (xSkill < 0 && hooks.setSkillBarPosition) hooks.setSkillBarPosition();
 
-  updateDust();
+  map.updateDust();
   if (shock_scr > 0) --shock_scr;
   if (clickMovingTimeOut > 0) --clickMovingTimeOut;
-  forEachLive(vItemMap, [](ItemMap& i) { i.update(); });
+  forEachLive(map.vItemMap, [](ItemMap& i) { i.update(); });
   if (auto viewed = currentCharViewInfo.lock(); viewed && viewed != me) viewed->update(main_);
   if (++runArrow >= 4) runArrow = 0;
   updateBars();
@@ -116,6 +117,7 @@ void GameScr::updateWorld() {
 }
 
 void GameScr::updateMovementReport() {
+  int32_t& tickMove = main_.mapState().tickMove;
   const int64_t now = mSystem::currentTimeMillis();
   if (tickMove == 1) lastTick = now;
   if (tickMove == REPORT_PERIOD) {
@@ -164,15 +166,6 @@ void GameScr::setCharJump(int32_t cvx) {
   me->cp1 = 0;
 }
 
-void GameScr::startDust(int32_t x, int32_t y) {
-  if (vDust.size() >= MAX_DUST) vDust.erase(vDust.begin());
-  vDust.push_back({x, y, DUST_STEPS});
-}
-
-void GameScr::updateDust() {
-  std::erase_if(vDust, [](Dust& d) { return --d.life <= 0; });
-}
-
 // ---- key pass --------------------------------------------------------------------------
 
 void GameScr::updateKey() {
@@ -201,7 +194,7 @@ void GameScr::moveOwnCharacterByArrows() {
     }
     return;
   }
-  isAutoPlay = false;
+  main_.mapState().isAutoPlay = false;
   if (dir != 0) {
     me->hasCurrentMovePoint = false;
     clickMoving = false;

@@ -5,8 +5,8 @@
 #include "protocol/GameData.h"
 #include "wire/Message.h"
 #include "shell/Main.h"
-#include "world/MapLoader.h"
-#include "world/TransportScr.h"
+#include "protocol/MapLoader.h"
+#include "shell/game/TransportScr.h"
 
 namespace kvo {
 

@@ -1,4 +1,4 @@
-#include "world/MapLoader.h"
+#include "protocol/MapLoader.h"
 
 #include <cstdlib>
 #include <exception>
@@ -16,7 +16,8 @@
 #include "text/mResources.h"
 #include "world/BgItem.h"
 #include "world/BossMob.h"
-#include "world/GameScr.h"
+#include "shell/game/GameScr.h"
+#include "world/MapState.h"
 #include "world/MagicTree.h"
 #include "world/PopUp.h"
 #include "world/TileMap.h"
@@ -85,7 +86,7 @@ void MapLoader::beginLoading() {
   canvas.timeBreakLoading = mSystem::currentTimeMillis() + LOADING_BREAK_MS;
   main_.world().isLoadingMap = true;
   canvas.isLoading = true;
-  main_.gameScr().resetAllvector();
+  main_.mapState().resetAllvector();
   canvas.endDlg();
   main_.tileMap().vGo.removeAllElements();
   main_.popUps().vPopups.removeAllElements();
@@ -233,7 +234,7 @@ void MapLoader::readExits(Message& msg) {
 void MapLoader::readMobs(Message& msg) {
   myReader& d = msg.reader();
   World& world = main_.world();
-  GameScr& scr = main_.gameScr();
+  MapState& scr = main_.mapState();
   const int count = d.readUnsignedByte();
   for (int i = 0; i < count; ++i) {
     const bool isDisable = d.readBool(), isDontMove = d.readBool(), isFire = d.readBool();
@@ -287,7 +288,7 @@ void MapLoader::readMobs(Message& msg) {
 void MapLoader::readNpcs(Message& msg) {
   myReader& d = msg.reader();
   World& world = main_.world();
-  GameScr& scr = main_.gameScr();
+  MapState& scr = main_.mapState();
   const int count = d.readUnsignedByte();
   for (int i = 0; i < count; ++i) {
     const int8_t status = d.readByte();
@@ -316,7 +317,7 @@ void MapLoader::readNpcs(Message& msg) {
 void MapLoader::readItems(Message& msg) {
   myReader& d = msg.reader();
   World& world = main_.world();
-  GameScr& scr = main_.gameScr();
+  MapState& scr = main_.mapState();
   const int count = d.readUnsignedByte();
   for (int i = 0; i < count; ++i) {
     const int16_t itemMapID = d.readShort(), templateId = d.readShort();
@@ -437,16 +438,17 @@ void MapLoader::addMapEffect(const std::string& value) {
 
 void MapLoader::loadCurrMap(int8_t teleport3) {
   GameScr& scr = main_.gameScr();
+  MapState& map = main_.mapState();
   GameCanvas& canvas = main_.gameCanvas();
   World& world = main_.world();
   TileMap& tm = main_.tileMap();
   auto me = world.myCharz();
-  scr.auto_ = 0;
-  scr.isChangeZone = false;
-  scr.lockTick = 0;
+  map.auto_ = 0;
+  map.isChangeZone = false;
+  map.lockTick = 0;
 
   scr.loadCamera(false, teleport3 == 1 ? me->cx : -1, teleport3 == 0 ? -1 : 0);
-  tm.loadMainTile();
+  scr.loadMainTile();
   if (!tm.loadMap(tm.tileID)) {
     main_.exit();
     return;
@@ -495,7 +497,7 @@ void MapLoader::arrive(int8_t teleport3) {
     beam.y = me->cy;
     beam.charId = me->charID;
     beam.color = planet;
-    main_.gameScr().addEvent(std::move(beam));
+    main_.mapState().addEvent(std::move(beam));
     me->isTeleport = true;
   } else if (teleport3 == 2) {
     me->isHide = false;

@@ -1,41 +1,46 @@
-// The world-model part of the game screen: the map lists, finders and recorded events.
-#include "world/GameScr.h"
-#include "shell/Main.h"
+#include "world/MapState.h"
+
+#include <algorithm>
+
 #include "world/TileMap.h"
 #include "world/World.h"
 
 namespace kvo {
 
-std::shared_ptr<Char> GameScr::findCharInMap(int32_t charId) const {
+namespace {
+constexpr int32_t DUST_STEPS = 8;
+}  // namespace
+
+std::shared_ptr<Char> MapState::findCharInMap(int32_t charId) const {
   for (const auto& c : vCharInMap)
     if (c && c->charID == charId) return c;
   return nullptr;
 }
 
-std::shared_ptr<Npc> GameScr::findNPCInMap(int32_t id) const {
+std::shared_ptr<Npc> MapState::findNPCInMap(int32_t id) const {
   for (const auto& n : vNpc)
     if (n && n->templateId() == id) return n;
   return nullptr;
 }
 
-std::shared_ptr<Mob> GameScr::findMobInMap(uint8_t index) const {
+std::shared_ptr<Mob> MapState::findMobInMap(uint8_t index) const {
   if (index >= vMob.size()) return nullptr;
   return vMob.elementAt(index);
 }
 
-std::shared_ptr<Mob> GameScr::findMobInMap(int32_t mobId) const {
+std::shared_ptr<Mob> MapState::findMobInMap(int32_t mobId) const {
   for (const auto& m : vMob)
     if (m && m->mobId == mobId) return m;
   return nullptr;
 }
 
-std::shared_ptr<ItemMap> GameScr::findItemMap(int32_t itemMapID) const {
+std::shared_ptr<ItemMap> MapState::findItemMap(int32_t itemMapID) const {
   for (const auto& i : vItemMap)
     if (i && i->itemMapID == itemMapID) return i;
   return nullptr;
 }
 
-void GameScr::addItemMap(const std::shared_ptr<ItemMap>& item) {
+void MapState::addItemMap(const std::shared_ptr<ItemMap>& item) {
   for (int i = 0; i < vItemMap.size(); ++i) {
     if (vItemMap.elementAt(i)->itemMapID == item->itemMapID) {
       vItemMap.setElementAt(item, i);
@@ -45,17 +50,17 @@ void GameScr::addItemMap(const std::shared_ptr<ItemMap>& item) {
   vItemMap.addElement(item);
 }
 
-std::shared_ptr<Char> GameScr::findCharOrMe(int32_t charId) const {
-  auto me = main_.world().myCharz();
+std::shared_ptr<Char> MapState::findCharOrMe(int32_t charId) const {
+  auto me = world_.myCharz();
   if (me->charID == charId) return me;
   return findCharInMap(charId);
 }
 
-bool GameScr::isGround(int32_t x, int32_t y) const {
-  return main_.tileMap().tileTypeAt(x, y, TileMap::T_TOP);
+bool MapState::isGround(int32_t x, int32_t y) const {
+  return tileMap_.tileTypeAt(x, y, TileMap::T_TOP);
 }
 
-void GameScr::resetAllvector() {
+void MapState::resetAllvector() {
   vCharInMap.removeAllElements();
   vItemMap.removeAllElements();
   vMob.removeAllElements();
@@ -63,19 +68,19 @@ void GameScr::resetAllvector() {
   vMobAttack.removeAllElements();
   vPtMap.removeAllElements();
   events.clear();
-  auto me = main_.world().myCharz();
+  auto me = world_.myCharz();
   me->vMovePoints.removeAllElements();
   me->hasCurrentMovePoint = false;
   me->clearFocus();
   me->mobMe.reset();
 }
 
-void GameScr::addEvent(WorldEvent e) {
+void MapState::addEvent(WorldEvent e) {
   events.push_back(std::move(e));
   if (events.size() > MAX_EVENTS) events.pop_front();
 }
 
-void GameScr::serverEffect(int32_t id, const Char& on) {
+void MapState::serverEffect(int32_t id, const Char& on) {
   WorldEvent e;
   e.kind = WorldEvent::Kind::ServerEffect;
   e.id = id;
@@ -85,7 +90,7 @@ void GameScr::serverEffect(int32_t id, const Char& on) {
   addEvent(std::move(e));
 }
 
-void GameScr::serverEffectAt(int32_t id, int32_t x, int32_t y) {
+void MapState::serverEffectAt(int32_t id, int32_t x, int32_t y) {
   WorldEvent e;
   e.kind = WorldEvent::Kind::ServerEffect;
   e.id = id;
@@ -94,7 +99,7 @@ void GameScr::serverEffectAt(int32_t id, int32_t x, int32_t y) {
   addEvent(std::move(e));
 }
 
-void GameScr::floatText(std::string text, int32_t color, int32_t x, int32_t y) {
+void MapState::floatText(std::string text, int32_t color, int32_t x, int32_t y) {
   WorldEvent e;
   e.kind = WorldEvent::Kind::FloatingText;
   e.text = std::move(text);
@@ -104,14 +109,14 @@ void GameScr::floatText(std::string text, int32_t color, int32_t x, int32_t y) {
   addEvent(std::move(e));
 }
 
-void GameScr::playSound(int32_t id) {
+void MapState::playSound(int32_t id) {
   WorldEvent e;
   e.kind = WorldEvent::Kind::Sound;
   e.id = id;
   addEvent(std::move(e));
 }
 
-void GameScr::animation(int32_t id, int32_t charId, int32_t x, int32_t y, int32_t arg) {
+void MapState::animation(int32_t id, int32_t charId, int32_t x, int32_t y, int32_t arg) {
   WorldEvent e;
   e.kind = WorldEvent::Kind::Animation;
   e.id = id;
@@ -120,6 +125,15 @@ void GameScr::animation(int32_t id, int32_t charId, int32_t x, int32_t y, int32_
   e.y = y;
   e.arg = arg;
   addEvent(std::move(e));
+}
+
+void MapState::startDust(int32_t x, int32_t y) {
+  if (vDust.size() >= MAX_DUST) vDust.erase(vDust.begin());
+  vDust.push_back({x, y, DUST_STEPS});
+}
+
+void MapState::updateDust() {
+  std::erase_if(vDust, [](Dust& d) { return --d.life <= 0; });
 }
 
 }  // namespace kvo

@@ -1,4 +1,4 @@
-#include "world/TransportScr.h"
+#include "shell/game/TransportScr.h"
 
 #include "platform/mGraphics.h"
 #include "platform/mSystem.h"

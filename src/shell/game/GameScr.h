@@ -1,0 +1,93 @@
+#pragma once
+// The game screen: the view of the current map (camera, painting), its step, which runs the
+// world's objects of GameScr's lists (world/MapState.h), and its key pass, where the arrow
+// keys and taps on the map move the own character.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/Image.h"
+#include "shell/mScreen.h"
+#include "world/Char.h"
+#include "world/Skill.h"
+
+namespace kvo {
+
+class GameScr : public mScreen {
+ public:
+  explicit GameScr(Main& main) : mScreen(main) {}
+
+  // Map view (GameScrCamera.cpp, GameScrPaint.cpp).
+  int32_t cmx = 0, cmy = 0, cmtoX = 0, cmtoY = 0, cmxLim = 0, cmyLim = 0;
+  int32_t gW = 0, gH = 0, gW2 = 0, gH2 = 0, gW3 = 0, gH3 = 0, gW6 = 0, gH6 = 0, gW23 = 0,
+          gH23 = 0;
+  int64_t dHP = 0, dMP = 0;
+  // Places the view at (cx, cy), or on the own character when both are -1, inside the map.
+  void loadCamera(bool fullmScreen, int32_t cx, int32_t cy);
+  // Makes the game screen current and ends the map wait (finishLoadMap).
+  void switchToMe() override;
+  void paint(mGraphics& g) override;
+  // Sprites of the map drawing by packaged path; none once a path was found missing.
+  std::map<std::string, std::optional<Image>> spriteCache;
+  // Loads the tile pictures of the map's tile set when they are not the loaded set.
+  void loadMainTile();
+  // Picture of a tile graphic of the loaded set; null when missing (drawn as a placeholder).
+  const Image* tileImage(int graphic) const;
+
+  // --- The play step and the camera (GameScrStep.cpp), tap to move (GameScrTap.cpp).
+  // One logic step of the world while this screen is current; failures are logged and end
+  // only the rest of that step.
+  void update() override;
+  // Arrow keys drive the own character, taps walk it; then the command bar.
+  void updateKey() override;
+  // Moves the camera a quarter of the way to its target, with sixteenth-pixel carry.
+  void updateCamera();
+  // Starts a jump of the own character with horizontal speed cvx.
+  void setCharJump(int32_t cvx);
+  // A tap at map point (xClick, yClick) becomes the own character's move point.
+  void checkClickMoveTo(int32_t xClick, int32_t yClick, int32_t index);
+
+  int32_t cmvx = 0, cmvy = 0;
+  int32_t cmdx = 0, cmdy = 0;  // sixteenths of a pixel carried to the next step
+  int32_t gssx = 0, gssy = 0, gssxe = 0, gssye = 0, gssw = 0, gssh = 0;
+  bool isPaintOther = false;   // the camera stays while set
+  int64_t lastTick = 0, currTick = 0;
+  int32_t shock_scr = 0;
+  std::array<std::shared_ptr<Skill>, 11> onScreenSkill{};
+  int32_t nSkill = 0;
+  int32_t xSkill = -1;         // negative: the skill bar is not laid out
+  std::weak_ptr<Char> currentCharViewInfo;
+  int32_t runArrow = 0;
+  int32_t tMenuDelay = 0;
+  int32_t twHp = 0, twMp = 0;
+  bool isInjureHp = false, isInjureMp = false;
+  bool isMeCallWishSpirit = false;
+  int32_t yR = 0;
+  // Tap walk marker.
+  bool clickMoving = false, clickOnTileTop = false, clickMovingRed = false;
+  int32_t clickToX = 0, clickToY = 0, clickMovingP1 = 0, clickMovingTimeOut = 0;
+  int32_t lastClickCMX = 0, lastClickCMY = 0;
+  bool isLockKey = false;
+  // Where features of their own plug into the step: focus keys and item pick-up, the stock
+  // auto-play, the skill bar layout, the automatic focus near the own character.
+  struct StepHooks {
+    std::function<void()> findNextFocusByKey, searchAndPickItem, autoPlay, setSkillBarPosition,
+        searchFocus;
+  } hooks;
+
+ private:
+  void updateWorld();
+  void updateMovementReport();
+  void updateBars();
+  void moveOwnCharacterByArrows();
+  void tapOnMap();
+
+  std::map<int, std::optional<Image>> tileImages_;
+};
+
+}  // namespace kvo
