@@ -19,7 +19,8 @@
 #include "shell/GameCanvas.h"
 #include "shell/Main.h"
 #include "shell/VariantInfo.h"
-#include "world/GameScr.h"
+#include "shell/game/GameScr.h"
+#include "world/MapState.h"
 #include "world/TileMap.h"
 #include "world/World.h"
 #include "world/map_builder.h"
@@ -100,11 +101,11 @@ struct BusyMap {
       }
     }
     tm.tileID = 1;
-    tm.loadMainTile();
+    main->gameScr().loadMainTile();
   }
 
   void populate() {
-    GameScr& gs = main->gameScr();
+    MapState& gs = main->mapState();
     for (int i = 0; i < 300; ++i) {
       auto c = std::make_shared<Char>();
       c->charID = i + 1;
@@ -128,7 +129,7 @@ struct BusyMap {
 
   // What the server keeps doing: other players moving, the own character sent back and forth.
   void step() {
-    GameScr& gs = main->gameScr();
+    MapState& gs = main->mapState();
     ++tick;
     for (int i = tick % 8; i < gs.vCharInMap.size(); i += 8) {
       auto& c = gs.vCharInMap.elementAt(i);
@@ -142,7 +143,7 @@ struct BusyMap {
     sent.commands.clear();
     sent.payloads.clear();
     gs.events.clear();
-    gs.update();
+    main->gameScr().update();
   }
 
   mGraphics& record() {
