@@ -6,8 +6,10 @@ ROOT=$(pwd)
 
 BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev
   fonts-dejavu-core libssl-dev libicu-dev googletest libgtest-dev libgmock-dev libbenchmark-dev
-  nlohmann-json3-dev libopus-dev libspeexdsp-dev)
-TEST_PACKAGES=(python3 python3-websockets nodejs node-ws openssl)
+  nlohmann-json3-dev libopus-dev libspeexdsp-dev libprotobuf-dev protobuf-compiler)
+# The voice server the demo and the voice tests run.
+VOICE_PACKAGES=(mumble-server)
+TEST_PACKAGES=(python3 python3-websockets nodejs node-ws openssl "${VOICE_PACKAGES[@]}")
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 
 usage() {
@@ -49,7 +51,7 @@ configure_and_build() { # dir, extra cmake args...
 }
 
 cmd_run() {
-  need_packages "${BUILD_PACKAGES[@]}"
+  need_packages "${BUILD_PACKAGES[@]}" "${VOICE_PACKAGES[@]}"
   configure_and_build build
   # --local-server: kovara says so and plays on when this build has no local server yet.
   if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then

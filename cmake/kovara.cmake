@@ -2,7 +2,7 @@
 
 # All our libraries; they reference each other (a variant's object graph spans folders),
 # so executables link them as one rescanned group.
-set(KVO_ALL_LIBS kvo_platform kvo_storage kvo_text kvo_net kvo_wire kvo_protocol kvo_world
+set(KVO_ALL_LIBS kvo_platform kvo_storage kvo_text kvo_net kvo_wire kvo_murmur kvo_protocol kvo_world
     kvo_automation kvo_voice kvo_shell CACHE INTERNAL "")
 
 # kvo_add_child_folders(): add_subdirectory for every child folder that has a CMakeLists.txt.
@@ -16,10 +16,17 @@ macro(kvo_add_child_folders)
 endmacro()
 
 # kvo_library(NAME [DEPS ...]): one static library from every .cpp in the current folder
-# (recursively), exposing src/ as the include root.
+# (recursively), exposing src/ as the include root. A child folder with a CMakeLists.txt of
+# its own is a library of its own and is left out.
 function(kvo_library name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  file(GLOB children LIST_DIRECTORIES true ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  foreach(child ${children})
+    if(IS_DIRECTORY ${child} AND EXISTS ${child}/CMakeLists.txt)
+      list(FILTER sources EXCLUDE REGEX "^${child}/")
+    endif()
+  endforeach()
   if(NOT sources)
     set(sources ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
   endif()

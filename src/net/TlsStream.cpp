@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <openssl/err.h>
+#include <openssl/evp.h>
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
 #include <poll.h>
@@ -61,7 +62,8 @@ std::string opensslErrors() {
 
 }  // namespace
 
-TlsStream::TlsStream(Socket& socket, const std::string& host, const TlsOptions& options, Deadline han)
+TlsStream::TlsStream(Socket& socket, const std::string& host, const TlsOptions& options, Deadline han,
+                     const std::string& pinSha256)
     : socket_(socket) {
   ERR_clear_error();
   ctx_.reset(SSL_CTX_new(TLS_client_method()));
@@ -75,8 +77,10 @@ TlsStream::TlsStream(Socket& socket, const std::string& host, const TlsOptions& 
       SSL_CTX_load_verify_locations(ctx_.get(), options.tepCaThem.c_str(), nullptr) != 1) {
     Fail("không đọc được tệp CA " + options.tepCaThem, 0);
   }
-  // With the check off the handshake goes on whatever the verification found.
-  SSL_CTX_set_verify(ctx_.get(), SSL_VERIFY_PEER, options.boQuaChungChi ? acceptAnyCertificate : nullptr);
+  // With the check off the handshake goes on whatever the verification found; a pinned
+  // certificate is compared once the handshake is done, before any byte is sent.
+  const bool chainDecides = !options.boQuaChungChi && pinSha256.empty();
+  SSL_CTX_set_verify(ctx_.get(), SSL_VERIFY_PEER, chainDecides ? nullptr : acceptAnyCertificate);
 
   ssl_.reset(SSL_new(ctx_.get()));
   if (!ssl_) Fail("không khởi tạo được TLS", 0);
@@ -100,7 +104,10 @@ TlsStream::TlsStream(Socket& socket, const std::string& host, const TlsOptions& 
   for (;;) {
     std::unique_lock lock(sslLock_);
     const int rc = SSL_connect(ssl_.get());
-    if (rc == 1) return;
+    if (rc == 1) {
+      if (!pinSha256.empty()) CheckPin(pinSha256);
+      return;
+    }
     const int err = SSL_get_error(ssl_.get(), rc);
     lock.unlock();
     if (err != SSL_ERROR_WANT_READ && err != SSL_ERROR_WANT_WRITE) Fail("bắt tay TLS thất bại", err);
@@ -109,6 +116,28 @@ TlsStream::TlsStream(Socket& socket, const std::string& host, const TlsOptions& 
 }
 
 TlsStream::~TlsStream() = default;
+
+std::string certificateSha256(const uint8_t* der, size_t size) {
+  unsigned char md[EVP_MAX_MD_SIZE];
+  unsigned int mdLen = 0;
+  if (EVP_Digest(der, size, md, &mdLen, EVP_sha256(), nullptr) != 1) return {};
+  static const char* hex = "0123456789abcdef";
+  std::string text;
+  for (unsigned int i = 0; i < mdLen; ++i) {
+    text += hex[md[i] >> 4];
+    text += hex[md[i] & 0x0F];
+  }
+  return text;
+}
+
+void TlsStream::CheckPin(const std::string& pinSha256) {
+  X509* cert = SSL_get0_peer_certificate(ssl_.get());
+  unsigned char* der = nullptr;
+  const int len = cert ? i2d_X509(cert, &der) : -1;
+  const std::string got = len > 0 ? certificateSha256(der, static_cast<size_t>(len)) : std::string();
+  OPENSSL_free(der);
+  if (got != pinSha256) throw NetError("chứng chỉ máy chủ không khớp dấu vân tay đã ghim");
+}
 
 void TlsStream::MethodFree::operator()(BIO_METHOD* p) const { BIO_meth_free(p); }
 void TlsStream::CtxFree::operator()(SSL_CTX* p) const { SSL_CTX_free(p); }

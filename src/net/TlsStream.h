@@ -26,10 +26,16 @@ struct TlsOptions {
   std::string tepCaThem;  // extra trusted CA certificates (PEM), "" for none
 };
 
+// The SHA-256 fingerprint of a DER certificate in the pinSha256 form.
+std::string certificateSha256(const uint8_t* der, size_t size);
+
 class TlsStream : public IByteStream {
  public:
-  // Performs the handshake for the name host; raises NetError when it fails.
-  TlsStream(Socket& socket, const std::string& host, const TlsOptions& options, Deadline han);
+  // Performs the handshake for the name host; raises NetError when it fails. pinSha256, when
+  // not empty, is the SHA-256 of the server certificate (DER) as 64 lowercase hex digits:
+  // that certificate alone is accepted, whatever the CA store and the host name say.
+  TlsStream(Socket& socket, const std::string& host, const TlsOptions& options, Deadline han,
+            const std::string& pinSha256 = {});
   ~TlsStream() override;
   TlsStream(const TlsStream&) = delete;
   TlsStream& operator=(const TlsStream&) = delete;
@@ -44,6 +50,7 @@ class TlsStream : public IByteStream {
   bool WaitAfter(int err, Deadline han);
   static bool EndedWithoutCloseNotify(int err);
   [[noreturn]] void Fail(const std::string& what, int err);
+  void CheckPin(const std::string& pinSha256);
 
   Socket& socket_;
   // Owned through deleters so a handshake that fails in the constructor frees them too.
