@@ -31,6 +31,7 @@ TEST(VoiceVarint, EncodesEachLengthClassAndReadsItBack) {
       {-4, {0xFF}},
       {-5, {0xF8, 0x05}},
       {-300, {0xF8, 0x81, 0x2C}},
+      {INT64_MIN, {0xF8, 0xF4, 0x80, 0, 0, 0, 0, 0, 0, 0}},
   };
   for (const auto& c : cases) {
     Bytes out;

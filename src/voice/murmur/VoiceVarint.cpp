@@ -29,20 +29,7 @@ std::optional<VarintRead> readPositive(const uint8_t* data, size_t size) {
   return std::nullopt;  // a negative form: handled by the caller
 }
 
-}  // namespace
-
-void appendVarint(std::vector<uint8_t>& out, int64_t value) {
-  if (value < 0) {
-    if (value >= -4) {
-      out.push_back(static_cast<uint8_t>(0xFC | (~value & 0x03)));
-      return;
-    }
-    out.push_back(0xF8);
-    // -INT64_MIN does not fit; its bit pattern is the same as the unsigned negation.
-    appendVarint(out, static_cast<int64_t>(0 - static_cast<uint64_t>(value)));
-    return;
-  }
-  const auto v = static_cast<uint64_t>(value);
+void appendNonNegative(std::vector<uint8_t>& out, uint64_t v) {
   if (v < 0x80) {
     out.push_back(static_cast<uint8_t>(v));
   } else if (v < 0x4000) {
@@ -60,6 +47,20 @@ void appendVarint(std::vector<uint8_t>& out, int64_t value) {
   } else {
     out.push_back(0xF4);
     appendBigEndian(out, v, 8);
+  }
+}
+
+}  // namespace
+
+void appendVarint(std::vector<uint8_t>& out, int64_t value) {
+  if (value >= 0) {
+    appendNonNegative(out, static_cast<uint64_t>(value));
+  } else if (value >= -4) {
+    out.push_back(static_cast<uint8_t>(0xFC | (~value & 0x03)));
+  } else {
+    out.push_back(0xF8);
+    // Negated as unsigned, so INT64_MIN's magnitude fits too.
+    appendNonNegative(out, 0 - static_cast<uint64_t>(value));
   }
 }
 
