@@ -85,7 +85,9 @@ uint32_t VoiceAdmin::ensureRoomChannel(const std::string& name, int timeoutMs) {
   session().send(ControlType::ChannelState, create);
   waitFor([&] { return lastDenied_ || session_->findChannel(0, name); }, timeoutMs, "the room channel " + name);
   if (lastDenied_) throw VoiceAdminError("voice server refused to make channel " + name + ": " + lastDenied_->reason());
-  return *session_->findChannel(0, name);
+  const uint32_t id = *session_->findChannel(0, name);
+  setRoomTokens(id, {}, timeoutMs);
+  return id;
 }
 
 pb::ACL VoiceAdmin::queryAcl(uint32_t channelId, int timeoutMs) {
@@ -160,9 +162,10 @@ void VoiceAdmin::removeChannel(uint32_t channelId, int timeoutMs) {
   waitFor([&] { return !session_->channels().contains(channelId); }, timeoutMs, "the removal of a channel");
 }
 
-std::vector<std::string> VoiceAdmin::usersIn(uint32_t channelId) const {
+std::vector<std::string> VoiceAdmin::usersIn(uint32_t channelId) {
   std::vector<std::string> names;
   if (!session_) return names;
+  keepAlive();
   for (const auto& [id, user] : session_->users()) {
     if (user.channel == channelId) names.push_back(user.name);
   }

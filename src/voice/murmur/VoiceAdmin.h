@@ -31,7 +31,8 @@ class VoiceAdmin : private ServerSession::Listener {
   // Handles what arrived and keeps the connection alive; call now and then between requests.
   void keepAlive();
 
-  // The permanent channel of that name under the root, made when missing.
+  // The permanent channel of that name under the root, made when missing; a new one lets
+  // nobody in until setRoomTokens.
   uint32_t ensureRoomChannel(const std::string& name, int timeoutMs = 10000);
   std::optional<uint32_t> findRoomChannel(const std::string& name) const;
   // Replaces the channel's ACL: @all may not enter or speak, each token's group may.
@@ -41,8 +42,8 @@ class VoiceAdmin : private ServerSession::Listener {
   // Adds "@all may not speak" to the root channel, keeping its other entries.
   void denySpeakInRoot(int timeoutMs = 10000);
   void removeChannel(uint32_t channelId, int timeoutMs = 10000);
-  // Names of the users now in the channel.
-  std::vector<std::string> usersIn(uint32_t channelId) const;
+  // Names of the users now in the channel, after handling what arrived.
+  std::vector<std::string> usersIn(uint32_t channelId);
 
  private:
   void onAcl(const pb::ACL& acl) override;
