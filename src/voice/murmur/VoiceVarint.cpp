@@ -18,7 +18,8 @@ std::optional<VarintRead> readPositive(const uint8_t* data, size_t size) {
   const uint8_t b = data[0];
   auto take = [&](uint64_t high, size_t extra) -> std::optional<VarintRead> {
     if (size < 1 + extra) return std::nullopt;
-    return VarintRead{static_cast<int64_t>(high << (8 * extra) | bigEndian(data + 1, extra)), 1 + extra};
+    const uint64_t top = extra < 8 ? high << (8 * extra) : 0;  // the 8-byte form has no prefix bits
+    return VarintRead{static_cast<int64_t>(top | bigEndian(data + 1, extra)), 1 + extra};
   };
   if ((b & 0x80) == 0) return VarintRead{b, 1};
   if ((b & 0xC0) == 0x80) return take(b & 0x3F, 1);
