@@ -24,7 +24,7 @@ inline constexpr int8_t GET_KEY = -27;
 inline constexpr int8_t NOT_MAP = -28;
 inline constexpr int8_t NOT_LOGIN = -29;
 inline constexpr int8_t SUB_COMMAND = -30;
-// Voice control in both directions: a type byte, then that type's fields (voice/VoiceConst.h).
+// Voice control in both directions: a type byte, then that type's fields (wire/messages/Voice.h).
 inline constexpr int8_t VOICE = 115;
 
 namespace toClient {

@@ -6,13 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "wire/Commands.h"
 #include "wire/myReader.h"
 #include "wire/myWriter.h"
 
 namespace kvo::messages {
 
 namespace voice {
-inline constexpr int8_t CMD = 115;
+inline constexpr int8_t CMD = cmd::VOICE;
 // client to server
 inline constexpr int8_t T_REGISTER = 1;
 inline constexpr int8_t T_JOIN = 2;
