@@ -173,6 +173,23 @@ TEST_F(MixerRun, ABadSenderIsSilencedAloneAndReportedOnce) {
   }
 }
 
+TEST_F(MixerRun, TheBurstAfterAStalledConnectionIsNotAFlood) {
+  const auto voice = encodeTone(440.0, 250);
+  mixer.addParticipant(6);
+  for (int i = 0; i < 50; ++i) {
+    feed(6, voice[i]);
+    tick();
+  }
+  // Two seconds of speech held up in the connection arrive at once.
+  for (int i = 50; i < 150; ++i) feed(6, voice[i]);
+  for (int i = 150; i < 250; ++i) {
+    feed(6, voice[i]);
+    tick();
+  }
+  EXPECT_EQ(mixer.blocked(6), StreamBlock::None);
+  EXPECT_GT(levelAt(steady(60), 440.0), 0.2);
+}
+
 TEST_F(MixerRun, TwoBadPacketsAreForgivenAndRejoiningClearsABlock) {
   const auto voice = encodeTone(440.0, 120);
   mixer.addParticipant(5);

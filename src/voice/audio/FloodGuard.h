@@ -1,6 +1,7 @@
 #pragma once
 // Token bucket on one participant's packet arrivals: a sender keeps up to a little above the
-// 50 frames a second of real speech, with a second's worth of catch-up after a network stall.
+// 50 frames a second of real speech, with three seconds' worth of catch-up for the burst that
+// a stalled connection delivers at once. A real flood runs dry within a fraction of a second.
 #include <algorithm>
 #include <chrono>
 
@@ -10,7 +11,7 @@ class FloodGuard {
  public:
   using Clock = std::chrono::steady_clock;
   static constexpr double kPacketsPerSecond = 60.0;
-  static constexpr double kBurst = 60.0;
+  static constexpr double kBurst = 150.0;
 
   void reset(Clock::time_point now) {
     tokens_ = kBurst;
