@@ -1,5 +1,7 @@
 // Loopback round trips of game-sized messages through WsTransport against TcpTransport,
-// and frame encoding (mask included) against a plain memcpy of the same bytes.
+// and frame encoding (mask included) against a plain memcpy of the same bytes. On a shared
+// machine compare medians of --benchmark_repetitions=10
+// --benchmark_enable_random_interleaving=true.
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <netinet/in.h>

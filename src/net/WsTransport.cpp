@@ -26,7 +26,9 @@ constexpr auto CHO_TOI_DA = std::chrono::milliseconds(WsTransport::CHO_TOI_DA_MS
 
 }  // namespace
 
-WsTransport::WsTransport() : sc(std::make_unique<Socket>()) { choGui.reserve(1024); }
+WsTransport::WsTransport() : vao(VAO_DEM), than(THAN_DEM_DAU), sc(std::make_unique<Socket>()) {
+  choGui.reserve(1024);
+}
 
 WsTransport::~WsTransport() {
   Close();
@@ -68,9 +70,21 @@ void WsTransport::BatTay(const std::string& host, int cong, Deadline han) {
   WsKiemTraTraLoi(traLoi, khoaWs);
 }
 
+void WsTransport::DanhThucNguoiCho() {
+  if (!coMoi) return;
+  coMoi = false;
+  std::lock_guard lock(khoa);
+  if (canDoc > 0 && nhan.Available() >= canDoc) coDuLieu.notify_all();
+}
+
+size_t WsTransport::DocTuDong(uint8_t* ra, size_t n) {
+  DanhThucNguoiCho();
+  return dong.load()->ReadSome(ra, n, Deadline::none());
+}
+
 void WsTransport::NapVao(const char* loiKhiDut) {
   vaoDau = 0;
-  vaoCuoi = dong.load()->ReadSome(vao.data(), vao.size(), Deadline::none());
+  vaoCuoi = DocTuDong(vao.data(), vao.size());
   if (vaoCuoi == 0) throw NetError(loiKhiDut);
 }
 
@@ -79,7 +93,7 @@ void WsTransport::DocDay(uint8_t* ra, size_t n, const char* loiKhiDut) {
     if (vaoDau == vaoCuoi) {
       if (n >= vao.size()) {
         // Large remainders go straight to their place.
-        const size_t got = dong.load()->ReadSome(ra, n, Deadline::none());
+        const size_t got = DocTuDong(ra, n);
         if (got == 0) throw NetError(loiKhiDut);
         ra += got;
         n -= got;
@@ -95,7 +109,7 @@ void WsTransport::DocDay(uint8_t* ra, size_t n, const char* loiKhiDut) {
   }
 }
 
-std::span<const uint8_t> WsTransport::DocThan(size_t n, std::vector<uint8_t>& than) {
+std::span<const uint8_t> WsTransport::DocThan(size_t n) {
   if (vaoCuoi - vaoDau >= n) {
     const std::span<const uint8_t> inBuffer(vao.data() + vaoDau, n);
     vaoDau += n;
@@ -106,29 +120,55 @@ std::span<const uint8_t> WsTransport::DocThan(size_t n, std::vector<uint8_t>& th
   return std::span<const uint8_t>(than.data(), n);
 }
 
+bool WsTransport::DocKhung() {
+  uint8_t dau[14];
+  DocDay(dau, 2, "kết nối WebSocket đứt");
+  const size_t dauSize = WsHeaderSizeFrom(dau[1]);
+  DocDay(dau + 2, dauSize - 2, "kết nối WebSocket đứt");
+  const WsFrameHeader h = *DecodeWsHeader(std::span<const uint8_t>(dau, dauSize), WsDecodeRules{});
+  // The length is at most KHUNG_TOI_DA here.
+  const std::span<const uint8_t> payload = DocThan(static_cast<size_t>(h.length));
+  if (h.opcode == WsOpcode::Ping) {
+    GuiKhung(WsOpcode::Pong, payload, khungPong);
+  } else if (h.opcode == WsOpcode::Close) {
+    return false;
+  } else if (h.opcode != WsOpcode::Pong && !payload.empty()) {
+    std::lock_guard lock(khoa);
+    nhan.Ghi(payload, 0, static_cast<int>(payload.size()));
+    coMoi = true;
+  }
+  return true;
+}
+
+void WsTransport::ChoLuotDoc() {
+  std::unique_lock lock(khoa);
+  const auto nghi = std::chrono::milliseconds(NGHI_DOC_MS);
+  while (mo && !daKetThuc) {
+    if (canDoc > 0) {
+      coDuLieu.notify_all();  // the waiting reader takes the stream from here
+      luotDoc.wait_for(lock, nghi);
+      continue;
+    }
+    if (dangDocTrucTiep) {
+      luotDoc.wait_for(lock, nghi);
+      continue;
+    }
+    const auto het = lanDocTrucTiep + nghi;
+    if (std::chrono::steady_clock::now() >= het) return;
+    luotDoc.wait_until(lock, het);
+  }
+}
+
 void WsTransport::VongDoc() {
-  vao.resize(VAO_DEM);
-  std::vector<uint8_t> than(THAN_DEM_DAU);
-  std::vector<uint8_t> khungPong;
   std::string lyDo = "WebSocket đã đóng";
   try {
-    while (mo) {
-      uint8_t dau[14];
-      DocDay(dau, 2, "kết nối WebSocket đứt");
-      const size_t dauSize = WsHeaderSizeFrom(dau[1]);
-      DocDay(dau + 2, dauSize - 2, "kết nối WebSocket đứt");
-      const WsFrameHeader h = *DecodeWsHeader(std::span<const uint8_t>(dau, dauSize), WsDecodeRules{});
-      // The length is at most KHUNG_TOI_DA here.
-      const std::span<const uint8_t> payload = DocThan(static_cast<size_t>(h.length), than);
-      if (h.opcode == WsOpcode::Ping) {
-        GuiKhung(WsOpcode::Pong, payload, khungPong);
-      } else if (h.opcode == WsOpcode::Close) {
+    for (;;) {
+      ChoLuotDoc();
+      std::lock_guard dongLock(khoaDong);
+      if (!mo) break;
+      if (!DocKhung()) {
         lyDo = "máy chủ đóng WebSocket";
         break;
-      } else if (h.opcode != WsOpcode::Pong && !payload.empty()) {
-        std::lock_guard lock(khoa);
-        nhan.Ghi(payload, 0, static_cast<int>(payload.size()));
-        coDuLieu.notify_all();
       }
     }
   } catch (const std::exception& e) {
@@ -137,12 +177,32 @@ void WsTransport::VongDoc() {
   KetThucDoc(lyDo);
 }
 
+void WsTransport::DocChoDu(int n) {
+  try {
+    for (;;) {
+      {
+        std::lock_guard lock(khoa);
+        if (nhan.Available() >= n || !mo) return;
+      }
+      if (!DocKhung()) {
+        KetThucDoc("máy chủ đóng WebSocket");
+        return;
+      }
+    }
+  } catch (const std::exception& e) {
+    KetThucDoc(e.what());
+  }
+}
+
 void WsTransport::KetThucDoc(const std::string& lyDo) {
-  if (!daDong) mSystem::log("WebSocket: " + lyDo);
   std::lock_guard lock(khoa);
+  if (daKetThuc) return;
+  if (!daDong) mSystem::log("WebSocket: " + lyDo);
+  daKetThuc = true;
   lyDoDong = lyDo;  // before mo, so whoever sees the end also sees why
   mo = false;
   coDuLieu.notify_all();
+  luotDoc.notify_all();
 }
 
 std::string WsTransport::LyDoDong() const {
@@ -153,11 +213,25 @@ std::string WsTransport::LyDoDong() const {
 void WsTransport::GuiKhung(uint8_t maOp, std::span<const uint8_t> than, std::vector<uint8_t>& khung) {
   IByteStream* d = dong.load();
   if (!d) throw NetError("WebSocket chưa kết nối");
-  const WsMaskKey mask = randomBytes<4>();
+  std::lock_guard lock(khoaGhi);
+  const WsMaskKey mask = MatNaMoi();
   khung.clear();
   EncodeWsFrame(khung, maOp, than, &mask);
-  std::lock_guard lock(khoaGhi);
   d->WriteAll(khung.data(), khung.size(), Deadline::none());
+}
+
+WsMaskKey WsTransport::MatNaMoi() {
+  // One call to the random generator serves many frames; every key still comes from it.
+  if (matNaDung + 4 > matNa.size()) {
+    if (RAND_bytes(matNa.data(), static_cast<int>(matNa.size())) != 1) {
+      throw NetError("không lấy được số ngẫu nhiên");
+    }
+    matNaDung = 0;
+  }
+  WsMaskKey key;
+  std::memcpy(key.data(), matNa.data() + matNaDung, key.size());
+  matNaDung += key.size();
+  return key;
 }
 
 int WsTransport::Available() {
@@ -178,7 +252,21 @@ void WsTransport::Rollback() {
 void WsTransport::ChoDu(std::unique_lock<std::mutex>& lock, int n) {
   while (nhan.Available() < n) {
     if (!mo) throw NetError("WebSocket đã đóng");
+    std::unique_lock dongLock(khoaDong, std::try_to_lock);
+    if (dongLock) {
+      // The stream is free: read the frames here rather than wait for the frame reader.
+      dangDocTrucTiep = true;
+      lock.unlock();
+      DocChoDu(n);
+      dongLock.unlock();
+      lock.lock();
+      dangDocTrucTiep = false;
+      lanDocTrucTiep = std::chrono::steady_clock::now();
+      continue;
+    }
+    canDoc = n;
     coDuLieu.wait_for(lock, CHO_TOI_DA);
+    canDoc = 0;
   }
 }
 
@@ -245,6 +333,7 @@ void WsTransport::Close() noexcept {
   std::lock_guard lock(khoa);
   nhan.Reset();
   coDuLieu.notify_all();
+  luotDoc.notify_all();
 }
 
 }  // namespace kvo

@@ -142,6 +142,45 @@ TEST_F(WsTransportTest, FramesJoinIntoOneStreamAndControlFramesStayOut) {
   done.Open();
 }
 
+// The session reads replies on its own thread; once it stops reading, the frame reader
+// takes the stream again, so a ping still gets its pong and data still queues up.
+TEST_F(WsTransportTest, PingsAreAnsweredWhileTheSessionReadsAndAfterItStops) {
+  std::promise<RawConn::Frame> readingPong, idlePong;
+  test::Gate idle, done;
+  RawPeer peer(accepting([&](RawConn& c) {
+    for (uint8_t i = 0; i < 20; ++i) {  // round trips, as a session makes them
+      if (c.ReadFrame().payload != std::vector<uint8_t>{i}) return;
+      c.Send(ServerFrame(0x82, {i}));
+    }
+    c.Send(ServerFrame(0x89, {'a'}));
+    readingPong.set_value(c.ReadFrame());
+    c.Send(ServerFrame(0x82, {7}));
+    idle.Wait();
+    c.Send(ServerFrame(0x89, {'b'}));
+    idlePong.set_value(c.ReadFrame());
+    c.Send(ServerFrame(0x82, {99}));
+    done.Wait();
+  }));
+  WsTransport ws;
+  ws.Connect("127.0.0.1", peer.port());
+  for (uint8_t i = 0; i < 20; ++i) {
+    ws.Write(std::vector<uint8_t>{i}, 0, 1);
+    ws.Flush();
+    ASSERT_EQ(ws.ReadSByte(), i);
+  }
+  EXPECT_EQ(ws.ReadSByte(), 7);  // the ping before it was answered by this read
+  const RawConn::Frame a = readingPong.get_future().get();
+  EXPECT_EQ(a.opcode, WsOpcode::Pong);
+  EXPECT_EQ(a.payload, std::vector<uint8_t>{'a'});
+  idle.Open();  // nobody reads from here on
+  const RawConn::Frame b = idlePong.get_future().get();
+  EXPECT_EQ(b.opcode, WsOpcode::Pong);
+  EXPECT_EQ(b.payload, std::vector<uint8_t>{'b'});
+  ASSERT_TRUE(test::WaitUntil([&] { return ws.Available() == 1; }));
+  EXPECT_EQ(ws.ReadSByte(), 99);
+  done.Open();
+}
+
 TEST_F(WsTransportTest, MarkAndRollbackWorkOnTheQueue) {
   test::Gate done;
   RawPeer peer(accepting([&](RawConn& c) {
