@@ -2,65 +2,17 @@
 // goes away replaced by the system default with one notice.
 #include <gtest/gtest.h>
 
-#include <map>
-#include <set>
 #include <string>
 
 #include "voice/audio/AudioEngine.h"
+#include "voice/support/UnpluggableAudioHost.h"
 
 namespace kvo::test {
 namespace {
 
-using audio::AudioDeviceInfo;
 using audio::AudioEngine;
 using audio::AudioEvent;
-using audio::AudioHost;
-using audio::AudioStreamCallback;
 using Kind = AudioEvent::Kind;
-
-// Sound hardware whose devices can be pulled out and refused, which real hardware here cannot.
-class UnpluggableHost : public AudioHost {
- public:
-  struct Device {
-    bool capture;
-    std::string id;
-    AudioStreamCallback* callback;
-    bool lost = false;
-  };
-
-  std::vector<AudioDeviceInfo> devices(bool capture) override {
-    if (capture) return {{"usb-mic", "USB mic", false}, {"built-in", "Built-in", true}};
-    return {{"headset", "Headset", false}, {"speakers", "Speakers", true}};
-  }
-  Handle open(bool capture, const std::string& id, AudioStreamCallback& callback,
-              std::string& error) override {
-    if (refused.count(id)) {
-      error = "no such device";
-      return 0;
-    }
-    const Handle h = next++;
-    devicesOpen[h] = {capture, id, &callback};
-    return h;
-  }
-  void close(Handle h) override { devicesOpen.erase(h); }
-  bool lost(Handle h) override { return devicesOpen.count(h) && devicesOpen[h].lost; }
-
-  const Device* openDevice(bool capture) const {
-    for (const auto& [h, d] : devicesOpen) {
-      if (d.capture == capture) return &d;
-    }
-    return nullptr;
-  }
-  void unplug(bool capture) {
-    for (auto& [h, d] : devicesOpen) {
-      if (d.capture == capture) d.lost = true;
-    }
-  }
-
-  std::set<std::string> refused;
-  std::map<Handle, Device> devicesOpen;
-  Handle next = 1;
-};
 
 std::vector<Kind> kinds(const std::vector<AudioEvent>& events) {
   std::vector<Kind> out;
@@ -69,7 +21,7 @@ std::vector<Kind> kinds(const std::vector<AudioEvent>& events) {
 }
 
 TEST(AudioEngine, MicrophoneIsOpenOnlyWhileSendingAndTheOutputOnce) {
-  UnpluggableHost host;
+  UnpluggableAudioHost host;
   AudioEngine engine(host);
   EXPECT_EQ(host.devicesOpen.size(), 0u);
   engine.startOutput();
@@ -85,7 +37,7 @@ TEST(AudioEngine, MicrophoneIsOpenOnlyWhileSendingAndTheOutputOnce) {
 }
 
 TEST(AudioEngine, ChosenDeviceIsUsedAndReopenedWhenChanged) {
-  UnpluggableHost host;
+  UnpluggableAudioHost host;
   AudioEngine engine(host);
   engine.setInputDevice("usb-mic");  // remembered; nothing opens before sending
   EXPECT_EQ(host.openDevice(true), nullptr);
@@ -107,7 +59,7 @@ TEST(AudioEngine, ADeviceThatGoesAwayFallsBackToTheDefaultWithOneNotice) {
                         {true, "", Kind::InputFellBack}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.chosen);
-    UnpluggableHost host;
+    UnpluggableAudioHost host;
     AudioEngine engine(host);
     if (c.capture) {
       engine.setInputDevice(c.chosen);
@@ -129,7 +81,7 @@ TEST(AudioEngine, ADeviceThatGoesAwayFallsBackToTheDefaultWithOneNotice) {
 }
 
 TEST(AudioEngine, AChosenDeviceThatWillNotOpenFallsBackToTheDefault) {
-  UnpluggableHost host;
+  UnpluggableAudioHost host;
   host.refused = {"headset"};
   AudioEngine engine(host);
   engine.setOutputDevice("headset");
@@ -139,7 +91,7 @@ TEST(AudioEngine, AChosenDeviceThatWillNotOpenFallsBackToTheDefault) {
 }
 
 TEST(AudioEngine, WithoutAnyDeviceItSaysSoOnceAndRetriesEverySecond) {
-  UnpluggableHost host;
+  UnpluggableAudioHost host;
   host.refused = {""};
   AudioEngine engine(host);
   engine.tick(1000);
@@ -157,7 +109,7 @@ TEST(AudioEngine, WithoutAnyDeviceItSaysSoOnceAndRetriesEverySecond) {
 }
 
 TEST(AudioEngine, ReportsABlockedParticipantOnce) {
-  UnpluggableHost host;
+  UnpluggableAudioHost host;
   AudioEngine engine(host);
   engine.startOutput();
   engine.mixer().addParticipant(4);
