@@ -7,7 +7,6 @@
 
 #include "AccountStore.h"
 #include "World.h"
-#include "platform/mSystem.h"
 #include "server/client/LinkDriver.h"
 #include "wire/Commands.h"
 #include "wire/Framing.h"
@@ -39,6 +38,7 @@ struct Crowd {
   }
 
   Crowd() {
+    log.setSink([](std::string_view) {});
     for (int i = 0; i < PLAYERS; ++i) {
       auto d = std::make_unique<test::LinkDriver>(static_cast<uint64_t>(i), config, log, world);
       d->exchangeKeys();
@@ -61,7 +61,6 @@ struct Crowd {
 };
 
 void BM_MoveFanOut100(benchmark::State& state) {
-  mSystem::setLogSink([](std::string_view) {});
   Crowd crowd;
   if (crowd.world.playersIn(21, 0) != PLAYERS) {
     state.SkipWithError("the crowd did not gather on one map");
@@ -77,7 +76,6 @@ void BM_MoveFanOut100(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * (PLAYERS - 1));
   state.SetBytesProcessed(static_cast<int64_t>(bytes));
-  mSystem::setLogSink({});
 }
 BENCHMARK(BM_MoveFanOut100);
 

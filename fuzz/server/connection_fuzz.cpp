@@ -12,7 +12,6 @@
 #include "AccountStore.h"
 #include "ClientLink.h"
 #include "World.h"
-#include "platform/mSystem.h"
 #include "wire/FrameDecoder.h"
 #include "wire/Framing.h"
 
@@ -29,7 +28,7 @@ struct Harness {
   server::ServerLog log{server::LogLevel::Error};
   server::AccountStore store{std::filesystem::temp_directory_path() / "kvo-fuzz-never-saved.json", 1};
   server::World world{config, log, store, [] { return int64_t{0}; }};
-  Harness() { mSystem::setLogSink([](std::string_view) {}); }
+  Harness() { log.setSink([](std::string_view) {}); }
 };
 
 }  // namespace

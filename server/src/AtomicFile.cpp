@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/AtomicFile.h"
+#include "platform/base/AtomicFile.h"
 
 namespace kvo::server {
 

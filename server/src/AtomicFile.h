@@ -1,5 +1,5 @@
 #pragma once
-// The client's crash-safe whole-file write (platform/AtomicFile.h), raising on failure as the
+// The client's crash-safe whole-file write (platform/base/AtomicFile.h), raising on failure as the
 // server's start-up and save paths expect.
 #include <filesystem>
 #include <string_view>

@@ -1,6 +1,6 @@
 #include "ServerLog.h"
 
-#include "platform/mSystem.h"
+#include <cstdio>
 
 namespace kvo::server {
 
@@ -20,7 +20,10 @@ void ServerLog::write(LogLevel level, std::string_view line) const {
   static constexpr std::string_view tags[] = {"[server] ERROR ", "[server] WARN ", "[server] ", "[server] debug "};
   std::string text(tags[static_cast<int>(level)]);
   text += line;
-  mSystem::log(text);
+  if (sink_)
+    sink_(text);
+  else
+    std::fprintf(stderr, "%s\n", text.c_str());
 }
 
 }  // namespace kvo::server

@@ -1,8 +1,10 @@
 #pragma once
-// The server's log: one line per event, filtered by level, written through the process log
-// (mSystem::log) so tests can capture it. Passwords never reach it.
+// The server's log: one line per event, filtered by level, written to stderr unless a sink
+// takes the lines (tests, a host that keeps its own log). Passwords never reach it.
+#include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace kvo::server {
 
@@ -14,7 +16,11 @@ bool parseLogLevel(std::string_view text, LogLevel& out);
 class ServerLog {
  public:
   explicit ServerLog(LogLevel level = LogLevel::Info) : level_(level) {}
+  using Sink = std::function<void(std::string_view line)>;
+
   void setLevel(LogLevel level) { level_ = level; }
+  // Where the lines go; an empty sink restores stderr.
+  void setSink(Sink sink) { sink_ = std::move(sink); }
   bool enabled(LogLevel level) const { return level <= level_; }
 
   void error(std::string_view line) const { write(LogLevel::Error, line); }
@@ -25,6 +31,7 @@ class ServerLog {
  private:
   void write(LogLevel level, std::string_view line) const;
   LogLevel level_;
+  Sink sink_;
 };
 
 }  // namespace kvo::server

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
-#include "platform/AtomicFile.h"
+#include "platform/base/AtomicFile.h"
 #include "platform/DataDir.h"
 #include "platform/InputScript.h"
 #include "platform/mSystem.h"

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "automation/ModFunc.h"
-#include "platform/Text.h"
+#include "platform/base/Text.h"
 #include "automation/PickMob.h"
 #include "protocol/Controller.h"
 #include "shell/Main.h"

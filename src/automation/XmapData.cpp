@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
-#include "platform/Text.h"
+#include "platform/base/Text.h"
 
 namespace kvo {
 namespace {

@@ -4,7 +4,7 @@
 #include <mutex>
 #include <vector>
 
-#include "platform/Text.h"
+#include "platform/base/Text.h"
 
 namespace kvo {
 

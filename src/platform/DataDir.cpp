@@ -7,7 +7,7 @@
 #include <cstring>
 #include <system_error>
 
-#include "platform/AtomicFile.h"
+#include "platform/base/AtomicFile.h"
 
 namespace kvo {
 

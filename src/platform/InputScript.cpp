@@ -7,9 +7,9 @@
 #include <cmath>
 #include <utility>
 
-#include "platform/AtomicFile.h"
+#include "platform/base/AtomicFile.h"
 #include "platform/LoopEngine.h"
-#include "platform/Text.h"
+#include "platform/base/Text.h"
 
 namespace kvo {
 namespace {

@@ -3,7 +3,7 @@
 #include <nlohmann/json.hpp>
 #include <system_error>
 
-#include "platform/AtomicFile.h"
+#include "platform/base/AtomicFile.h"
 #include "platform/mSystem.h"
 
 namespace kvo {

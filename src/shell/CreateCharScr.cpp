@@ -11,7 +11,7 @@
 #include "shell/Main.h"
 #include "shell/Paint.h"
 #include "shell/ServerListScreen.h"
-#include "platform/Text.h"
+#include "platform/base/Text.h"
 #include "text/mResources.h"
 
 namespace kvo {

@@ -24,7 +24,7 @@
 #include "shell/MsgDlg.h"
 #include "shell/Paint.h"
 #include "shell/ServerListScreen.h"
-#include "platform/Text.h"
+#include "platform/base/Text.h"
 #include "storage/RecordNames.h"
 #include "storage/Rms.h"
 #include "text/mResources.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/Text.h"
+#include "platform/base/Text.h"
 #include "platform/mGraphics.h"
 #include "platform/mSystem.h"
 #include "shell/Command.h"

@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "platform/Text.h"
+#include "platform/base/Text.h"
 
 namespace kvo::ServerList {
 namespace {

@@ -18,7 +18,7 @@
 #include "shell/Paint.h"
 #include "shell/ServerScr.h"
 #include "shell/SplashScr.h"
-#include "platform/Text.h"
+#include "platform/base/Text.h"
 #include "protocol/Service.h"
 #include "storage/RecordNames.h"
 #include "storage/Rms.h"

@@ -5,7 +5,7 @@
 #include "shell/Fonts.h"
 #include "shell/GameCanvas.h"
 #include "shell/Main.h"
-#include "platform/Text.h"
+#include "platform/base/Text.h"
 
 namespace kvo {
 namespace {

@@ -11,7 +11,7 @@
 #include <system_error>
 
 #include "platform/mSystem.h"
-#include "platform/AtomicFile.h"
+#include "platform/base/AtomicFile.h"
 #include "storage/StoreDirectory.h"
 #include "storage/FileKeyStore.h"
 #include "storage/SealedRecord.h"

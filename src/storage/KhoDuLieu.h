@@ -6,7 +6,7 @@
 // No operation throws. Failures are logged and reported by a false result; a read that
 // fails reads from the old preference records or as absent.
 //
-// Writes are crash-safe (platform/AtomicFile.h): after a crash a record holds its old or
+// Writes are crash-safe (platform/base/AtomicFile.h): after a crash a record holds its old or
 // its new bytes. Records written with Sealing::Sealed (passwords) are sealed with the device key
 // (SealedRecord); a plain record read that way is returned as it stands.
 #include <atomic>
@@ -18,7 +18,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/ByteArray.h"
+#include "platform/base/ByteArray.h"
 #include "storage/PreferenceSource.h"
 #include "storage/SecureKeyStore.h"
 

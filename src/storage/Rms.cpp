@@ -1,7 +1,7 @@
 #include "storage/Rms.h"
 
 #include "platform/mSystem.h"
-#include "platform/Text.h"
+#include "platform/base/Text.h"
 #include "storage/RecordNames.h"
 
 namespace kvo {

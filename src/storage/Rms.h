@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/ByteArray.h"
+#include "platform/base/ByteArray.h"
 #include "storage/KhoDuLieu.h"
 
 namespace kvo {

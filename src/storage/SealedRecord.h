@@ -12,7 +12,7 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/ByteArray.h"
+#include "platform/base/ByteArray.h"
 #include "storage/SecureKeyStore.h"
 
 namespace kvo::SealedRecord {

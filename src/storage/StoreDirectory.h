@@ -1,5 +1,5 @@
 #pragma once
-// Directory upkeep around the crash-safe writes of platform/AtomicFile.h (temp file beside
+// Directory upkeep around the crash-safe writes of platform/base/AtomicFile.h (temp file beside
 // the target, fsync, rename, fsync of the directory).
 #include <filesystem>
 #include <string>

@@ -1,10 +1,10 @@
 #pragma once
-// The byte arrays of the wire (platform/ByteArray.h) and the one error every stream read
+// The byte arrays of the wire (platform/base/ByteArray.h) and the one error every stream read
 // throws.
 #include <stdexcept>
 #include <string>
 
-#include "platform/ByteArray.h"
+#include "platform/base/ByteArray.h"
 
 namespace kvo {
 

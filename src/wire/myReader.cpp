@@ -2,7 +2,7 @@
 
 #include <climits>
 
-#include "platform/Text.h"
+#include "platform/base/Text.h"
 
 namespace kvo {
 

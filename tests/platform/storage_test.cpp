@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 #include <map>
 
-#include "platform/AtomicFile.h"
+#include "platform/base/AtomicFile.h"
 #include "platform/DataDir.h"
 #include "platform/Device.h"
 #include "platform/Preferences.h"

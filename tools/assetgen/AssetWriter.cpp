@@ -11,6 +11,8 @@ namespace kvo::tools {
 
 namespace fs = std::filesystem;
 using formats::WorldData;
+using picture::colourFor;
+using picture::Rgba;
 
 void AssetWriter::writeAll() {
   writeMaps();
@@ -30,10 +32,7 @@ void AssetWriter::writeFile(const fs::path& relative, std::span<const uint8_t> b
 }
 
 void AssetWriter::writePicture(const fs::path& relative, const Picture& picture) {
-  const fs::path file = out_ / "res" / "x4" / relative;
-  fs::create_directories(file.parent_path());
-  picture.savePng(file);
-  ++files_;
+  writeFile(fs::path("res") / "x4" / relative, picture.png());
 }
 
 void AssetWriter::writeMaps() {

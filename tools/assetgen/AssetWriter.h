@@ -6,9 +6,11 @@
 #include <span>
 #include <string>
 
-#include "Picture.h"
+#include "picture/Picture.h"
 
 namespace kvo::tools {
+
+using picture::Picture;
 
 class AssetWriter {
  public:

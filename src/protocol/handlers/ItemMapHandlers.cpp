@@ -1,5 +1,5 @@
 // Items on the ground: placed, dropped, picked up and removed.
-#include "platform/Text.h"
+#include "platform/base/Text.h"
 #include "platform/mSystem.h"
 #include "protocol/handlers/HandlerSupport.h"
 #include "protocol/handlers/Handlers.h"

@@ -1,11 +1,11 @@
 #pragma once
-// A small RGBA canvas for the placeholder pictures, drawn at "x4" scale (4 pixels per canvas
-// unit) and saved as PNG.
+// A small RGBA canvas drawn at "x4" scale (4 pixels per canvas unit) and encoded as PNG in
+// memory: the asset generator's placeholder pictures, and pictures the server makes for its
+// players. No dependency but zlib, so the server can draw without the client's engine.
 #include <cstdint>
-#include <filesystem>
 #include <vector>
 
-namespace kvo::tools {
+namespace kvo::picture {
 
 struct Rgba {
   uint8_t r = 0, g = 0, b = 0, a = 255;
@@ -29,8 +29,13 @@ class Picture {
   void digit(int x, int y, int d, Rgba c);
   void number(int x, int y, int value, Rgba c);
 
-  // Throws std::runtime_error when the file cannot be written.
-  void savePng(const std::filesystem::path& file) const;
+  // Pixels per row and column (SCALE times the canvas size).
+  int pixelWidth() const { return w_ * SCALE; }
+  int pixelHeight() const { return h_ * SCALE; }
+  // Row after row, 4 bytes per pixel (red, green, blue, alpha).
+  const std::vector<uint8_t>& rgba() const { return rgba_; }
+  // The picture as a PNG file (encodePng).
+  std::vector<uint8_t> png() const;
 
  private:
   void pixel(int px, int py, Rgba c);
@@ -41,4 +46,4 @@ class Picture {
 // A stable colour for an id, different for neighbouring ids.
 Rgba colourFor(int id, int salt);
 
-}  // namespace kvo::tools
+}  // namespace kvo::picture

@@ -1,12 +1,10 @@
-#include "Picture.h"
+#include "picture/Picture.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
-
-#include <stdexcept>
 #include <string>
 
-namespace kvo::tools {
+#include "picture/Png.h"
+
+namespace kvo::picture {
 
 Picture::Picture(int width, int height)
     : w_(width), h_(height), rgba_(static_cast<size_t>(width * SCALE * height * SCALE * 4), 0) {}
@@ -57,14 +55,7 @@ void Picture::number(int x, int y, int value, Rgba c) {
   for (size_t i = 0; i < text.size(); ++i) digit(x + static_cast<int>(i) * 4, y, text[i] - '0', c);
 }
 
-void Picture::savePng(const std::filesystem::path& file) const {
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(rgba_.data()), w_ * SCALE, h_ * SCALE,
-                                                            32, w_ * SCALE * 4, SDL_PIXELFORMAT_RGBA32);
-  if (!surface) throw std::runtime_error(std::string("cannot make a picture: ") + SDL_GetError());
-  const int rc = IMG_SavePNG(surface, file.string().c_str());
-  SDL_FreeSurface(surface);
-  if (rc != 0) throw std::runtime_error("cannot write " + file.string() + ": " + IMG_GetError());
-}
+std::vector<uint8_t> Picture::png() const { return encodePng(pixelWidth(), pixelHeight(), rgba_); }
 
 Rgba colourFor(int id, int salt) {
   const uint32_t h = static_cast<uint32_t>(id * 2654435761u + static_cast<uint32_t>(salt) * 40503u);
@@ -72,4 +63,4 @@ Rgba colourFor(int id, int salt) {
               static_cast<uint8_t>(64 + (h >> 24) % 160), 255};
 }
 
-}  // namespace kvo::tools
+}  // namespace kvo::picture
