@@ -510,6 +510,8 @@ TEST_F(ServiceTest, VariantSessionsRaiseTheControllerFlagsAndDumpTheirState) {
   auto got = peer.receive();
   ASSERT_TRUE(got);
   EXPECT_EQ(got->command, 44);
+  // The sender counts a message after its write returns, which may be after the peer read it.
+  ASSERT_TRUE(test::eventually([&] { return session.sendByteCount.load() >= 5; }));
 
   const nlohmann::json state = sessionsDumpState(session, main_->sessionME2());
   EXPECT_TRUE(state["main"]["connected"].get<bool>());
