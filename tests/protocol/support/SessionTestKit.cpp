@@ -68,22 +68,22 @@ std::vector<int8_t> ServerSide::frame(int8_t command, const std::vector<int8_t>&
 }
 
 LogCapture::LogCapture() {
-  mSystem::setLogSink([this](std::string_view line) {
-    std::lock_guard lock(mutex_);
-    lines_.emplace_back(line);
+  mSystem::setLogSink([lines = lines_](std::string_view line) {
+    std::lock_guard lock(lines->mutex);
+    lines->lines.emplace_back(line);
   });
 }
 
 LogCapture::~LogCapture() { mSystem::setLogSink({}); }
 
 std::vector<std::string> LogCapture::lines() {
-  std::lock_guard lock(mutex_);
-  return lines_;
+  std::lock_guard lock(lines_->mutex);
+  return lines_->lines;
 }
 
 bool LogCapture::contains(const std::string& text) {
-  std::lock_guard lock(mutex_);
-  for (const auto& l : lines_) {
+  std::lock_guard lock(lines_->mutex);
+  for (const auto& l : lines_->lines) {
     if (l.find(text) != std::string::npos) return true;
   }
   return false;

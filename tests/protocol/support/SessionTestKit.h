@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -76,8 +77,13 @@ class LogCapture {
   bool contains(const std::string& text);
 
  private:
-  std::mutex mutex_;
-  std::vector<std::string> lines_;
+  // Shared with the sink: a session thread that took the sink just before the capture ended
+  // may still write a line, after this object is gone.
+  struct Lines {
+    std::mutex mutex;
+    std::vector<std::string> lines;
+  };
+  std::shared_ptr<Lines> lines_ = std::make_shared<Lines>();
 };
 
 }  // namespace kvo::test
