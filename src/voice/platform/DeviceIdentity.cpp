@@ -5,7 +5,7 @@
 
 #include <cctype>
 
-#include "platform/AtomicFile.h"
+#include "platform/base/AtomicFile.h"
 
 namespace kvo::voice {
 
