@@ -3,7 +3,7 @@
 # All our libraries; they reference each other (a variant's object graph spans folders),
 # so executables link them as one rescanned group.
 set(KVO_ALL_LIBS kvo_base kvo_picture kvo_platform kvo_storage kvo_text kvo_net kvo_wire kvo_formats kvo_murmur
-    kvo_protocol kvo_world kvo_automation kvo_voice kvo_shell CACHE INTERNAL "")
+    kvo_world kvo_protocol kvo_game kvo_automation kvo_voice kvo_shell CACHE INTERNAL "")
 
 # kvo_add_child_folders(): add_subdirectory for every child folder that has a CMakeLists.txt.
 macro(kvo_add_child_folders)

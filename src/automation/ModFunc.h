@@ -28,14 +28,6 @@ class ModFunc {
   // Hub panels during which a tap on the map does not walk.
   bool isShowMenuChat = false, isEditButton = false, isShowFilterList = false;
 
-  // Game pace: the pace hooks return their input unchanged at exactly 1.
-  float pace = 1.0f;
-  // A character's per-step speed under the pace, with a fractional carry shared by every
-  // character (the same base in the same step gives the same result).
-  int32_t PaceTocDo(int32_t base);
-  // Integer part of v x pace (the camera's speed).
-  int32_t PaceNhan(int32_t v) const;
-
   // Switches the server's messages touch (ModFuncReactions.cpp).
   int32_t maxPhale = -1, currPhale = -1;  // requested and current star count
   bool isAutoBuying = false;               // a bulk purchase runs
@@ -58,15 +50,7 @@ class ModFunc {
   void perform(int idAction, bool value);
 
  private:
-  // Accumulates base x pace between steps; repeats its answer within one step.
-  struct NhipLe {
-    double carry = 0;
-    int32_t lastBase = 0, lastResult = 0, lastStep = -1;
-    int32_t Nhan(float pace, int32_t base, int32_t step);
-  };
-
   Main& main_;
-  NhipLe nhipTocDo;
 };
 
 }  // namespace kvo

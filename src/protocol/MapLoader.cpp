@@ -18,6 +18,8 @@
 #include "world/BossMob.h"
 #include "shell/game/GameScr.h"
 #include "world/MapState.h"
+#include "world/MotionStep.h"
+#include "protocol/Controller.h"
 #include "world/MagicTree.h"
 #include "world/PopUp.h"
 #include "world/TileMap.h"
@@ -227,7 +229,8 @@ void MapLoader::readExits(Message& msg) {
     const int16_t maxX = d.readShort(), maxY = d.readShort();
     const bool isEnter = d.readBool(), isOffline = d.readBool();
     const std::string name = d.readUTF();
-    Waypoint::create(main_, minX, minY, maxX, maxY, isEnter, isOffline, name);
+    Waypoint::create(main_.tileMap(), main_.popUps(), main_.world().myCharz()->cgender, minX, minY,
+                     maxX, maxY, isEnter, isOffline, name);
   }
 }
 
@@ -465,7 +468,8 @@ void MapLoader::loadCurrMap(int8_t teleport3) {
   if (me->cy >= tm.pxh - LIFT_MARGIN) {
     me->isFlyUp = true;
     me->cx += std::abs(static_cast<int>(random_() % (LIFT_SHIFT_MAX + 1)));
-    main_.service().charMove();
+    if (auto report = takeMoveReport(world, main_.mapState(), tm, main_.controller().isStopReadMessage))
+      main_.service().charMove(*report);
   }
 
   world.isLockKey = false;
@@ -503,25 +507,5 @@ void MapLoader::arrive(int8_t teleport3) {
     me->isHide = false;
   }
 }
-
-std::shared_ptr<Waypoint> MapLoader::enterPoint(bool offline) const {
-  World& world = main_.world();
-  auto me = world.myCharz();
-  if (me->hasTask && me->taskMaint.taskId == 0 && me->taskMaint.index < 6) return nullptr;
-  const GameScr& scr = main_.gameScr();
-  main_.popUps().updateVisibility(scr.cmx, scr.cmy, main_.gameCanvas().w, main_.gameCanvas().h);
-  const auto& vGo = main_.tileMap().vGo;
-  const auto& popups = main_.popUps().vPopups;
-  for (int i = 0; i < vGo.size(); ++i) {
-    if (popups.size() >= vGo.size() && !popups.elementAt(i)->isPaint) return nullptr;
-    const auto& w = vGo.elementAt(i);
-    if (w->contains(me->cx, me->cy) && w->isEnter && w->isOffline == offline) return w;
-  }
-  return nullptr;
-}
-
-std::shared_ptr<Waypoint> MapLoader::isInEnterOfflinePoint() const { return enterPoint(true); }
-
-std::shared_ptr<Waypoint> MapLoader::isInEnterOnlinePoint() const { return enterPoint(false); }
 
 }  // namespace kvo

@@ -57,10 +57,6 @@ class MapLoader {
   void fixBlackScreen();
   void keyValueAction(const std::string& key, const std::string& value);
 
-  // The exit the own character stands in, entered alone (offline) or shared; null when none.
-  std::shared_ptr<Waypoint> isInEnterOfflinePoint() const;
-  std::shared_ptr<Waypoint> isInEnterOnlinePoint() const;
-
   MapEffects effects;
   // Graphics level of the settings panel (Panel.graphics): above 0 hides map effects,
   // above 1 the background effects too.
@@ -80,7 +76,6 @@ class MapLoader {
   void loadBgItemImage(int16_t idImage);
   void addMapEffect(const std::string& value);
   void arrive(int8_t teleport3);
-  std::shared_ptr<Waypoint> enterPoint(bool offline) const;
   void readDoubleFlag(Message& msg);
 
   Main& main_;

@@ -12,6 +12,7 @@
 #include "world/Item.h"
 #include "world/Mob.h"
 #include "world/MapState.h"
+#include "world/MotionStep.h"
 #include "world/TileMap.h"
 #include "world/World.h"
 
@@ -90,31 +91,12 @@ void Service::oneText(const char* name, int8_t command, const std::string& text)
 
 // ---- the world and the automation --------------------------------------------------------
 
-void Service::charMove() {
-  World& world = main_.world();
-  const auto me = world.myCharz();
-  if (world.ischangingMap || main_.controller().isStopReadMessage || me->isTeleport ||
-      me->cy < 1) {
-    return;
-  }
-  if (me->cx == me->cxSend && me->cy == me->cySend) return;
-  const bool inAir = main_.tileMap().tileTypeAtPixel(me->cx, me->cy) == 0;
-  const bool sendY = me->cy != me->cySend;
+void Service::charMove(const MoveReport& move) {
   request("charMove", -7, [&](myWriter& w) {
-    w.writeByte(inAir ? 1 : 0);
-    w.writeShort(me->cx);
-    if (sendY) w.writeShort(me->cy);
+    w.writeByte(move.inAir ? 1 : 0);
+    w.writeShort(move.x);
+    if (move.y) w.writeShort(*move.y);
   });
-  me->cxSend = me->cx;
-  me->cySend = me->cy;
-  me->cdirSend = me->cdir;
-  if (inAir && me->canFly && !me->isHaveMount) payFlightCost(*me);
-  ++main_.mapState().tickMove;  // the game screen's movement report counts every report sent
-}
-
-void Service::payFlightCost(Char& me) {
-  const int64_t cost = me.cMPGoc * (me.isMonkey ? 2 : 1) / 100;
-  me.cMP = std::max<int64_t>(0, me.cMP - cost);
 }
 
 void Service::sendPlayerAttack(const MyVector<std::shared_ptr<Mob>>& vMob,

@@ -20,6 +20,7 @@ class GameSession;
 class Char;
 class Mob;
 class Item;
+struct MoveReport;
 
 class Service {
  public:
@@ -60,7 +61,8 @@ class Service {
   static Message messageSubCommand(int8_t sub);  // -30
 
   // --- the world and the automation ---
-  void charMove();
+  // -7: the own position report (world/MotionStep.h decides when one is due).
+  void charMove(const MoveReport& move);
   void sendPlayerAttack(const MyVector<std::shared_ptr<Mob>>& vMob,
                         const MyVector<std::shared_ptr<Char>>& vChar, int type);
   void useItem(int8_t type, int8_t where, int8_t index, int16_t templateId);
@@ -200,8 +202,6 @@ class Service {
   void oneInt(const char* name, int8_t command, int32_t value);
   void oneText(const char* name, int8_t command, const std::string& text);
   void writeClientType(myWriter& w);
-  // Flying costs 1% of the base MP per reported move (2% in monkey form), not below 0.
-  static void payFlightCost(Char& me);
   // The second session while it may carry downloads, else the main one.
   ISession* downloadSession() const;
 

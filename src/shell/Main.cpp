@@ -16,6 +16,8 @@
 #include "text/mResources.h"
 
 #include "automation/AutoXmap.h"
+#include "game/Actions.h"
+#include "world/Pace.h"
 #include "automation/ModFunc.h"
 #include "automation/PickMob.h"
 #include "protocol/Controller.h"
@@ -68,7 +70,10 @@ Main::Main(const VariantInfo& info, Engine& engine, Management* management)
       mapLoader_(std::make_unique<MapLoader>(*this)),
       gameData_(std::make_unique<GameData>(*this)),
       transportScr_(std::make_unique<TransportScr>(*this)),
-      service_(std::make_unique<Service>(*this)) {
+      service_(std::make_unique<Service>(*this)),
+      pace_(std::make_unique<Pace>()),
+      actions_(std::make_unique<Actions>(*world_, *mapState_, *tileMap_, *popUps_, *service_,
+                                         controller_->isStopReadMessage, *gameScr_)) {
   VariantSessions sessions = makeSessions(*this);
   setSessions(std::move(sessions.main), std::move(sessions.second));
 }

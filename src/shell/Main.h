@@ -28,6 +28,8 @@ struct ZoomPlatform;
 class Controller;
 class GameScr;
 class MapState;
+class Pace;
+class Actions;
 class ModFunc;
 class World;
 class PickMob;
@@ -144,6 +146,9 @@ class Main : public Behaviour {
   GameScr& gameScr() { return *gameScr_; }
   // GameScr's lists: the objects of the current map and the game screen's model state.
   MapState& mapState() { return *mapState_; }
+  Pace& pace() { return *pace_; }
+  // What the own character can be made to do (walk, exits, items, skills, travel).
+  Actions& actions() { return *actions_; }
   ModFunc& modFunc() { return *modFunc_; }
   World& world() { return *world_; }
   PickMob& pickMob() { return *pickMob_; }
@@ -196,6 +201,8 @@ class Main : public Behaviour {
   std::unique_ptr<GameData> gameData_;
   std::unique_ptr<TransportScr> transportScr_;
   std::unique_ptr<Service> service_;
+  std::unique_ptr<Pace> pace_;
+  std::unique_ptr<Actions> actions_;
   std::unique_ptr<ServerListScreen> serverListScreen_;
   std::unique_ptr<ServerScr> serverScr_;
   std::unique_ptr<LoginScr> loginScr_;

@@ -3,6 +3,7 @@
 // the subclass Npc) a non-player character. Targets are weak: an object that left the map
 // is gone even while something still points at it.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,11 +21,13 @@ namespace kvo {
 class Mob;
 class Npc;
 class ItemMap;
-class Command;
-class Main;
 class TileMap;
 class Waypoint;
 class SkillPaint;
+class Pace;
+class PopUpList;
+struct MapView;
+struct StepContext;
 
 // A timed own effect shown with its icon (-106).
 struct ItemTime {
@@ -98,7 +101,8 @@ class Char {
   int32_t cxSend = 0, cySend = 0, cdirSend = 0;
   int32_t cxFocus = 0, cyFocus = 0;
   int32_t xSd = 0, ySd = 0;
-  std::shared_ptr<Command> endMovePointCommand;
+  // Run once when the own walk arrives at its move point (through the step's intents).
+  std::function<void()> endMovePointCommand;
   bool isAttack = false;
   bool isFlyUp = false, isTeleport = false;
   Task taskMaint;
@@ -198,39 +202,49 @@ class Char {
   std::shared_ptr<SkillPaint> skillPaint;  // running skill animation, holds a fall
 
   // One logic step: server-driven move points, the state's update, then the own tail.
-  void update(Main& main);
-  void updateCharStand(Main& main);
-  void updateCharRun(Main& main);
-  void updateCharJump(Main& main);
-  void updateCharFall(Main& main);
-  void updateCharFly(Main& main);
+  void update(StepContext& ctx);
+  void updateCharStand(StepContext& ctx);
+  void updateCharRun(StepContext& ctx);
+  void updateCharJump(StepContext& ctx);
+  void updateCharFall(StepContext& ctx);
+  void updateCharFly(StepContext& ctx);
   // A jump at its top becomes a flight.
-  void setCharFallFromJump(Main& main);
+  void setCharFallFromJump(StepContext& ctx);
   // A fall from a flight over a deep drop hovers 40 steps first.
   void checkDelayFallIfTooHigh(const TileMap& tm);
-  // Run speed under the automation's pace.
-  int32_t get_cspeed(Main& main);
+  // Run speed under the game pace, in logic step `step`.
+  int32_t get_cspeed(Pace& pace, int32_t step) const;
   // The walk-through exit (neither entrance nor offline) the character stands in, or null.
   std::shared_ptr<Waypoint> isInWaypoint(const TileMap& tm) const;
-  // Takes the arrival command, clears it, then performs it.
-  void checkPerformEndMovePointAction();
+  // The entrance the character stands in that it enters alone (offline) or with others;
+  // null when none, while its label is outside the view, or in the first task's early steps.
+  std::shared_ptr<Waypoint> isInEnterOfflinePoint(const TileMap& tm, PopUpList& popUps,
+                                                  const MapView& view) const;
+  std::shared_ptr<Waypoint> isInEnterOnlinePoint(const TileMap& tm, PopUpList& popUps,
+                                                 const MapView& view) const;
+  // Takes the arrival command and queues it to run.
+  void checkPerformEndMovePointAction(StepContext& ctx);
   // Own character after its motion: bounds, exits, position report, steering to the point.
-  void updateMeTail(Main& main);
+  void updateMeTail(StepContext& ctx);
 
  private:
   int32_t stepMultiplier() const { return isMonkey && !me ? 2 : 1; }
   void toNothing();
-  void cancelCharge(Main& main);
+  // Queues the own position report when one is due.
+  void reportMove(StepContext& ctx);
+  void cancelCharge(StepContext& ctx);
   void sideCheckInAir(const TileMap& tm);
   void clampToMovePoint();
-  void landDust(Main& main);
-  void requestExit(Main& main, bool showWait);
-  void updateMovePoints(Main& main);
-  void takeNextMovePoint(Main& main);
-  void closeInOnMovePoint(Main& main);
-  void steerToMovePoint(Main& main);
+  void landDust(StepContext& ctx);
+  void requestExit(StepContext& ctx, bool fromWalk);
+  void updateMovePoints(StepContext& ctx);
+  void takeNextMovePoint(StepContext& ctx);
+  void closeInOnMovePoint(StepContext& ctx);
+  void steerToMovePoint(StepContext& ctx);
   bool blockedAhead(const TileMap& tm) const;
-  void endWalk(Main& main, bool stand);
+  void endWalk(StepContext& ctx, bool stand);
+  std::shared_ptr<Waypoint> enterPoint(const TileMap& tm, PopUpList& popUps, const MapView& view,
+                                       bool offline) const;
 };
 
 // Clan id -100 announces a giant: drawn bigger, otherwise a character.

@@ -3,13 +3,11 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "protocol/Service.h"
-#include "shell/GameCanvas.h"
-#include "shell/Main.h"
-#include "automation/ModFunc.h"
 #include "world/Char.h"
-#include "shell/game/GameScr.h"
 #include "world/MapState.h"
+#include "world/MotionStep.h"
+#include "world/Pace.h"
+#include "world/PopUp.h"
 #include "world/TileMap.h"
 #include "world/Waypoint.h"
 #include "world/World.h"
@@ -30,41 +28,39 @@ bool isSurface(const TileMap& tm, int32_t x, int32_t y) {
 }
 
 // One queued sound per step is enough however many runners are in view.
-void playSoundOnce(MapState& gs, int32_t id) {
-  if (!gs.events.empty() && gs.events.back().kind == WorldEvent::Kind::Sound &&
-      gs.events.back().id == id) {
+void playSoundOnce(MapState& map, int32_t id) {
+  if (!map.events.empty() && map.events.back().kind == WorldEvent::Kind::Sound &&
+      map.events.back().id == id) {
     return;
   }
-  gs.playSound(id);
+  map.playSound(id);
 }
 
 }  // namespace
 
-void Char::update(Main& main) {
+void Char::update(StepContext& ctx) {
   if (shadowLife > 0) --shadowLife;
   // The own character comes to rest in a fall: it lands, or stands where it is grounded.
   if (me && statusMe == A_NOTHING) statusMe = A_FALL;
-  if (!me && (statusMe == A_NOTHING || statusMe == A_STAND)) updateMovePoints(main);
+  if (!me && (statusMe == A_NOTHING || statusMe == A_STAND)) updateMovePoints(ctx);
   switch (statusMe) {
-    case A_STAND: updateCharStand(main); break;
-    case A_RUN: updateCharRun(main); break;
-    case A_JUMP: updateCharJump(main); break;
-    case A_FALL: updateCharFall(main); break;
-    case A_FLY: updateCharFly(main); break;
+    case A_STAND: updateCharStand(ctx); break;
+    case A_RUN: updateCharRun(ctx); break;
+    case A_JUMP: updateCharJump(ctx); break;
+    case A_FALL: updateCharFall(ctx); break;
+    case A_FLY: updateCharFly(ctx); break;
     default: break;
   }
-  if (!me) return;
-  updateMeTail(main);
-  if (cmtoChar) {
-    GameScr& gs = main.gameScr();
-    gs.cmtoX = cx - gs.gW2;
-    gs.cmtoY = cy - gs.gH23;
-    if (!main.gameCanvas().isTouchControl) gs.cmtoX += cdir * gs.gW6;
-  }
+  if (me) updateMeTail(ctx);
 }
 
-int32_t Char::get_cspeed(Main& main) {
-  return main.modFunc().PaceTocDo(cspeedGoc > 0 ? cspeedGoc : DEFAULT_RUN_SPEED);
+int32_t Char::get_cspeed(Pace& pace, int32_t step) const {
+  return pace.PaceTocDo(cspeedGoc > 0 ? cspeedGoc : DEFAULT_RUN_SPEED, step);
+}
+
+void Char::reportMove(StepContext& ctx) {
+  if (auto report = takeMoveReport(ctx.world, ctx.map, ctx.tileMap, ctx.dispatchHeld))
+    ctx.intents.emplace_back(*report);
 }
 
 void Char::toNothing() {
@@ -72,20 +68,19 @@ void Char::toNothing() {
   cvx = cvy = cp1 = cp2 = cp3 = 0;
 }
 
-void Char::cancelCharge(Main& main) {
+void Char::cancelCharge(StepContext& ctx) {
   if (!isCharge) return;
   isCharge = false;
   // Only the own charge is the server's business.
-  if (me) main.service().skill_not_focus(3);
+  if (me) ctx.intents.emplace_back(intent::CancelCharge{});
 }
 
-void Char::landDust(Main& main) {
-  MapState& map = main.mapState();
-  map.startDust(cx + 8, cy);
-  map.startDust(cx - 8, cy);
+void Char::landDust(StepContext& ctx) {
+  ctx.map.startDust(cx + 8, cy);
+  ctx.map.startDust(cx - 8, cy);
 }
 
-void Char::updateCharStand(Main& /*main*/) {
+void Char::updateCharStand(StepContext& /*ctx*/) {
   cvx = cvy = 0;
   if (++cp1 > 30) cp1 = 0;
   cf = cp1 % 15 > 4 ? 1 : 0;
@@ -95,11 +90,10 @@ void Char::updateCharStand(Main& /*main*/) {
   }
 }
 
-void Char::updateCharRun(Main& main) {
-  const TileMap& tm = main.tileMap();
-  GameScr& gs = main.gameScr();
-  if (cx >= gs.cmx && cx <= gs.cmx + main.gameCanvas().w) playSoundOnce(main.mapState(), WorldEvent::SOUND_RUN);
-  cancelCharge(main);
+void Char::updateCharRun(StepContext& ctx) {
+  const TileMap& tm = ctx.tileMap;
+  if (cx >= ctx.viewX && cx <= ctx.viewX + ctx.viewW) playSoundOnce(ctx.map, WorldEvent::SOUND_RUN);
+  cancelCharge(ctx);
   if (++cp1 > 9) {
     cp1 = 0;
     cBonusSpeed = 0;
@@ -126,7 +120,7 @@ void Char::updateCharRun(Main& main) {
       toNothing();
       return;
     }
-    main.service().charMove();
+    reportMove(ctx);
     cf = 7;
     delayFall = 0;
     statusMe = A_FALL;
@@ -157,24 +151,18 @@ void Char::sideCheckInAir(const TileMap& tm) {
   }
 }
 
-void Char::requestExit(Main& main, bool fromWalk) {
-  World& world = main.world();
-  GameCanvas& canvas = main.gameCanvas();
-  main.service().charMove();
-  const bool training = main.tileMap().isTrainingMap();
-  if (training) main.service().getMapOffline();
-  else main.service().requestChangeMap();
-  world.ischangingMap = true;
-  if (fromWalk || !training) world.isLockKey = true;
-  canvas.clearKeyHold();
-  canvas.clearKeyPressed();
-  if (fromWalk) canvas.startWaitDlg();
+void Char::requestExit(StepContext& ctx, bool fromWalk) {
+  reportMove(ctx);
+  const bool training = ctx.tileMap.isTrainingMap();
+  ctx.intents.emplace_back(intent::LeaveMap{training, fromWalk});
+  ctx.world.ischangingMap = true;
+  if (fromWalk || !training) ctx.world.isLockKey = true;
 }
 
-void Char::updateCharJump(Main& main) {
-  const TileMap& tm = main.tileMap();
-  cancelCharge(main);
-  main.mapState().startDust(cx, cy);
+void Char::updateCharJump(StepContext& ctx) {
+  const TileMap& tm = ctx.tileMap;
+  cancelCharge(ctx);
+  ctx.map.startDust(cx, cy);
   clampToMovePoint();
   cx += cvx;
   cy += cvy;
@@ -186,15 +174,14 @@ void Char::updateCharJump(Main& main) {
 
   if (cvy == 0) {
     if (me || isAttFly) {
-      setCharFallFromJump(main);
+      setCharFallFromJump(ctx);
     } else {
       // A reported point above the jump's reach: close in on it from here.
       toNothing();
       return;
     }
   }
-  World& world = main.world();
-  if (me && !world.ischangingMap && isInWaypoint(tm)) requestExit(main, false);
+  if (me && !ctx.world.ischangingMap && isInWaypoint(tm)) requestExit(ctx, false);
 
   if (statusMe != A_RESETPOINT &&
       (tm.tileTypeAt(cx, cy - ch + TILE, TileMap::T_BOTTOM) || cy < 0)) {
@@ -205,7 +192,7 @@ void Char::updateCharJump(Main& main) {
     delayFall = 0;
     if (cy < 0) cy = 0;
     cy = tm.tileYofPixel(cy + 25);
-    if (me) main.gameCanvas().clearKeyHold();
+    if (me) ctx.intents.emplace_back(intent::ClearKeyHold{});
     return;
   }
   if (cp3 < 0) ++cp3;
@@ -213,23 +200,23 @@ void Char::updateCharJump(Main& main) {
   if (!me && hasCurrentMovePoint && cy < currentMovePoint.yEnd) toNothing();
 }
 
-void Char::setCharFallFromJump(Main& main) {
+void Char::setCharFallFromJump(StepContext& ctx) {
   statusMe = A_FLY;
   cp2 = 0;
   cvy = 0;
   cp1 = 0;
   cyStartFall = cy;
   cvx = cdir * 4;
-  cy = main.tileMap().tileYofPixel(cy) + 12;
-  if (me) main.service().charMove();
+  cy = ctx.tileMap.tileYofPixel(cy) + 12;
+  if (me) reportMove(ctx);
 }
 
-void Char::updateCharFall(Main& main) {
-  const TileMap& tm = main.tileMap();
+void Char::updateCharFall(StepContext& ctx) {
+  const TileMap& tm = ctx.tileMap;
   ty = 0;
   if (cy + 4 >= tm.pxh) {
     statusMe = A_STAND;
-    if (me) main.mapState().playSound(WorldEvent::SOUND_FALL);
+    if (me) ctx.map.playSound(WorldEvent::SOUND_FALL);
     cvx = cvy = 0;
     cp3 = 0;
     return;
@@ -237,13 +224,13 @@ void Char::updateCharFall(Main& main) {
   if (cy % TILE == 0 && isSurface(tm, cx, cy)) {
     delayFall = 0;
     if (me) {
-      main.service().charMove();
+      reportMove(ctx);
       cp1 = cp2 = cvx = cvy = cp3 = 0;
       statusMe = A_STAND;
     } else {
       toNothing();
       cf = 0;
-      landDust(main);
+      landDust(ctx);
     }
     return;
   }
@@ -264,12 +251,12 @@ void Char::updateCharFall(Main& main) {
     cy = below;
     cvx = cvy = cp1 = cp2 = 0;
     cp3 = 0;
-    landDust(main);
+    landDust(ctx);
     if (me) {
       cyStartFall = 0;
       statusMe = A_STAND;
-      main.mapState().playSound(WorldEvent::SOUND_FALL);
-      main.service().charMove();
+      ctx.map.playSound(WorldEvent::SOUND_FALL);
+      reportMove(ctx);
     } else {
       statusMe = A_NOTHING;
       cf = 0;
@@ -290,8 +277,8 @@ void Char::checkDelayFallIfTooHigh(const TileMap& tm) {
   delayFall = HOVER_BEFORE_FALL;
 }
 
-void Char::updateCharFly(Main& main) {
-  const TileMap& tm = main.tileMap();
+void Char::updateCharFly(StepContext& ctx) {
+  const TileMap& tm = ctx.tileMap;
   if (statusMe != A_RESETPOINT &&
       (tm.tileTypeAt(cx, cy - ch + TILE, TileMap::T_BOTTOM) || cy < 0)) {
     cy = std::max(cy, ch);
@@ -335,8 +322,8 @@ void Char::updateCharFly(Main& main) {
     fy += wy ? 1 : -1;
     if (ty > 20) {
       delayFall = 10;
-      if (main.gameCanvas().gameTick % 3 == 0)
-        main.mapState().serverEffectAt(TRAIL_EFFECT, cx + (cdir == 1 ? -17 : 27), cy + fy + 13);
+      if (ctx.gameTick % 3 == 0)
+        ctx.map.serverEffectAt(TRAIL_EFFECT, cx + (cdir == 1 ? -17 : 27), cy + fy + 13);
     }
   }
 
@@ -354,7 +341,7 @@ void Char::updateCharFly(Main& main) {
   if (cvx == 0 && cvy == 0) {
     statusMe = A_FALL;
     checkDelayFallIfTooHigh(tm);
-    main.service().charMove();
+    reportMove(ctx);
     return;
   }
   if ((tm.tileTypeAtPixel(cx, cy + 20) & TileMap::T_TOP) ||
@@ -363,10 +350,10 @@ void Char::updateCharFly(Main& main) {
     cyStartFall = 0;
     cvx = cvy = 0;
     statusMe = A_FALL;
-    landDust(main);
+    landDust(ctx);
     return;
   }
-  if (std::abs(cx - cxSend) > 96 || std::abs(cy - cySend) >= 25) main.service().charMove();
+  if (std::abs(cx - cxSend) > 96 || std::abs(cy - cySend) >= 25) reportMove(ctx);
 }
 
 std::shared_ptr<Waypoint> Char::isInWaypoint(const TileMap& tm) const {
@@ -375,12 +362,37 @@ std::shared_ptr<Waypoint> Char::isInWaypoint(const TileMap& tm) const {
   return nullptr;
 }
 
+std::shared_ptr<Waypoint> Char::enterPoint(const TileMap& tm, PopUpList& popUps,
+                                           const MapView& view, bool offline) const {
+  if (hasTask && taskMaint.taskId == 0 && taskMaint.index < 6) return nullptr;
+  // Judged on the labels in view, also in a variant that is not drawing.
+  popUps.updateVisibility(view);
+  const auto& vGo = tm.vGo;
+  const auto& popups = popUps.vPopups;
+  for (int i = 0; i < vGo.size(); ++i) {
+    if (popups.size() >= vGo.size() && !popups.elementAt(i)->isPaint) return nullptr;
+    const auto& w = vGo.elementAt(i);
+    if (w->contains(cx, cy) && w->isEnter && w->isOffline == offline) return w;
+  }
+  return nullptr;
+}
+
+std::shared_ptr<Waypoint> Char::isInEnterOfflinePoint(const TileMap& tm, PopUpList& popUps,
+                                                      const MapView& view) const {
+  return enterPoint(tm, popUps, view, true);
+}
+
+std::shared_ptr<Waypoint> Char::isInEnterOnlinePoint(const TileMap& tm, PopUpList& popUps,
+                                                     const MapView& view) const {
+  return enterPoint(tm, popUps, view, false);
+}
+
 // ---- server-driven characters between their reported points ----------------------------
 
-void Char::updateMovePoints(Main& main) {
-  const TileMap& tm = main.tileMap();
+void Char::updateMovePoints(StepContext& ctx) {
+  const TileMap& tm = ctx.tileMap;
   if (!hasCurrentMovePoint) {
-    takeNextMovePoint(main);
+    takeNextMovePoint(ctx);
     // A point that starts a run, jump, fall or flight is carried by that state's update.
     if (statusMe != A_NOTHING && statusMe != A_STAND) return;
   }
@@ -393,33 +405,33 @@ void Char::updateMovePoints(Main& main) {
     if (isSurface(tm, cx, cy)) {
       cp3 = 0;
       statusMe = A_STAND;
-      landDust(main);
+      landDust(ctx);
     } else {
       statusMe = A_FALL;
       cvy = 0;
     }
-    takeNextMovePoint(main);
+    takeNextMovePoint(ctx);
     return;
   }
   if ((statusBeforeNothing == A_FLY || cf == 8) && vMovePoints.size() > 0) {
-    takeNextMovePoint(main);
+    takeNextMovePoint(ctx);
     return;
   }
-  closeInOnMovePoint(main);
+  closeInOnMovePoint(ctx);
 }
 
-void Char::closeInOnMovePoint(Main& main) {
+void Char::closeInOnMovePoint(StepContext& ctx) {
   const MovePoint& p = currentMovePoint;
   if (cy == p.yEnd) {
     if (cx == p.xEnd) return;
     cx += (p.xEnd - cx) / 2;
-    cf = main.gameCanvas().gameTick % 5 + 2;
+    cf = ctx.gameTick % 5 + 2;
   } else if (cy < p.yEnd) {
     cf = 12;
     cx += (p.xEnd - cx) / 2;
     cvy = std::max(cvy, 0);
     cy += cvy;
-    if (isSurface(main.tileMap(), cx, cy)) landDust(main);
+    if (isSurface(ctx.tileMap, cx, cy)) landDust(ctx);
     ++cvy;
     if (cvy >= 17) cy += (p.yEnd - cy) / 2;
   } else {
@@ -429,13 +441,13 @@ void Char::closeInOnMovePoint(Main& main) {
   }
 }
 
-void Char::takeNextMovePoint(Main& main) {
+void Char::takeNextMovePoint(StepContext& ctx) {
   if (vMovePoints.size() == 0) return;
   currentMovePoint = vMovePoints.firstElement();
   vMovePoints.removeElementAt(0);
   hasCurrentMovePoint = true;
   const MovePoint p = currentMovePoint;
-  const TileMap& tm = main.tileMap();
+  const TileMap& tm = ctx.tileMap;
   if (p.status >= 2 && p.status <= 4) {
     if (cx > p.xEnd) cdir = -1;
     else if (cx < p.xEnd) cdir = 1;
@@ -450,13 +462,13 @@ void Char::takeNextMovePoint(Main& main) {
     case 2:
       if (!isSurface(tm, cx, cy + 12)) return fly();
       statusMe = A_RUN;
-      cvx = cdir * get_cspeed(main);
+      cvx = cdir * get_cspeed(ctx.pace, ctx.gameTick);
       cvy = 0;
       return;
     case 3:
       if (!isSurface(tm, cx, cy + 23)) return fly();
       statusMe = A_JUMP;
-      landDust(main);
+      landDust(ctx);
       cvx = cdir * (std::abs(cx - p.xEnd) / 10);
       cvy = -10;
       return;

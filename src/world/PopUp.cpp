@@ -19,11 +19,11 @@ std::vector<std::string> splitLines(const std::string& text) {
 
 PopUp::PopUp(const std::string& text, int x, int y) : says(splitLines(text)), cx(x), cy(y) {}
 
-void PopUpList::updateVisibility(int x, int y, int w, int h) {
+void PopUpList::updateVisibility(const MapView& v) {
   constexpr int MARGIN_X = 60, MARGIN_TOP = 20, MARGIN_BOTTOM = 40;
   for (const auto& p : vPopups) {
-    p->isPaint = !p->isHide && p->cx >= x - MARGIN_X && p->cx <= x + w + MARGIN_X &&
-                 p->cy >= y - MARGIN_TOP && p->cy <= y + h + MARGIN_BOTTOM;
+    p->isPaint = !p->isHide && p->cx >= v.x - MARGIN_X && p->cx <= v.x + v.w + MARGIN_X &&
+                 p->cy >= v.y - MARGIN_TOP && p->cy <= v.y + v.h + MARGIN_BOTTOM;
   }
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// A name label drawn over something on the map (an exit's name); tapping it runs its command.
+// A name label drawn over something on the map (an exit's name); tapping it uses the exit.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -9,7 +9,12 @@
 
 namespace kvo {
 
-class Command;
+class Waypoint;
+
+// A part of the map in map pixels: the view of the game screen.
+struct MapView {
+  int32_t x = 0, y = 0, w = 0, h = 0;
+};
 
 class PopUp {
  public:
@@ -18,7 +23,10 @@ class PopUp {
   std::vector<std::string> says;  // text lines
   int32_t cx = 0, cy = 0;
   bool isWayPoint = false;
-  std::shared_ptr<Command> command;
+  // The exit it names and what a tap does there (Waypoint::ACTION_WALK or ACTION_GO); the
+  // exit is gone once the map changed.
+  std::weak_ptr<Waypoint> waypoint;
+  int32_t action = 0;
   bool isPaint = true;
   bool isHide = false;
 };
@@ -31,7 +39,7 @@ class PopUpList {
   // Marks the labels inside the view (x, y, w, h in map pixels, with a margin) as drawn.
   // Also run before the entrance checks, so a variant that is not drawing (in the
   // background) still judges its labels the same way.
-  void updateVisibility(int x, int y, int w, int h);
+  void updateVisibility(const MapView& view);
 };
 
 }  // namespace kvo

@@ -3,14 +3,9 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "automation/ModFunc.h"
-#include "protocol/Service.h"
-#include "shell/Command.h"
-#include "shell/GameCanvas.h"
-#include "shell/Main.h"
 #include "world/Char.h"
-#include "shell/game/GameScr.h"
 #include "world/MapState.h"
+#include "world/MotionStep.h"
 #include "world/TileMap.h"
 #include "world/World.h"
 
@@ -27,18 +22,17 @@ bool isSurface(const TileMap& tm, int32_t x, int32_t y) {
 
 }  // namespace
 
-void Char::checkPerformEndMovePointAction() {
+void Char::checkPerformEndMovePointAction(StepContext& ctx) {
   if (!endMovePointCommand) return;
-  // Cleared before it runs, so it runs once even when it sets a new point and command.
-  const std::shared_ptr<Command> cmd = std::move(endMovePointCommand);
-  endMovePointCommand.reset();
-  cmd->performAction();
+  // Taken before it runs, so it runs once even when it sets a new point and command.
+  std::function<void()> command = std::move(endMovePointCommand);
+  endMovePointCommand = nullptr;
+  ctx.intents.emplace_back(intent::Arrived{std::move(command)});
 }
 
-void Char::updateMeTail(Main& main) {
-  const TileMap& tm = main.tileMap();
-  GameScr& gs = main.gameScr();
-  if (auto focus = charFocus.lock(); focus && !main.mapState().vCharInMap.contains(focus)) charFocus.reset();
+void Char::updateMeTail(StepContext& ctx) {
+  const TileMap& tm = ctx.tileMap;
+  if (auto focus = charFocus.lock(); focus && !ctx.map.vCharInMap.contains(focus)) charFocus.reset();
   if (cx < MAP_EDGE) {
     cx = MAP_EDGE;
     cvx = 0;
@@ -47,17 +41,16 @@ void Char::updateMeTail(Main& main) {
     cx = tm.pxw - MAP_EDGE;
     cvx = 0;
   }
-  if (!main.world().ischangingMap && isInWaypoint(tm)) {
-    requestExit(main, true);
+  if (!ctx.world.ischangingMap && isInWaypoint(tm)) {
+    requestExit(ctx, true);
     return;
   }
   if (statusMe != A_FALL && std::abs(cx - cxSend) + std::abs(cy - cySend) > REPORT_DISTANCE &&
       cy - cySend < 1) {
-    main.service().charMove();
+    reportMove(ctx);
   }
   if (isLockMove) hasCurrentMovePoint = false;
-  if (hasCurrentMovePoint) steerToMovePoint(main);
-  if (gs.hooks.searchFocus) gs.hooks.searchFocus();
+  if (hasCurrentMovePoint) steerToMovePoint(ctx);
 }
 
 bool Char::blockedAhead(const TileMap& tm) const {
@@ -65,31 +58,31 @@ bool Char::blockedAhead(const TileMap& tm) const {
                    : tm.tileTypeAt(cx - chw - 1, cy - chh, TileMap::T_RIGHT);
 }
 
-void Char::endWalk(Main& main, bool stand) {
+void Char::endWalk(StepContext& ctx, bool stand) {
   statusMe = stand ? A_STAND : A_FALL;
   cvx = cvy = 0;
   hasCurrentMovePoint = false;
-  main.gameScr().clickMoving = false;
-  checkPerformEndMovePointAction();
+  ctx.intents.emplace_back(intent::WalkEnded{});
+  checkPerformEndMovePointAction(ctx);
 }
 
-void Char::steerToMovePoint(Main& main) {
-  const TileMap& tm = main.tileMap();
+void Char::steerToMovePoint(StepContext& ctx) {
+  const TileMap& tm = ctx.tileMap;
   const MovePoint p = currentMovePoint;
   if (std::abs(cx - p.xEnd) < 17 && std::abs(cy - p.yEnd) <= 16) {
     cx = (cx + p.xEnd) / 2;
     cy = p.yEnd;
     hasCurrentMovePoint = false;
-    main.gameScr().clickMoving = false;
-    checkPerformEndMovePointAction();
+    ctx.intents.emplace_back(intent::WalkEnded{});
+    checkPerformEndMovePointAction(ctx);
     cvx = cvy = 0;
     if (isSurface(tm, cx, cy)) statusMe = A_STAND;
-    else setCharFallFromJump(main);
-    main.service().charMove();
+    else setCharFallFromJump(ctx);
+    reportMove(ctx);
     return;
   }
   cdir = cx < p.xEnd ? 1 : -1;
-  const int32_t speed = get_cspeed(main);
+  const int32_t speed = get_cspeed(ctx.pace, ctx.gameTick);
   if (!isSurface(tm, cx, cy)) {
     if (p.yEnd < cy + 10) {
       statusMe = A_FLY;
@@ -103,7 +96,7 @@ void Char::steerToMovePoint(Main& main) {
       if (statusMe == A_RUN || statusMe == A_FLY) cvy = 0;
       statusMe = A_FALL;
     }
-    if (p.yEnd > cy && blockedAhead(tm)) endWalk(main, false);
+    if (p.yEnd > cy && blockedAhead(tm)) endWalk(ctx, false);
     return;
   }
   statusMe = A_RUN;
@@ -113,11 +106,11 @@ void Char::steerToMovePoint(Main& main) {
     if (cy < p.yEnd) {
       const int32_t x = p.xEnd + chw * cdir;
       if (isSurface(tm, x, cy) || isSurface(tm, x, cy + chh)) {
-        endWalk(main, true);
+        endWalk(ctx, true);
         return;
       }
     }
-    main.mapState().playSound(WorldEvent::SOUND_JUMP);
+    ctx.map.playSound(WorldEvent::SOUND_JUMP);
     statusMe = A_FLY;
     cx = p.xEnd;
     cvx = 0;

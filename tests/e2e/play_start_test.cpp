@@ -5,6 +5,7 @@
 
 #include "e2e/support/PlayFixture.h"
 #include "net/NetConfig.h"
+#include "game/Actions.h"
 #include "shell/Command.h"
 #include "shell/GameCanvas.h"
 #include "shell/LoginScr.h"
@@ -48,7 +49,7 @@ TEST_P(PlayStart, FreshStartIntoTheWorldAndThroughAnExit) {
   auto me = m.world().myChar;
   me->cx = (exit->minX + exit->maxX) / 2;
   me->cy = exit->maxY;
-  exit->perform(Waypoint::ACTION_GO, {});
+  m.actions().useExit(exit, Waypoint::ACTION_GO);
   ASSERT_TRUE(runUntil([&] { return m.tileMap().mapID != firstMap && !m.world().isLoadingMap; }))
       << "still in map " << m.tileMap().mapID;
   EXPECT_EQ(m.tileMap().mapName, target);

@@ -10,6 +10,7 @@
 #include "platform/DrawCommand.h"
 #include "server/client/GameSteps.h"
 #include "server/client/TestClient.h"
+#include "game/Actions.h"
 #include "shell/Command.h"
 #include "shell/CreateCharScr.h"
 #include "shell/GameCanvas.h"
@@ -123,7 +124,7 @@ TEST_F(PlayWorld, MapFrameShowsPlayersAndExitLabels) {
   auto me = m.world().myChar;
   me->cx = (exit->minX + exit->maxX) / 2;
   me->cy = exit->maxY;
-  exit->perform(Waypoint::ACTION_GO, {});
+  m.actions().useExit(exit, Waypoint::ACTION_GO);
   ASSERT_TRUE(runUntil([&] { return m.tileMap().mapID != home && !m.world().isLoadingMap; }));
   const int mapId = m.tileMap().mapID;
 

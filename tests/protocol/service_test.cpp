@@ -12,6 +12,7 @@
 #include "protocol/Controller.h"
 #include "protocol/ISession.h"
 #include "protocol/Service.h"
+#include "world/MotionStep.h"
 #include "protocol/Session_ME.h"
 #include "protocol/Session_ME2.h"
 #include "protocol/SessionWiring.h"
@@ -77,6 +78,12 @@ class ServiceTest : public ::testing::Test {
   Char& me() { return *main_->world().myCharz(); }
   Service& service() { return *service_; }
   std::vector<Sent> take() { return std::exchange(session_.sent, {}); }
+  // The position report when the motion rules say one is due, as the game's actions send it.
+  void charMove() {
+    if (auto report = takeMoveReport(main_->world(), main_->mapState(), main_->tileMap(),
+                                     main_->controller().isStopReadMessage))
+      service().charMove(*report);
+  }
 
   RecordingSession session_;
   std::unique_ptr<Main> main_;
@@ -339,7 +346,7 @@ TEST_F(ServiceTest, CharMoveSendsOnlyChangesAndOnlyWhenFree) {
   me().cy = 50;
   me().cxSend = 0;
   me().cySend = 50;
-  service().charMove();  // only x changed: mode and x
+  charMove();  // only x changed: mode and x
   auto sent = take();
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].command, -7);
@@ -348,8 +355,8 @@ TEST_F(ServiceTest, CharMoveSendsOnlyChangesAndOnlyWhenFree) {
 
   me().cx = 110;
   me().cy = 60;
-  service().charMove();  // both changed: mode, x, y
-  service().charMove();  // no movement since: nothing
+  charMove();  // both changed: mode, x, y
+  charMove();  // no movement since: nothing
   sent = take();
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(Bytes(sent[0].payload.begin() + 1, sent[0].payload.end()), b({0, 110, 0, 60}));
@@ -372,7 +379,7 @@ TEST_F(ServiceTest, CharMoveSendsOnlyChangesAndOnlyWhenFree) {
   for (const Blocked& c : blocked) {
     me().cx += 5;
     c.set();
-    service().charMove();
+    charMove();
     EXPECT_TRUE(take().empty()) << c.name;
     c.reset();
   }
@@ -402,7 +409,7 @@ TEST_F(ServiceTest, CharMoveInTheAirPaysTheFlightCostAndCountsTheMove) {
     me().cx += 24;
     me().cy = 100;
     const int32_t movesBefore = main_->mapState().tickMove;
-    service().charMove();
+    charMove();
     const auto sent = take();
     ASSERT_EQ(sent.size(), 1u) << c.name;
     EXPECT_EQ(sent[0].payload[0], 1) << c.name << ": in the air";

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "game/Actions.h"
 #include "protocol/Controller.h"
 #include "protocol/Service.h"
 #include "wire/myWriter.h"
@@ -223,7 +224,8 @@ TEST_F(MapTest, LabelsStandWhereEachKindOfExitPutsThem) {
     EXPECT_EQ(p->cx, c.x) << c.mapId;
     EXPECT_EQ(p->cy, c.y) << c.mapId;
     EXPECT_TRUE(p->isWayPoint);
-    EXPECT_EQ(p->command->idAction, c.action) << c.mapId;
+    EXPECT_EQ(p->action, c.action) << c.mapId;
+    EXPECT_EQ(p->waypoint.lock(), main().tileMap().vGo.elementAt(0)) << c.mapId;
   }
 }
 
@@ -345,13 +347,15 @@ TEST_F(MapTest, GoingThroughAnEntranceRequestsTheMapOnlyWhenInsideAndLabelled) {
   main().gameCanvas().h = 180;
   main().gameScr().cmx = 2000;  // the label is out of view: the entrance check answers none
   main().gameScr().cmy = 0;
-  EXPECT_EQ(main().mapLoader().isInEnterOnlinePoint(), nullptr);
+  auto inOnline = [&] { return me->isInEnterOnlinePoint(main().tileMap(), main().popUps(), main().gameScr().view()); };
+  EXPECT_EQ(inOnline(), nullptr);
   EXPECT_FALSE(label->isPaint);
   main().gameScr().cmx = 300;
-  EXPECT_EQ(main().mapLoader().isInEnterOnlinePoint(), exit);
-  EXPECT_EQ(main().mapLoader().isInEnterOfflinePoint(), nullptr);
+  EXPECT_EQ(inOnline(), exit);
+  EXPECT_EQ(me->isInEnterOfflinePoint(main().tileMap(), main().popUps(), main().gameScr().view()), nullptr);
 
-  label->command->performAction();
+  Actions& actions = main().actions();
+  actions.useExit(label->waypoint.lock(), label->action);
   EXPECT_EQ(sent.count(-23), 1);
   EXPECT_TRUE(main().world().ischangingMap);
   EXPECT_TRUE(main().world().isLockKey);
@@ -359,24 +363,27 @@ TEST_F(MapTest, GoingThroughAnEntranceRequestsTheMapOnlyWhenInsideAndLabelled) {
   // Away from it: walk there, and arriving goes through.
   main().world().ischangingMap = false;
   me->cx = 100;
-  label->command->performAction();
+  actions.useExit(label->waypoint.lock(), label->action);
   EXPECT_EQ(sent.count(-23), 1);
   EXPECT_TRUE(me->hasCurrentMovePoint);
   EXPECT_EQ(me->currentMovePoint.xEnd, 430);
   EXPECT_EQ(me->currentMovePoint.yEnd, 240);
   EXPECT_EQ(me->cdir, 1);
+  // Arriving goes through: the command asks for the map once the character stands inside.
   ASSERT_TRUE(me->endMovePointCommand);
-  EXPECT_EQ(me->endMovePointCommand->idAction, Waypoint::ACTION_GO);
+  me->cx = 430;
+  std::exchange(me->endMovePointCommand, nullptr)();
+  EXPECT_EQ(sent.count(-23), 2);
 }
 
 TEST_F(MapTest, ACommandOfAnOldMapsExitDoesNothing) {
   MapInfoSpec info;
   info.exits = {{400, 192, 460, 240, true, false, "Nhà"}};
   enter(5, info);
-  auto command = main().popUps().vPopups.elementAt(0)->command;
+  auto label = main().popUps().vPopups.elementAt(0);
   enter(6, MapInfoSpec{});  // the exit is gone
   main().world().myCharz()->hasCurrentMovePoint = false;
-  command->performAction();
+  main().actions().useExit(label->waypoint.lock(), label->action);
   EXPECT_FALSE(main().world().myCharz()->hasCurrentMovePoint);
   EXPECT_EQ(sent.count(-23), 0);
 }

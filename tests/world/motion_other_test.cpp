@@ -27,7 +27,7 @@ class OtherPlayerTest : public ::testing::Test {
     world.main().mapState().vCharInMap.addElement(other);
   }
   void step(int n = 1) {
-    for (int i = 0; i < n; ++i) other->update(world.main());
+    for (int i = 0; i < n; ++i) world.step(*other);
   }
 
   test::MotionWorld world;

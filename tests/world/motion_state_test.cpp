@@ -35,7 +35,7 @@ class MotionTest : public ::testing::Test {
     return c;
   }
   void step(int n = 1) {
-    for (int i = 0; i < n; ++i) me()->update(main());
+    for (int i = 0; i < n; ++i) world.step(*me());
   }
 
   test::MotionWorld world;
@@ -198,7 +198,7 @@ TEST_P(ExitByJumpTest, JumpingIntoAnExitRequestsTheChangeOnce) {
   main().tileMap().mapID = GetParam().mapId;
   // A walk-through exit above the floor: standing below it does not count.
   main().tileMap().vGo.addElement(
-      std::make_shared<Waypoint>(main(), int16_t{280}, int16_t{150}, int16_t{320}, int16_t{220},
+      std::make_shared<Waypoint>(int16_t{280}, int16_t{150}, int16_t{320}, int16_t{220},
                                  false, false));
   auto c = place(300, GROUND_Y, Char::A_STAND);
   step(3);

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "game/Actions.h"
 #include "platform/mSystem.h"
 #include "protocol/Controller.h"
 #include "protocol/Service.h"
@@ -133,7 +134,7 @@ TEST_F(StepTest, EveryHundredthPositionReportSendsTheSecondsItTook) {
     for (int i = 0; i < n; ++i) {
       me->cx = me->cx == 300 ? 301 : 300;
       me->cxSend = me->cx == 300 ? 301 : 300;
-      main().service().charMove();
+      main().actions().charMove();
     }
   };
   auto lastCheckMove = [&] {

@@ -2,13 +2,10 @@
 // points, exits walked into, and taps on the map becoming move points.
 #include <gtest/gtest.h>
 
-#include <any>
 #include <memory>
 
 #include "protocol/Service.h"
-#include "shell/Command.h"
 #include "shell/GameCanvas.h"
-#include "shell/IActionListener.h"
 #include "shell/Main.h"
 #include "shell/game/GameScr.h"
 #include "world/PopUp.h"
@@ -23,12 +20,6 @@ namespace {
 using test::GROUND_Y;
 
 constexpr int8_t CHANGE_MAP = -23;
-
-class CountingListener : public IActionListener {
- public:
-  void perform(int32_t, const std::any&) override { ++performed; }
-  int performed = 0;
-};
 
 class WalkTest : public ::testing::Test {
  protected:
@@ -49,11 +40,11 @@ class WalkTest : public ::testing::Test {
     me()->hasCurrentMovePoint = true;
   }
   void step(int n = 1) {
-    for (int i = 0; i < n; ++i) me()->update(main());
+    for (int i = 0; i < n; ++i) world.step(*me());
   }
   void addExit(int16_t minX, int16_t maxX) {
     main().tileMap().vGo.addElement(std::make_shared<Waypoint>(
-        main(), minX, int16_t{GROUND_Y - 120}, maxX, int16_t{GROUND_Y}, false, false));
+        minX, int16_t{GROUND_Y - 120}, maxX, int16_t{GROUND_Y}, false, false));
   }
 
   test::MotionWorld world;
@@ -66,15 +57,15 @@ TEST_F(WalkTest, APointWithinSixteenByThirteenIsReachedHalfWayAcross) {
   } cases[] = {{16, -16, true}, {-16, -16, true}, {17, 0, false}, {0, -17, false}};
   for (const auto& tc : cases) {
     auto c = place(100, GROUND_Y - tc.dy);
-    CountingListener listener;
-    c->endMovePointCommand = std::make_shared<Command>(main(), "", &listener, 1);
+    int performed = 0;
+    c->endMovePointCommand = [&performed] { ++performed; };
     walkTo(100 + tc.dx, GROUND_Y);
     gs().clickMoving = true;
     step();
     EXPECT_EQ(!c->hasCurrentMovePoint, tc.reached) << tc.dx << "," << tc.dy;
-    EXPECT_EQ(listener.performed, tc.reached ? 1 : 0);
+    EXPECT_EQ(performed, tc.reached ? 1 : 0);
     if (!tc.reached) {
-      c->endMovePointCommand.reset();
+      c->endMovePointCommand = nullptr;
       continue;
     }
     EXPECT_EQ(c->cx, 100 + tc.dx / 2);
@@ -230,9 +221,10 @@ TEST_F(WalkTest, ATapOnTheMapThroughTheKeyPassWalksThere) {
 
 TEST_F(WalkTest, TappingAnEntranceLabelWalksThereAndGoesThrough) {
   main().gameCanvas().setCanvasSize(640, 360);
-  auto exit = Waypoint::create(main(), 300, GROUND_Y - 48, 360, GROUND_Y, true, false, "Cổng");
+  auto exit = Waypoint::create(main().tileMap(), main().popUps(), me()->cgender, 300, GROUND_Y - 48,
+                               360, GROUND_Y, true, false, "Cổng");
   ASSERT_TRUE(exit);
-  main().popUps().updateVisibility(0, 0, 640, 360);
+  main().popUps().updateVisibility(MapView{0, 0, 640, 360});
   place(100, GROUND_Y);
   GameCanvas& c = main().gameCanvas();
   c.pointerPressed(exit->popup->cx, exit->popup->cy - 4);

@@ -11,16 +11,27 @@
 #include <string>
 #include <vector>
 
+#include "game/GameUi.h"
 #include "platform/Image.h"
 #include "shell/mScreen.h"
 #include "world/Char.h"
+#include "world/MotionStep.h"
 #include "world/Skill.h"
 
 namespace kvo {
 
-class GameScr : public mScreen {
+class GameScr : public mScreen, public GameUi {
  public:
   explicit GameScr(Main& main) : mScreen(main) {}
+
+  // What the game's actions ask of the screen.
+  void startWaitDlg() override;
+  void clearKeyHold() override;
+  void clearKeyPressed() override;
+  void walkEnded() override { clickMoving = false; }
+  MapView view() const override;
+  // The context of one motion step of the characters, queueing into `intents`.
+  StepContext stepContext(Intents& intents);
 
   // Map view (GameScrCamera.cpp, GameScrPaint.cpp).
   int32_t cmx = 0, cmy = 0, cmtoX = 0, cmtoY = 0, cmxLim = 0, cmyLim = 0;
@@ -86,6 +97,11 @@ class GameScr : public mScreen {
   void updateBars();
   void moveOwnCharacterByArrows();
   void tapOnMap();
+  // The view's target follows the own character, a sixth of the view ahead without touch
+  // controls.
+  void followOwnCharacter(const Char& me);
+
+  Intents intents_;  // kept between steps so a busy step does not allocate
 
   std::map<int, std::optional<Image>> tileImages_;
 };

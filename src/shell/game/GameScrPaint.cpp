@@ -133,7 +133,7 @@ void GameScr::paint(mGraphics& g) {
     g.setColor(0xFFE060, 0.35f);
     g.fillRect(w->minX, w->minY, w->maxX - w->minX + 1, w->maxY - w->minY + 1);
   }
-  main_.popUps().updateVisibility(cmx, cmy, canvas.w, canvas.h);
+  main_.popUps().updateVisibility(view());
   for (const auto& p : main_.popUps().vPopups) {
     if (!p->isPaint) continue;
     int line = p->cy;

@@ -7,6 +7,7 @@
 
 #include "automation/AutoXmap.h"
 #include "automation/ModFunc.h"
+#include "game/Actions.h"
 #include "automation/PickMob.h"
 #include "platform/mSystem.h"
 #include "protocol/Controller.h"
@@ -17,6 +18,7 @@
 #include "shell/Main.h"
 #include "shell/game/GameScr.h"
 #include "world/MapState.h"
+#include "world/Pace.h"
 #include "world/PopUp.h"
 #include "world/TileMap.h"
 #include "world/World.h"
@@ -69,6 +71,8 @@ void GameScr::update() {
   } catch (...) {
     mSystem::logLoiNong("GameScr.update", "unknown error");
   }
+  // What the motion queued before any failure still goes out.
+  main_.actions().run(intents_);
   // Sprites no longer drawn are loaded again on their next use.
   if (main_.gameCanvas().gameTick % RELEASE_IMAGES_PERIOD == RELEASE_IMAGES_AT) spriteCache.clear();
 }
@@ -94,11 +98,13 @@ void GameScr::updateWorld() {
   if (map.lockTick > 0 && --map.lockTick == 0) main_.controller().isStopReadMessage = false;
   updateCamera();
 
-  forEachLive(map.vCharInMap, [&](Char& ch) { ch.update(main_); });
+  StepContext ctx = stepContext(intents_);
+  forEachLive(map.vCharInMap, [&](Char& ch) { ch.update(ctx); });
   const auto me = main_.world().myCharz();
-  me->update(main_);
+  me->update(ctx);
+  followOwnCharacter(*me);
   forEachLive(map.vMob, [](Mob& m) { m.update(); });
-  forEachLive(map.vNpc, [&](Npc& n) { n.update(main_); });
+  forEachLive(map.vNpc, [&](Npc& n) { n.update(ctx); });
 
   nSkill = static_cast<int32_t>(onScreenSkill.size());
   while (nSkill > 0 && !onScreenSkill[static_cast<size_t>(nSkill - 1)]) --nSkill;
@@ -109,12 +115,34 @@ void GameScr::updateWorld() {
   if (shock_scr > 0) --shock_scr;
   if (clickMovingTimeOut > 0) --clickMovingTimeOut;
   forEachLive(map.vItemMap, [](ItemMap& i) { i.update(); });
-  if (auto viewed = currentCharViewInfo.lock(); viewed && viewed != me) viewed->update(main_);
+  if (auto viewed = currentCharViewInfo.lock(); viewed && viewed != me) viewed->update(ctx);
   if (++runArrow >= 4) runArrow = 0;
   updateBars();
   if (tMenuDelay > 0) --tMenuDelay;
   if (isMeCallWishSpirit && cmy > yR - 100) --cmy;
 }
+
+StepContext GameScr::stepContext(Intents& intents) {
+  const GameCanvas& c = main_.gameCanvas();
+  return StepContext{main_.tileMap(), main_.mapState(), main_.world(), main_.pace(), intents,
+                     c.gameTick, cmx, c.w, main_.controller().isStopReadMessage.load()};
+}
+
+void GameScr::followOwnCharacter(const Char& me) {
+  if (!me.cmtoChar) return;
+  cmtoX = me.cx - gW2;
+  cmtoY = me.cy - gH23;
+  if (!main_.gameCanvas().isTouchControl) cmtoX += me.cdir * gW6;
+}
+
+MapView GameScr::view() const {
+  const GameCanvas& c = main_.gameCanvas();
+  return MapView{cmx, cmy, c.w, c.h};
+}
+
+void GameScr::startWaitDlg() { main_.gameCanvas().startWaitDlg(); }
+void GameScr::clearKeyHold() { main_.gameCanvas().clearKeyHold(); }
+void GameScr::clearKeyPressed() { main_.gameCanvas().clearKeyPressed(); }
 
 void GameScr::updateMovementReport() {
   int32_t& tickMove = main_.mapState().tickMove;
@@ -136,9 +164,9 @@ void GameScr::updateBars() {
 void GameScr::updateCamera() {
   if (isPaintOther) return;
   if (cmx != cmtoX || cmy != cmtoY) {
-    const ModFunc& mod = main_.modFunc();
-    cmvx = mod.PaceNhan((cmtoX - cmx) * 4);
-    cmvy = mod.PaceNhan((cmtoY - cmy) * 4);
+    const Pace& pace = main_.pace();
+    cmvx = pace.PaceNhan((cmtoX - cmx) * 4);
+    cmvy = pace.PaceNhan((cmtoY - cmy) * 4);
     cmdx += cmvx;
     cmx += cmdx >> 4;
     cmdx &= 15;
@@ -159,7 +187,7 @@ void GameScr::updateCamera() {
 
 void GameScr::setCharJump(int32_t cvx) {
   const auto me = main_.world().myCharz();
-  main_.service().charMove();
+  main_.actions().charMove();
   me->cvy = -10;
   me->cvx = cvx;
   me->statusMe = Char::A_JUMP;
@@ -190,7 +218,7 @@ void GameScr::moveOwnCharacterByArrows() {
     if (me->statusMe == Char::A_RUN && !me->hasCurrentMovePoint) {
       me->statusMe = Char::A_STAND;
       me->cvx = 0;
-      main_.service().charMove();
+      main_.actions().charMove();
     }
     return;
   }
@@ -201,7 +229,7 @@ void GameScr::moveOwnCharacterByArrows() {
     me->cdir = dir;
   }
   if (me->isLockMove) return;
-  const int32_t speed = me->get_cspeed(main_);
+  const int32_t speed = me->get_cspeed(main_.pace(), c.gameTick);
   if (grounded && up) {
     setCharJump(dir * speed);
   } else if (grounded) {
@@ -224,11 +252,11 @@ void GameScr::tapOnMap() {
   const int32_t x = c.px + lastClickCMX, y = c.py + lastClickCMY;
   // An exit's name label takes the tap: walk to it or go through.
   for (const auto& popup : main_.popUps().vPopups) {
-    if (!popup || !popup->isPaint || popup->isHide || !popup->command) continue;
+    if (!popup || !popup->isPaint || popup->isHide || popup->action == 0) continue;
     const int32_t lines = std::max<int32_t>(1, static_cast<int32_t>(popup->says.size()));
     if (std::abs(x - popup->cx) <= 40 && y >= popup->cy - 16 && y <= popup->cy + 12 * (lines - 1) + 4) {
-      const std::shared_ptr<Command> cmd = popup->command;
-      cmd->performAction();
+      c.clearAllPointerEvent();
+      main_.actions().useExit(popup->waypoint.lock(), popup->action);
       return;
     }
   }

@@ -72,7 +72,7 @@ void GameScr::checkClickMoveTo(int32_t xClick, int32_t yClick, int32_t /*index*/
   me->currentMovePoint = MovePoint{clickToX, clickToY, 0, 0};
   me->hasCurrentMovePoint = true;
   me->cdir = clickToX < me->cx ? -1 : 1;
-  me->endMovePointCommand.reset();
+  me->endMovePointCommand = nullptr;
   main_.mapState().isAutoPlay = false;
 }
 

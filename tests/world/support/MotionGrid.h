@@ -9,7 +9,10 @@
 #include <vector>
 
 #include "platform/mSystem.h"
+#include "game/Actions.h"
 #include "protocol/Service.h"
+#include "shell/game/GameScr.h"
+#include "world/MotionStep.h"
 #include "shell/Main.h"
 #include "world/TileMap.h"
 #include "world/map_builder.h"
@@ -71,6 +74,13 @@ class MotionWorld {
     loadGrid(main(), rows);
   }
   Main& main() { return *variant.main; }
+  // One motion step of `c` as the game screen runs it: its intents are carried out after.
+  void step(Char& c) {
+    Intents intents;
+    StepContext ctx = main().gameScr().stepContext(intents);
+    c.update(ctx);
+    main().actions().run(intents);
+  }
 
   MapVariant variant;
   RecordingSession sent;
