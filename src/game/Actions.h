@@ -23,7 +23,7 @@ class GameUi;
 class Waypoint;
 class ItemMap;
 class Item;
-class Skill;
+struct Skill;
 class Mob;
 class Char;
 
