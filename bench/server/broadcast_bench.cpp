@@ -10,10 +10,7 @@
 #include "server/client/LinkDriver.h"
 #include "wire/Commands.h"
 #include "wire/Framing.h"
-#include "wire/messages/Login.h"
 #include "wire/messages/Play.h"
-#include "wire/myReader.h"
-#include "wire/myWriter.h"
 
 namespace {
 
@@ -42,18 +39,7 @@ struct Crowd {
     for (int i = 0; i < PLAYERS; ++i) {
       auto d = std::make_unique<test::LinkDriver>(static_cast<uint64_t>(i), config, log, world);
       d->exchangeKeys();
-      d->send(toServer::GUEST_LOGIN, encode(GuestLogin{""}));
-      myReader guest(d->receive().at(0).payload);
-      const std::string name = guest.readUTF();
-      d->send(cmd::NOT_LOGIN, encodeSub(toServer::notLogin::LOGIN, LoginRequest{name, "", "bench", 1}));
-      d->send(cmd::NOT_MAP,
-              encodeSub(toServer::notMap::CREATE_CHAR, CreateCharacter{"Người " + std::to_string(1000 + i), 0, 0}));
-      int32_t id = 0;
-      for (const auto& f : d->receive())
-        if (f.command == toClient::CHAR_LIST) id = decodeWhole<CharacterList>(f.payload).characters.at(0).playerID;
-      myWriter choose;
-      choose.writeInt(id);
-      d->send(toServer::FINISH_UPDATE, *choose.getData());
+      d->enterAsNewGuest("Người " + std::to_string(1000 + i));
       players.push_back(std::move(d));
     }
     for (auto& p : players) p->discardOutput();

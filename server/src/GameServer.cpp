@@ -11,6 +11,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -29,8 +30,6 @@ namespace kvo::server {
 
 namespace {
 
-constexpr int POLL_MS = 100;
-constexpr int64_t SAVE_EVERY_MS = 2000;
 constexpr int64_t CLOSE_GRACE_MS = 2000;  // a dropped client gets this long to take its last bytes
 constexpr size_t MAX_CONNECTIONS = 4096;
 constexpr size_t READ_CHUNK = 65536;
@@ -186,7 +185,8 @@ std::filesystem::path GameServer::certificatePath() const { return impl_ ? impl_
 size_t GameServer::connectionCount() const { return impl_ ? impl_->connectionCount.load() : 0; }
 
 void GameServer::Impl::run() {
-  int64_t lastSave = nowMs();
+  // The world steps at a fixed rate: poll waits at most until the next step is due.
+  int64_t nextTick = nowMs() + World::TICK_MS;
   std::vector<pollfd> fds;
   while (!stopping) {
     fds.clear();
@@ -197,7 +197,8 @@ void GameServer::Impl::run() {
       if (!c.link->pendingOutput().empty() || c.wantWrite || c.handshaking) events |= POLLOUT;
       fds.push_back({fd, events, 0});
     }
-    if (::poll(fds.data(), fds.size(), POLL_MS) < 0 && errno != EINTR) {
+    const int wait = static_cast<int>(std::clamp<int64_t>(nextTick - nowMs(), 0, World::TICK_MS));
+    if (::poll(fds.data(), fds.size(), wait) < 0 && errno != EINTR) {
       log.error("poll: " + errnoText());
       break;
     }
@@ -210,6 +211,12 @@ void GameServer::Impl::run() {
       const auto it = connections.find(fds[i].fd);
       if (it == connections.end()) continue;
       if (fds[i].revents & (POLLIN | POLLHUP | POLLERR)) readFrom(it->second, now);
+    }
+    if (now >= nextTick) {
+      world->tick(now);
+      // On time the steps keep their beat; after a stall the next one comes a period later,
+      // the missed ones are not made up.
+      nextTick = now - nextTick < World::TICK_MS ? nextTick + World::TICK_MS : now + World::TICK_MS;
     }
     // New accounts and characters are on disk before their answers leave.
     world->saveIfChanged(World::SaveScope::Urgent);
@@ -224,10 +231,6 @@ void GameServer::Impl::run() {
         closeConnection(it++, nullptr);
       else
         ++it;
-    }
-    if (now - lastSave >= SAVE_EVERY_MS) {
-      world->saveIfChanged();
-      lastSave = now;
     }
   }
   closeAll();

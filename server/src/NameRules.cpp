@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/base/Text.h"
+
 namespace kvo::server {
 
 namespace {
@@ -32,16 +34,10 @@ bool hasControl(std::string_view s) {
 
 }  // namespace
 
-size_t characterCount(std::string_view utf8) {
-  return static_cast<size_t>(std::count_if(utf8.begin(), utf8.end(), [](char c) {
-    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-  }));
-}
-
 std::optional<std::string> checkRegistration(std::string_view user, std::string_view password) {
   if (user.empty()) return "Bạn chưa nhập email hoặc số di động.";
   if (password.empty()) return "Bạn chưa nhập mật khẩu";
-  if (characterCount(user) <= 4) return "Tên tài khoản phải nhiều hơn 5 ký tự";
+  if (Utf8Chars::count(user) <= 4) return "Tên tài khoản phải nhiều hơn 5 ký tự";
   if (user.size() > MAX_ACCOUNT_NAME_BYTES) return "Tên tài khoản quá dài";
   if (password.size() > MAX_PASSWORD_BYTES) return "Mật khẩu quá dài";
   if (!validUtf8(user) || hasControl(user) || !validUtf8(password)) return kEmailInvalid;
@@ -58,7 +54,7 @@ std::optional<std::string> checkRegistration(std::string_view user, std::string_
 std::optional<std::string> checkCharacterName(std::string_view name) {
   if (name.empty()) return "Bạn chưa nhập tên nhân vật";
   if (!validUtf8(name) || hasControl(name)) return "Tên nhân vật không hợp lệ";
-  const size_t n = characterCount(name);
+  const size_t n = Utf8Chars::count(name);
   if (n <= 4) return "Tên nhân vật quá ngắn";
   if (n >= 16) return "Tên nhân vật không được quá 15 kí tự";
   return std::nullopt;

@@ -12,9 +12,6 @@ namespace kvo::server {
 inline constexpr size_t MAX_ACCOUNT_NAME_BYTES = 64;
 inline constexpr size_t MAX_PASSWORD_BYTES = 64;
 
-// Number of characters (code points) of UTF-8 text.
-size_t characterCount(std::string_view utf8);
-
 std::optional<std::string> checkRegistration(std::string_view user, std::string_view password);
 std::optional<std::string> checkCharacterName(std::string_view name);
 

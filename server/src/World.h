@@ -1,28 +1,35 @@
 #pragma once
-// The game state of the server and the handling of every request: accounts and login,
-// characters, game data, maps and zones with their broadcasts, chat and NPC travel. It runs
-// on one thread (the server's event loop); the network layer hands it whole messages.
+// The game state of the server: the players, the zones of every map (each with its players,
+// monsters and ground items), the accounts and the login queue. It runs on one thread (the
+// server's event loop): the network layer hands it whole messages, which go to the handler
+// of their route (Routes.h, one file per domain), and the loop calls tick() at a fixed rate.
+// The handlers reach the world through the public part below.
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "AccountStore.h"
 #include "GameData.h"
+#include "LoginQueue.h"
 #include "Peer.h"
+#include "Player.h"
+#include "Routes.h"
 #include "ServerConfig.h"
 #include "ServerLog.h"
 #include "WorldMessages.h"
-#include "wire/myReader.h"
+#include "Zone.h"
 
 namespace kvo::server {
 
 class World {
  public:
-  // clock: milliseconds, for the login queue.
+  // The rate of tick(): 20 steps a second.
+  static constexpr int64_t TICK_MS = 50;
+
+  // clock: milliseconds, for the login queue and the periodic save.
   World(const ServerConfig& config, const ServerLog& log, AccountStore& accounts, std::function<int64_t()> clock);
   World(const World&) = delete;
   World& operator=(const World&) = delete;
@@ -32,6 +39,11 @@ class World {
   void disconnected(Peer& peer);
   // One message from a keyed connection. Bad input drops the peer with one log line.
   void onMessage(Peer& peer, int8_t command, const ByteArray& payload);
+  // The world's own step, every TICK_MS: saves what changed every SAVE_EVERY_MS and forgets
+  // old login-queue entries. Work of the zones that does not wait for a request (monsters,
+  // respawns, gathering broadcasts into fewer sends) belongs here too.
+  void tick(int64_t now);
+  static constexpr int64_t SAVE_EVERY_MS = 2000;
 
   // Urgent: new accounts and characters, saved before their answers go out. All: also the
   // positions of characters that moved on.
@@ -41,79 +53,45 @@ class World {
   size_t playersOnline() const { return players_.size(); }
   size_t playersIn(int mapId, int zone) const;
   const GameData& gameData() const { return data_; }
+  // A zone that has opened (someone entered it), or null.
+  Zone* zoneAt(int mapId, int number);
 
- private:
-  enum class Stage { Fresh, LoggedIn, InGame };
-  struct MenuState {
-    int npcTemplate = -1;
-    std::vector<int> path;
-  };
-  struct Player {
-    Peer* peer = nullptr;
-    Stage stage = Stage::Fresh;
-    Account* account = nullptr;
-    CharacterRecord* character = nullptr;
-    int mapId = -1, zone = 0;
-    int16_t x = 0, y = 0;
-    bool tileSetsSent = false;
-    MenuState menu;
-    std::set<int> unknownLogged;
-  };
-  using Handler = void (World::*)(Player&, myReader&);
-  struct Route {
-    Handler handler;
-    Stage minStage;
-  };
-  using ZoneKey = std::pair<int, int>;
+  // ---- for the route handlers ------------------------------------------------------------
+  const ServerConfig& config() const { return config_; }
+  const ServerLog& log() const { return log_; }
+  AccountStore& accounts() { return accounts_; }
+  const formats::WorldData& worldData() const { return world_; }
+  const formats::GameContent& content() const { return content_; }
+  LongWidth longWidth() const { return width_; }
+  int zoneCount() const { return zoneCount_; }
+  int64_t now() const { return clock_(); }
+  LoginQueue& loginQueue() { return queue_; }
 
-  void dispatch(Player& p, int8_t command, int sub, myReader& in);
-  static const std::map<int, Route>& routes();
-
-  // Login phase.
-  void onLogin(Player& p, myReader& in);
-  void onRegister(Player& p, myReader& in);
-  void onClientType(Player& p, myReader& in);
-  void onGuest(Player& p, myReader& in);
-  void onPing(Player& p, myReader& in);
-  void onCreateCharacter(Player& p, myReader& in);
-  void onClientOk(Player& p, myReader& in);
-  void onChooseCharacter(Player& p, myReader& in);
-  // Game data.
-  void onGameData(Player& p, myReader& in);
-  void onMapTemplates(Player& p, myReader& in);
-  void onSkills(Player& p, myReader& in);
-  void onItems(Player& p, myReader& in);
-  // In the world.
-  void onMove(Player& p, myReader& in);
-  void onChangeMap(Player& p, myReader& in);
-  void onChangeZone(Player& p, myReader& in);
-  void onMapGrid(Player& p, myReader& in);
-  void onZoneList(Player& p, myReader& in);
-  void onChat(Player& p, myReader& in);
-  void onOpenMenu(Player& p, myReader& in);
-  void onConfirmMenu(Player& p, myReader& in);
-  void onIgnored(Player& p, myReader& in);
-
-  void acceptLogin(Player& p, Account& account);
-  bool waitInQueue(Player& p, const std::string& user);
-  void sendCharacterList(Player& p);
+  Player* onlineWith(const Account& account);
+  // Ends the player's session: off its map, logged out, the connection dropped.
+  void kick(Player& p, const std::string& reason);
+  // The chosen character appears on its map.
   void enterWorld(Player& p, CharacterRecord& c);
   // Moves the player to (mapId, x, y), in its zone when it has room, else in another one.
   void placeOnMap(Player& p, int mapId, int16_t x, int16_t y, int preferredZone);
-  void leaveMap(Player& p);
-  void joinZone(Player& p, int mapId, int zone);
+  // Into another zone of the same map, where it stands.
+  void changeZone(Player& p, int zone);
   // Sends p every other character of its zone.
   void sendOthersInZone(Player& p);
+  // The zone of that map with room, `preferred` when it has some, else the emptiest.
   int pickZone(int mapId, int preferred) const;
-  void sendNpcMenu(Player& p, const formats::NpcPlace& npc);
-  void travelByNpc(Player& p, int target);
-  void broadcast(const Player& from, int8_t command, const ByteArray& payload, bool includeSelf);
   void info(Player& p, const std::string& line);
   void alert(Player& p, const std::string& line);
-  void save();
-  void kick(Player& p, const std::string& reason);
-  Player* onlineWith(const Account& account);
-  const formats::MapLayout& mapOf(const Player& p) const;
+  // Something the player was or will be told about changed: saved before the answers leave.
+  void saveSoon() { urgent_ = dirty_ = true; }
+
+ private:
+  using ZoneKey = std::pair<int, int>;
+
+  void dispatch(Player& p, int8_t command, int sub, myReader& in);
+  void leaveMap(Player& p);
+  void joinZone(Player& p, Zone& zone);
+  Zone& openZone(int mapId, int number);
 
   const ServerConfig& config_;
   const ServerLog& log_;
@@ -122,11 +100,13 @@ class World {
   const formats::WorldData& world_;
   const formats::GameContent& content_;
   GameData data_;
+  RouteTable routes_;
   int zoneCount_;
   LongWidth width_;  // how "long*" fields travel to these clients
   std::map<Peer*, std::unique_ptr<Player>> players_;
-  std::map<ZoneKey, std::vector<Player*>> zones_;
-  std::map<std::string, int64_t> queue_;  // account key -> time its login may proceed
+  std::map<ZoneKey, std::unique_ptr<Zone>> zones_;
+  LoginQueue queue_;
+  int64_t lastSave_ = 0;
   bool dirty_ = false;   // something changed
   bool urgent_ = false;  // a change the player was or will be told about
 };

@@ -37,36 +37,6 @@ ByteArray oneInt(int32_t value) {
 
 }  // namespace
 
-std::vector<MobPlace> mobsOf(const formats::MapLayout& map, const formats::GameContent& content) {
-  std::vector<MobPlace> out;
-  const int n = content.mobsPerMap, kinds = static_cast<int>(content.mobTemplates.size());
-  for (int i = 0; i < n; ++i) {
-    MobPlace m;
-    // Template 0 is the training dummy; the wild kinds come from the rest.
-    m.templateId = static_cast<int8_t>(kinds > 1 ? 1 + (map.id + i) % (kinds - 1) : 0);
-    m.hp = content.mobTemplates[static_cast<size_t>(m.templateId)].hp;
-    m.level = static_cast<int8_t>(1 + map.id % 10);
-    m.x = static_cast<int16_t>(map.pxw() * (i + 3) / (n + 5));
-    m.y = static_cast<int16_t>(map.groundY());
-    out.push_back(m);
-  }
-  return out;
-}
-
-std::vector<GroundItem> groundItemsOf(const formats::MapLayout& map, const formats::GameContent& content) {
-  std::vector<GroundItem> out;
-  const auto& kinds = content.groundItemTemplates;
-  for (int i = 0; i < content.groundItemsPerMap && !kinds.empty(); ++i) {
-    GroundItem g;
-    g.id = static_cast<int16_t>(i + 1);
-    g.templateId = kinds[static_cast<size_t>(map.id + i) % kinds.size()];
-    g.x = static_cast<int16_t>(map.pxw() * (2 * i + 3) / (2 * content.groundItemsPerMap + 6));
-    g.y = static_cast<int16_t>(map.groundY());
-    out.push_back(g);
-  }
-  return out;
-}
-
 ByteArray loginFailed(const std::string& reason) { return encode(LoginAnswer{false, reason}); }
 
 ByteArray loginOk() { return encode(LoginAnswer{true, {}}); }
@@ -141,53 +111,25 @@ ByteArray ownStats(LongWidth width) {
   return encode(s, width);
 }
 
-namespace {
-
-// The map information that follows both the map entry header and the grid answer.
-MapInfo mapInfoOf(const formats::MapLayout& map, int16_t x, int16_t y, const formats::GameContent& content) {
-  MapInfo info;
-  info.cx = x;
-  info.cy = y;
-  for (const auto& e : map.exits) info.exits.push_back({e.minX, e.minY, e.maxX, e.maxY, e.isEnter, e.isOffline, e.name});
-  for (const auto& m : mobsOf(map, content)) {
-    MobEntry mob;
-    mob.templateId = static_cast<uint8_t>(m.templateId);
-    mob.hp = mob.maxHp = m.hp;
-    mob.level = m.level;
-    mob.pointx = m.x;
-    mob.pointy = m.y;
-    mob.status = 5;  // alive
-    info.mobs.push_back(mob);
-  }
-  for (const auto& n : map.npcs)
-    info.npcs.push_back({0, n.x, n.y, static_cast<uint8_t>(n.templateId), static_cast<int16_t>(n.templateId)});
-  for (const auto& g : groundItemsOf(map, content))
-    info.items.push_back({g.id, g.templateId, g.x, g.y, GroundItemEntry::NOBODY, 0});
-  return info;
-}
-
-}  // namespace
-
-ByteArray mapEntry(const formats::MapLayout& map, int zone, int16_t x, int16_t y, const formats::GameContent& content,
-                   LongWidth width) {
+ByteArray mapEntry(const Zone& zone, int16_t x, int16_t y, LongWidth width) {
+  const auto& map = zone.map();
   MapEntry e;
   e.mapID = static_cast<uint8_t>(map.id);
   e.planetID = static_cast<int8_t>(map.planet);
   e.tileID = static_cast<int8_t>(map.tileSet);
   e.bgID = static_cast<int8_t>(map.planet);  // background set
   e.mapName = map.name;
-  e.zoneID = static_cast<int8_t>(zone);
-  e.info = mapInfoOf(map, x, y, content);
+  e.zoneID = static_cast<int8_t>(zone.number());
+  e.info = zone.mapInfo(x, y);
   return encode(e, width);
 }
 
-ByteArray mapGrid(const formats::MapGrid& grid, const formats::MapLayout& map, int16_t x, int16_t y,
-                  const formats::GameContent& content, LongWidth width) {
+ByteArray mapGrid(const formats::MapGrid& grid, const Zone& zone, int16_t x, int16_t y, LongWidth width) {
   MapGridAnswer a;
   a.width = static_cast<uint8_t>(grid.width);
   a.height = static_cast<uint8_t>(grid.height);
   a.cells = grid.cells;
-  a.info = mapInfoOf(map, x, y, content);
+  a.info = zone.mapInfo(x, y);
   return encodeSub(toClient::notMap::MAP_GRID, a, width);
 }
 

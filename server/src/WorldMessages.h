@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "AccountStore.h"
+#include "Zone.h"
 #include "wire/Bytes.h"
 #include "wire/Commands.h"
 #include "wire/messages/Fields.h"
@@ -25,21 +26,6 @@ struct CharacterView {
   int16_t x = 0, y = 0;
 };
 
-// A monster or ground item placed on a map.
-struct MobPlace {
-  int8_t templateId = 0;
-  int64_t hp = 0;
-  int8_t level = 1;
-  int16_t x = 0, y = 0;
-};
-struct GroundItem {
-  int16_t id = 0, templateId = 0, x = 0, y = 0;
-};
-
-// Monsters and ground items of a map, derived from its layout.
-std::vector<MobPlace> mobsOf(const formats::MapLayout& map, const formats::GameContent& content);
-std::vector<GroundItem> groundItemsOf(const formats::MapLayout& map, const formats::GameContent& content);
-
 ByteArray loginFailed(const std::string& reason);
 ByteArray loginOk();
 ByteArray dataVersions(int8_t vsData, int8_t vsMap, int8_t vsSkill, int8_t vsItem, bool guest);
@@ -51,12 +37,11 @@ ByteArray loginQueue(int seconds);
 
 ByteArray ownCharacter(const CharacterRecord& c, const formats::GameContent& content, int64_t serverSeconds);
 ByteArray ownStats(LongWidth width);
-ByteArray mapEntry(const formats::MapLayout& map, int zone, int16_t x, int16_t y, const formats::GameContent& content,
-                   LongWidth width);
+// -24 for a character arriving in the zone at (x, y).
+ByteArray mapEntry(const Zone& zone, int16_t x, int16_t y, LongWidth width);
 // -28/10, the answer to the client's grid request: the grid, then the same map information
 // as the map entry.
-ByteArray mapGrid(const formats::MapGrid& grid, const formats::MapLayout& map, int16_t x, int16_t y,
-                  const formats::GameContent& content, LongWidth width);
+ByteArray mapGrid(const formats::MapGrid& grid, const Zone& zone, int16_t x, int16_t y, LongWidth width);
 ByteArray characterEnters(const CharacterView& c, LongWidth width);
 ByteArray characterMoves(int32_t id, int16_t x, int16_t y);
 ByteArray characterLeaves(int32_t id);

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "wire/Framing.h"
+#include "wire/messages/Login.h"
 
 namespace kvo::test {
 
@@ -48,6 +49,31 @@ size_t LinkDriver::discardOutput() {
   const size_t n = link_->pendingOutput().size();
   link_->wrote(n);
   return n;
+}
+
+Entered LinkDriver::enterAsNewGuest(const std::string& characterName, int gender) {
+  namespace toClient = cmd::toClient;
+  namespace toServer = cmd::toServer;
+  send(toServer::GUEST_LOGIN, messages::encode(messages::GuestLogin{""}));
+  const auto answers = receive();
+  if (answers.empty() || answers[0].command != toClient::GUEST_ACCOUNT) throw std::runtime_error("link driver: no guest account");
+  const std::string guest = myReader(answers[0].payload).readUTF();
+  send(cmd::NOT_LOGIN, messages::encodeSub(toServer::notLogin::LOGIN, messages::LoginRequest{guest, "", "driver", 1}));
+  send(cmd::NOT_MAP, messages::encodeSub(toServer::notMap::CREATE_CHAR,
+                                         messages::CreateCharacter{characterName, static_cast<int8_t>(gender), 0}));
+  Entered e;
+  for (const auto& f : receive())
+    if (f.command == toClient::CHAR_LIST) e.charId = messages::decodeWhole<messages::CharacterList>(f.payload).characters.at(0).playerID;
+  if (e.charId == 0) throw std::runtime_error("link driver: no character list");
+  myWriter choose;
+  choose.writeInt(e.charId);
+  send(toServer::FINISH_UPDATE, *choose.getData());
+  for (const auto& f : receive())
+    if (f.command == toClient::MAP_ENTRY) {
+      e.map = parseMapEntry(f);
+      return e;
+    }
+  throw std::runtime_error("link driver: no map entry");
 }
 
 }  // namespace kvo::test

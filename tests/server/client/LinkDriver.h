@@ -4,9 +4,11 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "ClientLink.h"
+#include "server/client/GameSteps.h"
 #include "wire/FrameDecoder.h"
 #include "wire/Scrambler.h"
 
@@ -26,6 +28,9 @@ class LinkDriver {
   std::vector<Frame> receive();
   // Drops what the link queued without decoding it (benchmarks).
   size_t discardOutput();
+  // After the key exchange: a new guest account, its login and a new character entering its
+  // first map. Throws when an answer is missing.
+  Entered enterAsNewGuest(const std::string& characterName, int gender = 0);
   server::ClientLink& link() { return *link_; }
 
  private:

@@ -1,0 +1,36 @@
+#pragma once
+// One connected client as the world keeps it: how far it got (stage), its account and
+// character, the zone it stands in and where, and the NPC menu it has open.
+#include <cstdint>
+#include <set>
+#include <vector>
+
+#include "AccountStore.h"
+#include "Peer.h"
+
+namespace kvo::server {
+
+class Zone;
+
+// Fresh: connected, not logged in. LoggedIn: choosing or creating a character. InGame: a
+// character stands on a map (or is between two of them).
+enum class Stage { Fresh, LoggedIn, InGame };
+
+struct MenuState {
+  int npcTemplate = -1;
+  std::vector<int> path;  // the options confirmed so far
+};
+
+struct Player {
+  Peer* peer = nullptr;
+  Stage stage = Stage::Fresh;
+  Account* account = nullptr;
+  CharacterRecord* character = nullptr;
+  Zone* zone = nullptr;  // null while on no map
+  int16_t x = 0, y = 0;
+  bool tileSetsSent = false;
+  MenuState menu;
+  std::set<int> unknownLogged;  // requests without a route, logged once each
+};
+
+}  // namespace kvo::server

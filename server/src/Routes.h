@@ -1,0 +1,52 @@
+#pragma once
+// The one table from request to handler. Each domain adds its rows from its own file
+// (LoginRoutes.cpp, DataRoutes.cpp, MapRoutes.cpp, ChatRoutes.cpp, NpcRoutes.cpp): a row
+// names the command (and sub-command of a container), the stage the player must have
+// reached, and the handler. A second row for the same request is refused when the table is
+// built, so two domains cannot silently take one request.
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "Player.h"
+#include "wire/myReader.h"
+
+namespace kvo::server {
+
+class World;
+
+using RouteHandler = void (*)(World& world, Player& p, myReader& in);
+
+struct Route {
+  static constexpr int NO_SUB = -1;  // a command that is not a container
+  int8_t command = 0;
+  int sub = NO_SUB;
+  Stage stage = Stage::Fresh;  // the least stage the request is valid in
+  RouteHandler handler = nullptr;
+};
+
+class RouteTable {
+ public:
+  // Every domain's rows.
+  static RouteTable all();
+
+  // Throws std::logic_error when the request has a row already.
+  void add(const Route& route);
+  // The row of a request, or null.
+  const Route* find(int8_t command, int sub) const;
+
+ private:
+  std::map<std::pair<int8_t, int>, Route> rows_;
+};
+
+// "command 44", "command -28/10".
+std::string describeRequest(int8_t command, int sub);
+
+// The rows of each domain.
+void addLoginRoutes(RouteTable& t);
+void addDataRoutes(RouteTable& t);
+void addMapRoutes(RouteTable& t);
+void addChatRoutes(RouteTable& t);
+void addNpcRoutes(RouteTable& t);
+
+}  // namespace kvo::server
