@@ -157,9 +157,12 @@ void LoginScr::typedLogin() {
   const std::string pass = std::string(trim(tfPass.getText()));
   if (user.empty()) return showOk("Bạn chưa nhập email hoặc số di động.");
   if (pass.empty()) return showOk("Bạn chưa nhập mật khẩu");
-  Rms& rms = main_.rms();
-  rms.saveRMSString(RecordNames::acc, user);
-  rms.saveRMSString(RecordNames::pass, pass);
+  {
+    Rms& rms = main_.rms();
+    const auto burst = rms.kho().BatDauLoat();
+    rms.saveRMSString(RecordNames::acc, user);
+    rms.saveRMSString(RecordNames::pass, pass);
+  }
   isLogin2 = false;
   if (main_.serverListScreen().loadScreen) {
     doLogin();
@@ -189,6 +192,7 @@ void LoginScr::guestStart() {
 // account: the server's data-versions message has already cleared it for guests.
 void LoginScr::savePass() {
   Rms& rms = main_.rms();
+  const auto burst = rms.kho().BatDauLoat();
   if (isCheck && isLogin2) {
     rms.saveRMSInt(RecordNames::check, 1);
   } else if (isCheck) {
@@ -261,6 +265,7 @@ void LoginScr::doRegister(const std::string& user) {
   main_.service().requestRegister(user, pass, guestRecord(RecordNames::userAo),
                                   guestRecord(RecordNames::passAo), main_.midlet()->VERSION);
   Rms& rms = main_.rms();
+  const auto burst = rms.kho().BatDauLoat();
   rms.saveRMSString(RecordNames::acc, user);
   rms.saveRMSString(RecordNames::pass, pass);
 }

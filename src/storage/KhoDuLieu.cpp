@@ -138,12 +138,28 @@ bool KhoDuLieu::writeLocked(const std::filesystem::path& file, std::string_view 
   const ByteArray& bytes = sealed ? *sealed : than;
   std::string error;
   const std::string_view view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  if (!writeFileAtomically(file, view, &error)) {
+  const DirectorySync directorySync = loatMo_ > 0 ? DirectorySync::ByCaller : DirectorySync::Now;
+  if (!writeFileAtomically(file, view, &error, directorySync)) {
     log("KhoDuLieu.Ghi loi cho " + key + ": " + error);
     return false;
   }
+  if (directorySync == DirectorySync::ByCaller) loatCanDongBo_ = true;
   canDongBo.store(true);
   return true;
+}
+
+KhoDuLieu::Loat::Loat(KhoDuLieu& kho) : kho_(kho) {
+  kho_.KhoiTao();
+  std::lock_guard lock(kho_.lockObj_);
+  ++kho_.loatMo_;
+}
+
+KhoDuLieu::Loat::~Loat() {
+  std::lock_guard lock(kho_.lockObj_);
+  if (--kho_.loatMo_ > 0 || !kho_.loatCanDongBo_) return;
+  kho_.loatCanDongBo_ = false;
+  std::string error;
+  if (!StoreDirectory::sync(kho_.thuMuc_, error)) log("KhoDuLieu.Ghi loi: " + error);
 }
 
 KhoDuLieu::FileRead KhoDuLieu::readFile(const std::filesystem::path& file, ByteArray& out,

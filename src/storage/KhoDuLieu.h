@@ -55,6 +55,22 @@ class KhoDuLieu {
   static uint32_t Bam(std::string_view s);
 
   bool Ghi(std::string_view khoa, const ByteArray& than, Sealing sealing = Sealing::Plain);
+
+  // Several writes in one go (the records a login saves). While a burst is open, each write
+  // still puts its record in place by an atomic rename, but the directory fsync that makes
+  // the renames last is done once, when the last open burst ends. A crash leaves every
+  // record with its old or its new bytes either way.
+  class Loat {
+   public:
+    explicit Loat(KhoDuLieu& kho);
+    ~Loat();
+    Loat(const Loat&) = delete;
+    Loat& operator=(const Loat&) = delete;
+
+   private:
+    KhoDuLieu& kho_;
+  };
+  Loat BatDauLoat() { return Loat(*this); }
   // None for an absent or empty record.
   OptionalBytes Doc(std::string_view khoa, Sealing sealing = Sealing::Plain);
   bool Xoa(std::string_view khoa);
@@ -81,7 +97,9 @@ class KhoDuLieu {
   std::shared_ptr<SecureKeyStore> keys_;
   std::once_flag khoiTaoOnce_;
   std::filesystem::path thuMuc_;
-  std::mutex lockObj_;  // writes, deletions, the wipe
+  std::mutex lockObj_;  // writes, deletions, the wipe, the bursts
+  int loatMo_ = 0;             // open bursts
+  bool loatCanDongBo_ = false;  // a write in them left the directory to sync
   std::mutex loggedMutex_;
   std::set<std::string, std::less<>> loggedSealed_;
 };

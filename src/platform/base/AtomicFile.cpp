@@ -30,19 +30,27 @@ bool writeAll(int fd, std::string_view bytes) {
   return true;
 }
 
-bool syncDirectory(const std::filesystem::path& dir, std::string* error) {
-  const int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return fail(error, "cannot open directory", dir, errno);
-  const bool ok = ::fsync(fd) == 0;
-  const int err = errno;
-  ::close(fd);
-  return ok || fail(error, "cannot sync directory", dir, err);
-}
-
 }  // namespace
 
+bool syncDirectory(const std::filesystem::path& dir, std::string* error) {
+  const std::filesystem::path name = dir.empty() ? std::filesystem::path(".") : dir;
+  const int fd = ::open(name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return fail(error, "cannot open directory", name, errno);
+  int rc;
+  do {
+    rc = ::fsync(fd);
+  } while (rc != 0 && errno == EINTR);
+  if (rc != 0) {
+    const int err = errno;
+    ::close(fd);
+    return fail(error, "cannot sync directory", name, err);
+  }
+  if (::close(fd) != 0) return fail(error, "cannot close directory", name, errno);
+  return true;
+}
+
 bool writeFileAtomically(const std::filesystem::path& target, std::string_view bytes,
-                         std::string* error) {
+                         std::string* error, DirectorySync directorySync) {
   const std::filesystem::path temp = target.string() + ".tmp";
   const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (fd < 0) return fail(error, "cannot create", temp, errno);
@@ -68,7 +76,7 @@ bool writeFileAtomically(const std::filesystem::path& target, std::string_view b
     ::unlink(temp.c_str());
     return fail(error, "cannot rename over", target, err);
   }
-  return syncDirectory(target.parent_path(), error);
+  return directorySync == DirectorySync::ByCaller || syncDirectory(target.parent_path(), error);
 }
 
 std::optional<std::string> readSmallFile(const std::filesystem::path& file, size_t maxBytes,
