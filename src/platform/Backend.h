@@ -16,7 +16,8 @@ class Backend {
   virtual ~Backend() = default;
   // Input that arrived since the last call.
   virtual void poll(std::vector<RawInput>& out) = 0;
-  // Replays the command list into the frame kept for showing and screenshots.
+  // Takes the frame's command list: the window backend replays it into the frame it shows,
+  // the headless one keeps it and replays it only for a screenshot.
   virtual void render(const mGraphics& g) = 0;
   // Shows the kept frame (the window backend); nothing for headless.
   virtual void show() = 0;

@@ -328,7 +328,7 @@ SDL_Surface* renderGlyphs(FontLibrary& fonts, const DrawString& c, int pixelSize
   return converted;
 }
 
-// One pixel of `over` composited over one of `under` (straight alpha, ARGB).
+// The pixel `top` composited over the pixel `bottom` (straight alpha, ARGB).
 uint32_t over(uint32_t top, uint32_t bottom) {
   const uint32_t ta = top >> 24, ba = bottom >> 24;
   if (ta == 255 || ba == 0) return top;
