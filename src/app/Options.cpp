@@ -103,6 +103,12 @@ const std::vector<Flag>& flags() {
        }},
       {"--local-server", "", "start the local game server on loopback and play against it",
        [](std::string_view, ParsedCommandLine& p) { p.options.localServer = true; return std::string(); }},
+      {"--record", "FILE", "record every message of the front variant's sessions to FILE (secrets hidden)",
+       [](std::string_view v, ParsedCommandLine& p) { return nonEmptyPath(v, p.options.record); }},
+      {"--record-all", "", "with --record: record both variants",
+       [](std::string_view, ParsedCommandLine& p) { p.options.recordAll = true; return std::string(); }},
+      {"--replay", "FILE", "play a recording back without a server and report where the client's requests differ",
+       [](std::string_view v, ParsedCommandLine& p) { return nonEmptyPath(v, p.options.replay); }},
       {"--help", "", "show this help",
        [](std::string_view, ParsedCommandLine& p) {
          p.exitCode = 0;
@@ -117,6 +123,25 @@ const std::vector<Flag>& flags() {
        }},
   };
   return table;
+}
+
+bool samePath(const std::filesystem::path& a, const std::filesystem::path& b) {
+  std::error_code ea, eb;
+  const auto ca = std::filesystem::weakly_canonical(a, ea), cb = std::filesystem::weakly_canonical(b, eb);
+  if (ea || eb) return a.lexically_normal() == b.lexically_normal();
+  return ca == cb;
+}
+
+// Flags that make no sense together; empty when the combination is fine.
+std::string conflicts(const AppOptions& o) {
+  if (o.recordAll && !o.record) return "--record-all needs --record FILE";
+  if (!o.replay) return {};
+  if (o.localServer) return "--replay plays without a server: leave out --local-server";
+  if (!o.servers.empty()) return "--replay plays without a server: leave out --server";
+  if (o.record && samePath(*o.record, *o.replay)) {
+    return "--record would overwrite the recording --replay plays";
+  }
+  return {};
 }
 
 std::string printable(std::string_view arg) {
@@ -179,6 +204,7 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string_view>& args) {
     }
     if (out.exitCode == 0) return out;  // --help / --version
   }
+  if (std::string error = conflicts(out.options); !error.empty()) return bad(error);
   return out;
 }
 

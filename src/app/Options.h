@@ -26,6 +26,9 @@ struct AppOptions {
   std::vector<ServerOption> servers;  // replaces the built-in list when not empty
   std::optional<std::string> proto;   // "tcp" or "wss"
   bool localServer = false;
+  std::optional<std::filesystem::path> record;  // every message of the front variant's sessions
+  bool recordAll = false;                       // with record: both variants
+  std::optional<std::filesystem::path> replay;  // play a recording back without a server
 };
 
 struct ParsedCommandLine {

@@ -94,6 +94,7 @@ int runKovara(AppOptions options, const RunHooks& hooks) {
   }
 
   engine->run();
+  if (hooks.runEnded) hooks.runEnded();
 
   int code = 0;
   if (options.screenshot) {

@@ -36,6 +36,8 @@ using LocalServerStarter = std::function<bool(AppOptions& options, std::string& 
 struct RunHooks {
   ClientFactory client;             // required
   LocalServerStarter localServer;   // empty: --local-server is not available in this build
+  // Called once the loop has ended, before the screenshot and the state dump.
+  std::function<void()> runEnded;
   // Where the engine's backend choice can be overridden (tests run headless regardless).
   std::function<EngineConfig(const AppOptions&, const std::filesystem::path& dataDir)> config;
 };

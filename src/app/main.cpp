@@ -1,6 +1,8 @@
 // kovara: the game client. Everything but this wiring lives in the libraries.
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string_view>
@@ -18,20 +20,25 @@
 #include "shell/GameMidlet.h"
 #include "shell/Main.h"
 #include "shell/PlayState.h"
+#include "shell/SessionCapture.h"
 
 namespace {
 
 // The game shell as a run sees it.
 class ShellClient : public kvo::ClientApp {
  public:
-  ShellClient(kvo::Engine& engine, const kvo::ConnectionSetup& setup) : app_(engine) {
+  ShellClient(kvo::Engine& engine, const kvo::ConnectionSetup& setup, const kvo::SessionCapture* capture)
+      : app_(engine), capture_(capture) {
     kvo::applyConnectionSetup(app_.management(), setup);
     kvo::addPlayState(app_);
   }
   bool start() { return app_.loadLaunchScene(); }
   void switchToVariant(int variant) override { app_.switchToVariant(variant); }
   int frontZoomLevel() const override { return app_.frontZoomLevel(); }
-  void dumpState(nlohmann::json& state) const override { app_.dumpState(state); }
+  void dumpState(nlohmann::json& state) const override {
+    app_.dumpState(state);
+    if (capture_) capture_->dumpState(state);
+  }
   // The front variant's screen shows a wait, its main session is connecting, or it sent
   // bytes after the last ones it received (for at most a second: some requests get no
   // answer).
@@ -58,9 +65,20 @@ class ShellClient : public kvo::ClientApp {
 
  private:
   kvo::Application app_;
+  const kvo::SessionCapture* capture_;
   mutable int lastReceived_ = 0, answeredSent_ = 0, unansweredSent_ = 0;
   mutable std::chrono::steady_clock::time_point unansweredSince_;
 };
+
+// --replay without --data-dir plays from a fresh data dir, as a recording usually starts;
+// it is removed when the run ends.
+std::optional<std::filesystem::path> freshReplayDataDir(kvo::AppOptions& options) {
+  if (!options.replay || options.dataDir) return std::nullopt;
+  std::string pattern = (std::filesystem::temp_directory_path() / "kovara-replay-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) return std::nullopt;
+  options.dataDir = pattern;
+  return std::filesystem::path(pattern);
+}
 
 // --server and --proto as the shell takes them.
 kvo::ConnectionSetup setupFrom(const kvo::AppOptions& options) {
@@ -104,7 +122,11 @@ int main(int argc, char** argv) {
   }
   // Declared before the run: the client's connections close before the server stops.
   kvo::server::GameServer localServer;
+  std::unique_ptr<kvo::SessionCapture> capture;
+  const auto replayDataDir = freshReplayDataDir(parsed.options);
   kvo::ConnectionSetup setup = setupFrom(parsed.options);
+  const kvo::SessionCapture::Settings captureSettings{parsed.options.record, parsed.options.recordAll,
+                                                      parsed.options.replay, parsed.options.virtualTime};
   kvo::RunHooks hooks;
   hooks.localServer = [&](kvo::AppOptions& options, std::string& error) {
     const auto proto = setup.proto;
@@ -112,12 +134,33 @@ int main(int argc, char** argv) {
     setup.proto = proto;
     return true;
   };
-  hooks.client = [&setup](kvo::LoopEngine& engine) -> std::unique_ptr<kvo::ClientApp> {
-    auto client = std::make_unique<ShellClient>(engine, setup);
+  hooks.client = [&](kvo::LoopEngine& engine) -> std::unique_ptr<kvo::ClientApp> {
+    if (captureSettings.record || captureSettings.replay) {
+      try {
+        capture = std::make_unique<kvo::SessionCapture>(captureSettings);  // the game clock runs now
+      } catch (const std::exception& e) {
+        std::fprintf(stderr, "kovara: %s\n", e.what());
+        return nullptr;
+      }
+      capture->apply(setup);
+    }
+    auto client = std::make_unique<ShellClient>(engine, setup, capture.get());
     if (!client->start()) return nullptr;
     return client;
   };
-  const int code = kvo::runKovara(std::move(parsed.options), hooks);
+  hooks.runEnded = [&] {
+    if (capture) capture->runEnded();
+  };
+  int code = kvo::runKovara(std::move(parsed.options), hooks);
   localServer.stop();
+  if (capture) {
+    const int captured = capture->summarize();
+    if (code == 0) code = captured;
+    capture.reset();
+  }
+  if (replayDataDir) {
+    std::error_code ec;
+    std::filesystem::remove_all(*replayDataDir, ec);
+  }
   return code;
 }

@@ -60,7 +60,7 @@ std::unique_ptr<LoopEngine> LoopEngine::create(BackendKind kind, EngineConfig co
   }
   if (engine->config_.manualClock) {
     LoopEngine* self = engine.get();
-    mSystem::setClock([self] { return self->manualNowMs_; });
+    mSystem::setClock([self] { return self->manualNowMs_.load(); });
   }
   return engine;
 }
@@ -76,7 +76,7 @@ LoopEngine::~LoopEngine() {
 }
 
 int64_t LoopEngine::clockMillis() const {
-  return config_.manualClock ? manualNowMs_ : steadyMillis();
+  return config_.manualClock ? manualNowMs_.load() : steadyMillis();
 }
 
 void LoopEngine::advanceClock(int64_t ms) {

@@ -8,6 +8,7 @@
 //   3. one GUI pass per input event, in order, then one repaint pass;
 //   4. hand the presented frame to the backend.
 // Objects of a scene loaded during a frame join at the next phase and get start() first.
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -126,7 +127,7 @@ class LoopEngine : public Engine {
   int64_t stepLimit_ = 0;
   double accumulatorMs_ = 0;
   std::optional<int64_t> lastFrameMs_;
-  int64_t manualNowMs_ = 0;
+  std::atomic<int64_t> manualNowMs_{0};  // the game clock; other threads read it
   bool quit_ = false;
   bool shutDown_ = false;
   bool textInput_ = false;

@@ -6,6 +6,7 @@
 #include "net/ThieuDuLieuException.h"
 #include "net/WsTransport.h"
 #include "platform/mSystem.h"
+#include "wire/record/Recording.h"
 
 namespace kvo {
 
@@ -18,6 +19,7 @@ struct GameSession::Link {
   Scrambler scr;  // curR: the reading thread only; curW: the sending thread only
   std::atomic<bool> getKeyComplete{false};
   std::atomic<int64_t> timeConnected{0};
+  std::atomic<bool> tapOpen{false};
   // The connect thread may still be flushing the key request when the sender starts.
   std::mutex writeMutex;
   // MessageCollector driven from the frame loop; set only for a transport without its
@@ -149,8 +151,9 @@ void GameSession::doSendMessage(Link& link, const Message& message) {
     const OptionalBytes data = message.getData();
     const std::span<const int8_t> payload = data ? std::span<const int8_t>(*data)
                                                  : std::span<const int8_t>();
-    writeAll(link.writeMutex, *link.net,
-             encodeFrame(message.command, payload, link.scr, Direction::ToServer));
+    const std::vector<int8_t> frame = encodeFrame(message.command, payload, link.scr, Direction::ToServer);
+    if (env_.tap) env_.tap->message(Direction::ToServer, message.command, payload);
+    writeAll(link.writeMutex, *link.net, frame);
     sendByteCount += static_cast<int>(payload.size()) + 5;
   } catch (const std::exception& e) {
     mSystem::logLoiNong("Session.doSendMessage", std::string("error send message! ") + e.what());
@@ -239,6 +242,11 @@ void GameSession::doConnect(const std::shared_ptr<Link>& link) {
   }
   link->timeConnected = tick();
   connecting = false;
+  if (env_.tap) {
+    link->tapOpen = true;
+    const bool longAsInt = env_.readIntSwitch && env_.readIntSwitch->load();
+    env_.tap->opened(longAsInt ? record::READ_LONG_AS_INT : 0);
+  }
   // The key request travels unscrambled and bypasses the queue.
   writeAll(link->writeMutex, *link->net, {cmd::GET_KEY, 0, 0});
 }
@@ -288,6 +296,7 @@ void GameSession::deliverKeyInfo() {
 }
 
 void GameSession::handleFrame(const std::shared_ptr<Link>& link, Frame frame) {
+  if (env_.tap) env_.tap->message(Direction::ToClient, frame.command, frame.payload);
   if (frame.command == cmd::GET_KEY) {
     handleKeyMessage(*link, frame);  // FrameError: the connection cannot go on
     return;
@@ -327,8 +336,9 @@ void GameSession::collectorLoop(std::shared_ptr<Link> link) {
   endConnection(*link);
 }
 
-void GameSession::endConnection(const Link& link) {
+void GameSession::endConnection(Link& link) {
   if (!isCurrent(link)) return;
+  tapClosed(link, true);
   const bool early = tick() - link.timeConnected.load() <= HAN_KET_NOI_SOM_MS;
   cleanNetwork();
   auto* handler = messageHandler.load();
@@ -401,10 +411,15 @@ void GameSession::cleanNetwork() {
     std::lock_guard lock(recvMutex_);
     hangDoiNhan_.clear();
   }
+  if (old) tapClosed(*old, false);
   if (old && old->net) old->net->Close();
   sendReady_.notify_all();
   onCleanNetwork();
   if (onFrameThread()) reapWorkers();
+}
+
+void GameSession::tapClosed(Link& link, bool byServer) {
+  if (env_.tap && link.tapOpen.exchange(false)) env_.tap->closed(byServer);
 }
 
 void GameSession::startWorker(std::function<void()> body) {

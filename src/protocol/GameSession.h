@@ -127,9 +127,11 @@ class GameSession : public ISession, public ISessionControl {
   // Sender.Bom: sends what is queued while the key is set (frame-driven transports).
   void sendQueued(Link& link);
   // The peer or the network ended a link that is still current.
-  void endConnection(const Link& link);
+  void endConnection(Link& link);
   void startWorker(std::function<void()> body);
   bool isCurrent(const Link& link) const;
+  // The tap hears of a link's end once, and only of a link it saw open.
+  void tapClosed(Link& link, bool byServer);
 
   std::string host_;
   int port_ = 0;

@@ -9,6 +9,7 @@
 #include "net/GiaoThucMang.h"
 #include "net/INetTransport.h"
 #include "wire/Framing.h"
+#include "wire/record/SessionTap.h"
 
 namespace kvo {
 
@@ -34,6 +35,8 @@ struct SessionHost {
   std::function<int()> ipSelect;
   // System tick count in ms, the clock of the 500 ms rule; default: the steady clock.
   std::function<int64_t()> tickCount;
+  // Sees every message and connection event (kovara --record); none: nothing is recorded.
+  std::shared_ptr<record::SessionTap> tap;
 };
 
 }  // namespace kvo

@@ -9,6 +9,7 @@
 #include "shell/GameCanvas.h"
 #include "shell/GameMidlet.h"
 #include "shell/Main.h"
+#include "shell/Management.h"
 #include "storage/Rms.h"
 #include "text/mResources.h"
 
@@ -74,6 +75,10 @@ VariantSessions makeSessions(Main& main) {
     main.service().setClientType2();
     main.service().androidPack2();
   };
+
+  if (const auto& adjust = main.management().adjustSessions) {
+    adjust(static_cast<int>(main.info().tab) + 1, mainHost, secondHost);
+  }
 
   VariantSessions sessions{std::make_unique<Session_ME>(std::move(mainHost)),
                            std::make_unique<Session_ME2>(std::move(secondHost))};

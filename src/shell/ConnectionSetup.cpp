@@ -14,6 +14,7 @@ void applyConnectionSetup(Management& management, const ConnectionSetup& setup) 
   if (setup.wsTls) NetConfig::SetWssDungTls(true);
   if (!setup.trustedCaFile.empty()) NetConfig::SetWssTepCaThem(setup.trustedCaFile);
   if (setup.proto) NetConfig::Chon(*setup.proto);
+  if (setup.adjustSessions) management.adjustSessions = setup.adjustSessions;
 }
 
 }  // namespace kvo

@@ -3,11 +3,13 @@
 // local server, tests): the server list that replaces the built-in one, the WebSocket
 // endpoint and the certificate to trust, and the transport. Applied once, before the
 // variants start.
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "net/GiaoThucMang.h"
+#include "protocol/SessionHost.h"
 #include "shell/ServerList.h"
 
 namespace kvo {
@@ -20,6 +22,8 @@ struct ConnectionSetup {
   bool wsTls = false;
   std::string trustedCaFile;         // extra CA (a local server's self-signed certificate)
   std::optional<GiaoThucMang> proto;  // stored as the transport choice when given
+  // Management::adjustSessions (a recording, a replay).
+  std::function<void(int tab, SessionHost& main, SessionHost& second)> adjustSessions;
 };
 
 void applyConnectionSetup(Management& management, const ConnectionSetup& setup);

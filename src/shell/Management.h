@@ -2,9 +2,11 @@
 // The launcher: the one object that knows both variants. It remembers which variant is in
 // front and loads the other variant's scene the first time the player switches to it.
 #include <array>
+#include <functional>
 #include <string>
 #include <string_view>
 
+#include "protocol/SessionHost.h"
 #include "shell/VariantInfo.h"
 
 namespace kvo {
@@ -24,6 +26,9 @@ class Management {
   std::array<TabType, 2> tabTypes{TabType::Tab1, TabType::Tab2};
   std::array<std::string, 2> SceneNames{"KVOL", "KVOL1"};
   TabType tab = TabType::Tab1;
+  // Given from outside the game (a recording or a replay): adjusts a variant's two sessions
+  // before they are made; tab is 1 or 2.
+  std::function<void(int tab, SessionHost& main, SessionHost& second)> adjustSessions;
 
   // True when a loaded scene is named exactly sceneName.
   bool SceneLoad(std::string_view sceneName) const;

@@ -29,6 +29,14 @@ TEST(OptionsTest, EveryFlagFillsItsOption) {
   EXPECT_EQ(o.proto, "wss");
   EXPECT_TRUE(o.localServer);
 
+  auto rec = parse({"--record", "a.kvorec", "--record-all"});
+  ASSERT_EQ(rec.exitCode, -1) << rec.message;
+  EXPECT_EQ(rec.options.record, "a.kvorec");
+  EXPECT_TRUE(rec.options.recordAll);
+  auto replay = parse({"--replay", "a.kvorec", "--record", "b.kvorec", "--proto", "tcp"});
+  ASSERT_EQ(replay.exitCode, -1) << replay.message;
+  EXPECT_EQ(replay.options.replay, "a.kvorec");
+
   auto v = parse({"--virtual-time"});
   EXPECT_TRUE(v.options.headless && v.options.virtualTime);
   EXPECT_EQ(parse({}).exitCode, -1);
@@ -69,6 +77,11 @@ TEST(OptionsTest, BadCommandLinesNameTheFlagAndExitTwo) {
       {{"--server", "a,b:h:80"}, "kovara: --server: 'a,b:h:80' contains"},
       {{"--steps", "10", "--steps"}, "kovara: --steps needs a value"},
       {{"--bad\x1b[31m"}, "kovara: unknown flag '--bad?[31m'"},
+      {{"--record-all"}, "kovara: --record-all needs --record FILE"},
+      {{"--record", ""}, "kovara: --record: needs a file name"},
+      {{"--replay", "a", "--local-server"}, "kovara: --replay plays without a server: leave out --local-server"},
+      {{"--replay", "a", "--server", "x:h:1"}, "kovara: --replay plays without a server: leave out --server"},
+      {{"--replay", "d/a", "--record", "d/../d/a"}, "kovara: --record would overwrite the recording"},
   };
   for (const auto& [args, expected] : cases) {
     auto p = parse(args);
