@@ -92,6 +92,7 @@ void PlayFixture::startClient(std::optional<GiaoThucMang> proto) {
   setup.wsTls = true;
   setup.trustedCaFile = server.certificatePath().string();
   setup.proto = proto;
+  if (adjustSetup) adjustSetup(setup);
   applyConnectionSetup(app->management(), setup);
   addPlayState(*app);
   ASSERT_TRUE(app->loadLaunchScene());

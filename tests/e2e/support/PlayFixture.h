@@ -29,6 +29,8 @@ class PlayFixture : public ::testing::Test {
   void stopServer();
   // Starts the client over the data dir (kept across restarts of the client).
   void startClient(std::optional<GiaoThucMang> proto = std::nullopt);
+  // Changes the client's connection setup before it starts (once the engine exists).
+  std::function<void(ConnectionSetup&)> adjustSetup;
   void stopClient();
 
   void frames(int n = 1);
