@@ -20,6 +20,8 @@ usage: ./dev.sh COMMAND
   test [--sanitize]   build and run every test (ASan+UBSan with --sanitize)
   fuzz [SECONDS]      run every fuzz target for SECONDS each (default 30)
   bench               build and run the benchmarks
+  golden              record the golden session recordings (tests/data/golden.txt) again
+                      from the local server
 TXT
 }
 
@@ -103,11 +105,30 @@ cmd_bench() {
   done
 }
 
+# Each line of tests/data/golden.txt: a fresh headless run against the local server,
+# recorded into tests/data/NAME.kvorec.
+cmd_golden() {
+  need_packages "${BUILD_PACKAGES[@]}"
+  configure_and_build build
+  local name script steps map data
+  while read -r name script steps map; do
+    case "$name" in ''|'#'*) continue ;; esac
+    data=$(mktemp -d)
+    build/src/app/kovara --local-server --headless --virtual-time --steps "$steps" --data-dir "$data" \
+      --input-script "$script" --record "tests/data/$name.kvorec" >"build/golden-$name.log" 2>&1 ||
+      { cat "build/golden-$name.log"; exit 1; }
+    rm -rf "$data"
+    echo "tests/data/$name.kvorec"
+  done < tests/data/golden.txt
+  echo "Recorded the golden sessions; ctest -R golden replays them."
+}
+
 case "${1:-}" in
   run) shift; cmd_run "$@" ;;
   test) shift; cmd_test "$@" ;;
   fuzz) shift; cmd_fuzz "$@" ;;
   bench) shift; cmd_bench "$@" ;;
+  golden) shift; cmd_golden ;;
   -h|--help|help|"") usage ;;
   *) echo "dev.sh: unknown command '$1'"; usage; exit 2 ;;
 esac
