@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "protocol/replay/ReplayScript.h"
+#include "wire/Commands.h"
 #include "wire/Framing.h"
 #include "wire/myWriter.h"
 #include "wire/record/Redaction.h"
@@ -37,8 +38,8 @@ ByteArray keyPayload(bool second = false) {
 
 // A connection: opened, key message, then the given records.
 std::vector<Record> session(std::vector<Record> body, Channel channel = MAIN) {
-  std::vector<Record> all = {rec(Event::Opened, 0, CMD_GET_KEY, {0}, channel),
-                             rec(Event::ToClient, 5, CMD_GET_KEY, keyPayload(), channel)};
+  std::vector<Record> all = {rec(Event::Opened, 0, cmd::GET_KEY, {0}, channel),
+                             rec(Event::ToClient, 5, cmd::GET_KEY, keyPayload(), channel)};
   for (Record& r : body) all.push_back(std::move(r));
   // Offsets as a reader would set them: a stand-in, increasing.
   for (size_t i = 0; i < all.size(); ++i) all[i].offset = 100 + i * 10;
@@ -57,7 +58,7 @@ class ReplayScriptTest : public ::testing::Test {
   // Connects and sends the key request; returns what the peer sends then.
   std::vector<Action> connect(Channel c = MAIN) {
     EXPECT_TRUE(script->connected(c));
-    script->received(c, CMD_GET_KEY, {}, now);
+    script->received(c, cmd::GET_KEY, {}, now);
     return script->advance(now);
   }
   std::vector<Action> send(int8_t command, ByteArray payload, Channel c = MAIN) {
@@ -81,7 +82,7 @@ TEST_F(ReplayScriptTest, AnswersWaitForTheRequestsRecordedBeforeThem) {
   start(session({rec(Event::ToServer, 10, 44, {1}), rec(Event::ToClient, 11, 45, {2}),
                  rec(Event::ToServer, 20, 46, {3}), rec(Event::ToClient, 21, 47, {4}), rec(Event::ToClient, 22, 48, {})}));
   EXPECT_TRUE(commands(script->advance(now)).empty()) << "nothing before the client connects";
-  EXPECT_EQ(commands(connect()), std::vector<int>{CMD_GET_KEY});
+  EXPECT_EQ(commands(connect()), std::vector<int>{cmd::GET_KEY});
   EXPECT_TRUE(commands(script->advance(now)).empty()) << "45 answers 44, which has not come";
   EXPECT_EQ(commands(send(44, {1})), std::vector<int>{45});
   EXPECT_EQ(commands(send(46, {3})), (std::vector<int>{47, 48}));
@@ -127,7 +128,7 @@ TEST_F(ReplayScriptTest, InRealTimeAnswersKeepTheirRecordedDelayAfterTheLastRequ
                  rec(Event::ClosedByServer, 450)}), false);
   EXPECT_TRUE(commands(connect()).empty()) << "the key message came 5 ms after the connection";
   now.gameMs += 5;
-  EXPECT_EQ(commands(script->advance(now)), std::vector<int>{CMD_GET_KEY});
+  EXPECT_EQ(commands(script->advance(now)), std::vector<int>{cmd::GET_KEY});
   now.gameMs += 3000;  // the client took its time
   EXPECT_TRUE(commands(send(44, {})).empty());
   now.gameMs += 299;
@@ -202,7 +203,7 @@ TEST_F(ReplayScriptTest, ConnectionsFollowTheRecordingAndOthersAreRefused) {
   connect();
   send(44, {});
   script->disconnected(MAIN);
-  EXPECT_EQ(commands(connect()), std::vector<int>{CMD_GET_KEY}) << "the second recorded connection";
+  EXPECT_EQ(commands(connect()), std::vector<int>{cmd::GET_KEY}) << "the second recorded connection";
   EXPECT_EQ(commands(send(46, {})), std::vector<int>{47});
   script->disconnected(MAIN);
   EXPECT_FALSE(script->connected(MAIN));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "wire/Commands.h"
 #include "wire/Framing.h"
 #include "wire/record/CommandLabel.h"
 #include "wire/record/Redaction.h"
@@ -35,7 +36,8 @@ std::string firstDifference(const ByteArray& recorded, const ByteArray& sent) {
 }  // namespace
 
 bool isPing(int8_t command, std::span<const int8_t> payload) {
-  return command == -29 && payload.size() == 1 && payload[0] == 9;
+  static_assert(cmd::toServer::notLogin::PING == cmd::toClient::notLogin::PONG);
+  return command == cmd::NOT_LOGIN && payload.size() == 1 && payload[0] == cmd::toServer::notLogin::PING;
 }
 
 ReplayScript::ReplayScript(std::vector<Record> records, Options options)
@@ -81,7 +83,7 @@ std::vector<Action> ReplayScript::received(record::Channel c, int8_t command, st
                                            Now now) {
   ChannelState& ch = channel(c);
   if (ch.live == 0) return {};
-  if (command == CMD_GET_KEY) {
+  if (command == cmd::GET_KEY) {
     ch.keyRequested = true;
     return {};
   }
@@ -254,7 +256,7 @@ void ReplayScript::finish() {
 
 ByteArray ReplayScript::playedPayload(const Record& r) const {
   const int port = options_.secondPorts[r.channel.tab - 1];
-  if (r.command != CMD_GET_KEY || port <= 0) return r.payload;
+  if (r.command != cmd::GET_KEY || port <= 0) return r.payload;
   try {
     KeyMessage key = parseKeyMessage(r.payload);
     if (!key.hasSecondServer) return r.payload;

@@ -1,8 +1,12 @@
 #include "wire/record/CommandLabel.h"
 
+#include "wire/Commands.h"
+
 namespace kvo::record {
 
-bool isContainerCommand(int8_t command) { return command == -28 || command == -29 || command == -30; }
+bool isContainerCommand(int8_t command) {
+  return command == cmd::NOT_MAP || command == cmd::NOT_LOGIN || command == cmd::SUB_COMMAND;
+}
 
 std::string commandLabel(int8_t command, std::span<const int8_t> payload) {
   std::string label = std::to_string(command);

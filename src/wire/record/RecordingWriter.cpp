@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "wire/Commands.h"
 #include "wire/record/Redaction.h"
 
 namespace kvo::record {
@@ -37,7 +38,7 @@ class ChannelTap : public SessionTap {
           ByteArray(payload.begin(), payload.end()));
   }
   void opened(uint8_t readOptions) override {
-    write(Event::Opened, CMD_GET_KEY, ByteArray{static_cast<int8_t>(readOptions)});
+    write(Event::Opened, cmd::GET_KEY, ByteArray{static_cast<int8_t>(readOptions)});
   }
   void closed(bool byServer) override { write(byServer ? Event::ClosedByServer : Event::ClosedByClient, 0, {}); }
 

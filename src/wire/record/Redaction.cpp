@@ -2,18 +2,21 @@
 
 #include <string>
 
+#include "wire/Commands.h"
 #include "wire/myReader.h"
 #include "wire/myWriter.h"
 
 namespace kvo::record {
 namespace {
 
-constexpr int8_t CMD_NOT_MAP = -28, CMD_NOT_LOGIN = -29, CMD_GUEST = -101, CMD_LOCK_INVENTORY = -104;
-constexpr int8_t LOGIN = 0, REGISTER = 1, CARD = 16, PROTECT_ON = 37, PROTECT_OPEN = 39, PROTECT_CLEAR = 41;
+namespace toServer = cmd::toServer;
 constexpr int8_t GUEST_LOGIN_TYPE = 1;
+static_assert(toServer::GUEST_LOGIN == cmd::toClient::GUEST_ACCOUNT);
 
 // Copies fields from the payload to the redacted one; throws StreamError when the payload
-// does not hold what its command says.
+// does not hold what its command says. Every byte that is not a secret is copied as it
+// came (the message structs would write their own normal form), so a replay still sees
+// any other difference in these requests.
 struct Rewriter {
   myReader in;
   myWriter out;
@@ -77,21 +80,22 @@ void lockCode(Rewriter& r) { r.secretNumber(); }
 
 // The layout that carries secrets, or nothing for a payload without any.
 Layout layoutFor(Direction direction, int8_t command, std::span<const int8_t> payload) {
-  if (command == CMD_GUEST) return guestName;  // both ways: the name comes first
+  if (command == toServer::GUEST_LOGIN) return guestName;  // both ways: the name comes first
   if (direction != Direction::ToServer) return nullptr;
-  if (command == CMD_LOCK_INVENTORY) return lockCode;
+  if (command == toServer::LOCK_INVENTORY) return lockCode;
   if (payload.empty()) return nullptr;
   const int8_t sub = payload[0];
-  if (command == CMD_NOT_LOGIN && sub == LOGIN) return login;
-  if (command == CMD_NOT_LOGIN && sub == REGISTER) return registration;
-  if (command == CMD_NOT_MAP && sub == CARD) return subAndTwoSecretTexts;
-  if (command == CMD_NOT_MAP && (sub == PROTECT_ON || sub == PROTECT_OPEN || sub == PROTECT_CLEAR)) {
+  if (command == cmd::NOT_LOGIN && sub == toServer::notLogin::LOGIN) return login;
+  if (command == cmd::NOT_LOGIN && sub == toServer::notLogin::REGISTER) return registration;
+  if (command == cmd::NOT_MAP && sub == toServer::notMap::CARD) return subAndTwoSecretTexts;
+  if (command == cmd::NOT_MAP && (sub == toServer::notMap::PROTECT_ON || sub == toServer::notMap::PROTECT_OPEN ||
+                                  sub == toServer::notMap::PROTECT_CLEAR)) {
     return subAndSecretNumber;
   }
   return nullptr;
 }
 
-bool hasSubCommand(int8_t command) { return command == CMD_NOT_LOGIN || command == CMD_NOT_MAP; }
+bool hasSubCommand(int8_t command) { return command == cmd::NOT_LOGIN || command == cmd::NOT_MAP; }
 
 }  // namespace
 
