@@ -116,6 +116,7 @@ TEST_F(RecordReplay, AReplayReachesTheScreenMapAndPositionOfTheRecordedRun) {
       << replayed.output;
 }
 
+// Names come from the commands header, payloads with a message struct are decoded.
 TEST_F(RecordReplay, TheDumpShowsOneRecordALine) {
   ASSERT_EQ(recorded.code, 0) << recorded.output;
   const RunResult dumped = dumpTool(demo());
@@ -129,9 +130,10 @@ TEST_F(RecordReplay, TheDumpShowsOneRecordALine) {
   while (std::getline(lines, line)) {
     ++count;
     EXPECT_EQ(line.rfind("#" + std::to_string(count) + " ", 0), 0u) << line;
-    clientType |= line.find("tab 1 main   > -29/2") != std::string::npos;
-    mapEntry |= line.find("tab 1 main   < -24") != std::string::npos;
-    hidden |= line.find("> -29/0") != std::string::npos && line.find("(secrets hidden)") != std::string::npos;
+    clientType |= line.find("tab 1 main   > -29/2 CLIENT_TYPE  [") != std::string::npos;
+    mapEntry |= line.find("tab 1 main   < -24 MAP_ENTRY  map=21 name=\"Nhà của Mây\" zone=0 me.x=") != std::string::npos;
+    hidden |= line.find("> -29/0 LOGIN  user=\"<redacted>\" pass=\"\"") != std::string::npos &&
+              line.find("(secrets hidden)") != std::string::npos;
   }
   EXPECT_EQ(count, recorded.state["recording"]["records"].get<size_t>());
   EXPECT_TRUE(clientType && mapEntry && hidden) << dumped.output;
