@@ -39,9 +39,10 @@ class ShellClient : public kvo::ClientApp {
     app_.dumpState(state);
     if (capture_) capture_->dumpState(state);
   }
-  // The front variant's screen shows a wait, its main session is connecting, or it sent
-  // bytes after the last ones it received (for at most a second: some requests get no
-  // answer).
+  // The front variant's screen shows a wait, its main session is connecting or holds
+  // requests its sender thread has not written yet (a loop in virtual time would otherwise
+  // run ahead of them, and a run could end before they leave), or it sent bytes after the
+  // last ones it received (for at most a second: some requests get no answer).
   bool waitsForServer() const override {
     kvo::Main* front = app_.frontVariant();
     if (!front) return false;
@@ -51,6 +52,7 @@ class ShellClient : public kvo::ClientApp {
     const auto* session = dynamic_cast<const kvo::GameSession*>(&front->session());
     if (!session) return false;
     if (session->connecting) return true;
+    if (session->getKeyComplete() && session->pendingSend() > 0) return true;
     const int sent = session->sendByteCount, received = session->recvByteCount;
     const auto now = std::chrono::steady_clock::now();
     if (received != lastReceived_ || sent < answeredSent_) {

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "wire/Commands.h"
 #include "wire/FrameDecoder.h"
 #include "wire/Framing.h"
 
@@ -21,6 +22,9 @@ namespace {
 
 // How often the cursors move when no bytes arrive (recorded delays, late requests).
 constexpr int TICK_MS = 10;
+// At the end, the client is done sending once it was quiet this long.
+constexpr int64_t QUIET_MS = 100;
+constexpr int64_t MAX_DRAIN_MS = 2000;
 
 int listenOnLoopback(int& port) {
   const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -83,6 +87,10 @@ Now ReplayPeer::now() const { return Now{options_.gameClock(), steadyMillis()}; 
 
 ReplayReport ReplayPeer::finish() {
   if (thread_.joinable()) {
+    const int64_t until = steadyMillis() + MAX_DRAIN_MS;
+    while (steadyMillis() - lastInput_ < QUIET_MS && steadyMillis() < until) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(TICK_MS));
+    }
     stop_ = true;
     const char b = 0;
     (void)!::write(wake_[1], &b, 1);
@@ -159,6 +167,7 @@ void ReplayPeer::readFrom(size_t channel) {
     drop(channel);
     return;
   }
+  lastInput_ = steadyMillis();
   const record::Channel which = *record::Channel::fromCode(static_cast<uint8_t>(channel));
   try {
     conn->decoder.feed(buffer, static_cast<size_t>(n));
@@ -202,7 +211,7 @@ void ReplayPeer::send(Connection& conn, int8_t command, const ByteArray& payload
     if (n <= 0) return;
     at += static_cast<size_t>(n);
   }
-  if (command == CMD_GET_KEY && !conn.scrambler.hasKey()) {
+  if (command == cmd::GET_KEY && !conn.scrambler.hasKey()) {
     try {
       conn.scrambler.setKey(chainKey(parseKeyMessage(payload).key));
     } catch (const std::exception&) {

@@ -30,7 +30,8 @@ class ReplayPeer {
   ReplayPeer& operator=(const ReplayPeer&) = delete;
 
   int port(record::Channel channel) const { return ports_[channel.code()]; }
-  // Stops playing and closes every connection; outstanding requests count as not sent.
+  // Reads what the client still sends (until it is quiet for a moment, at most 2 s), then
+  // stops playing and closes every connection; outstanding requests count as not sent.
   // Idempotent.
   ReplayReport finish();
   ReplayReport report() const;
@@ -52,6 +53,7 @@ class ReplayPeer {
   std::array<std::unique_ptr<Connection>, 4> connections_;
   int wake_[2] = {-1, -1};
   std::atomic<bool> stop_{false};
+  std::atomic<int64_t> lastInput_{0};  // steady ms of the last bytes read
   bool finished_ = false;
 
   mutable std::mutex mutex_;  // the script
