@@ -9,6 +9,8 @@
 #include "protocol/Controller.h"
 #include "protocol/GameDataDecode.h"
 #include "wire/Message.h"
+#include "wire/messages/Fields.h"
+#include "wire/messages/GameDataParts.h"
 #include "protocol/Service.h"
 #include "shell/GameCanvas.h"
 #include "shell/IServerScreen.h"
@@ -43,11 +45,10 @@ ByteArray payloadFrom(const myReader& d, int from) {
 // ---- -87 game data ----
 
 void GameData::createData(myReader& d) {
-  const int8_t version = d.readByte();
-  std::vector<ByteArray> blocks;
-  for (int i = 0; i < 6; ++i) blocks.push_back(readBlock(d));
-  main_.mapState().vcData = version;
-  storeBlocks(blocks);
+  messages::GameDataBlocks data;
+  data.read(d);
+  main_.mapState().vcData = data.version;
+  storeBlocks({data.darts, data.arrows, data.effects, data.images, data.parts, data.skillPaints});
   main_.rms().deleteRecord("KVdata");
   readPart();
   readImage();
@@ -333,7 +334,7 @@ void GameData::onResource(Message& msg) {
       break;
     case 4: {
       const std::string name = d.readUTF();
-      ByteArray data = readBlock(d);
+      ByteArray data = messages::readBlock(d);
       if (data.empty()) break;
       ++musicCount;
       main_.rms().saveRMS("music_" + name, data);
@@ -400,7 +401,7 @@ std::optional<Image> GameData::decodeImage(const ByteArray& bytes) const {
 void GameData::onIconImage(Message& msg) {
   myReader& d = msg.reader();
   const int32_t id = d.readInt();
-  auto image = decodeImage(readBlock(d));
+  auto image = decodeImage(messages::readBlock(d));
   if (!image) return;
   if (id < 0 || id > MAX_ICON_ID) throw StreamError("icon id " + std::to_string(id) + " out of range");
   if (imgNew.size() <= static_cast<size_t>(id)) imgNew.resize(static_cast<size_t>(id) + 1);
@@ -411,9 +412,9 @@ void GameData::onEffectData(Message& msg) {
   myReader& d = msg.reader();
   const int16_t id = d.readShort();
   EffectData e;
-  e.data = readBlock(d);
+  e.data = messages::readBlock(d);
   e.newBossFormat = d.readByte() != 0;
-  e.image = decodeImage(readBlock(d));
+  e.image = decodeImage(messages::readBlock(d));
   effects[id] = std::move(e);
 }
 
@@ -421,7 +422,7 @@ void GameData::onImageByName(Message& msg) {
   myReader& d = msg.reader();
   const std::string name = d.readUTF();
   const int8_t frames = d.readByte();
-  ByteArray bytes = readBlock(d);
+  ByteArray bytes = messages::readBlock(d);
   auto image = decodeImage(bytes);
   if (!image) return;
   imgByName[name] = *image;
@@ -434,10 +435,10 @@ void GameData::onMobTemplateData(Message& msg) {
   const int templateId = d.readUnsignedByte();
   EffectData e;
   e.newBossFormat = d.readByte() != 0;
-  e.data = readBlock(d);
-  e.image = decodeImage(readBlock(d));
+  e.data = messages::readBlock(d);
+  e.image = decodeImage(messages::readBlock(d));
   const int8_t dataType = d.readByte();
-  if (dataType == 1 || dataType == 2) frameHT_NEWBOSS[templateId] = readBlock(d);
+  if (dataType == 1 || dataType == 2) frameHT_NEWBOSS[templateId] = messages::readBlock(d);
   if (e.image) {
     for (const auto& mob : main_.mapState().vMob) {
       if (mob->templateId != templateId) continue;

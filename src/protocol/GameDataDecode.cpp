@@ -1,174 +1,132 @@
 #include "protocol/GameDataDecode.h"
 
+#include "wire/messages/GameDataParts.h"
+
 namespace kvo {
 
 namespace {
 
-NpcTemplate readNpcTemplate(myReader& d, int32_t id) {
+NpcTemplate npcTemplateOf(int32_t id, messages::NpcTemplateEntry&& e) {
   NpcTemplate t;
   t.npcTemplateId = id;
-  t.name = d.readUTF();
-  t.headId = d.readShort();
-  t.bodyId = d.readShort();
-  t.legId = d.readShort();
-  const int rows = d.readByte();
-  for (int r = 0; r < rows; ++r) {
-    std::vector<std::string> row;
-    const int cols = d.readByte();
-    for (int c = 0; c < cols; ++c) row.push_back(d.readUTF());
-    t.menu.push_back(std::move(row));
-  }
+  t.name = std::move(e.name);
+  t.headId = e.head;
+  t.bodyId = e.body;
+  t.legId = e.leg;
+  t.menu = std::move(e.menu);
   return t;
 }
 
-MobTemplate readMobTemplate(myReader& d, int32_t id) {
+MobTemplate mobTemplateOf(int32_t id, messages::MobTemplateEntry&& e) {
   MobTemplate t;
   t.mobTemplateId = static_cast<int8_t>(id);
-  t.type = d.readByte();
-  t.name = d.readUTF();
-  t.hp = d.readInt();
-  t.rangeMove = d.readByte();
-  t.speed = d.readByte();
-  t.dartType = d.readByte();
+  t.type = e.type;
+  t.name = std::move(e.name);
+  t.hp = e.hp;
+  t.rangeMove = e.rangeMove;
+  t.speed = e.speed;
+  t.dartType = e.dartType;
   return t;
 }
 
-std::shared_ptr<Skill> readSkill(myReader& d, const std::shared_ptr<SkillTemplate>& t) {
+std::shared_ptr<Skill> skillOf(const messages::SkillLevel& l, const std::shared_ptr<SkillTemplate>& t) {
   auto s = std::make_shared<Skill>();
   s->template_ = t;
-  s->skillId = d.readShort();
-  s->point = d.readByte();
-  s->powRequire = d.readLong();
-  s->manaUse = d.readShort();
-  s->coolDown = d.readInt();
-  s->dx = d.readShort();
-  s->dy = d.readShort();
-  s->maxFight = d.readByte();
-  s->damage = d.readShort();
-  d.readShort();  // price, shown by the skill panel only
-  s->moreInfo = d.readUTF();
+  s->skillId = l.id;
+  s->point = l.point;
+  s->powRequire = l.powerRequire;
+  s->manaUse = l.manaUse;
+  s->coolDown = l.coolDown;
+  s->dx = l.dx;
+  s->dy = l.dy;
+  s->maxFight = l.maxFight;
+  s->damage = l.damage;  // the price is shown by the skill panel only
+  s->moreInfo = l.moreInfo;
   return s;
 }
 
-std::shared_ptr<const SkillTemplate> readSkillTemplate(myReader& d, int32_t classId,
-                                                 std::vector<std::shared_ptr<Skill>>& skills) {
+std::shared_ptr<const SkillTemplate> skillTemplateOf(int32_t classId, const messages::SkillTemplateEntry& e,
+                                                     std::vector<std::shared_ptr<Skill>>& skills) {
   auto t = std::make_shared<SkillTemplate>();
   t->classId = classId;
-  t->id = d.readByte();
-  t->name = d.readUTF();
-  t->maxPoint = d.readByte();
-  t->manaUseType = d.readByte();
-  t->type = d.readByte();
-  t->iconId = d.readShort();
-  t->damInfo = d.readUTF();
-  t->description = d.readUTF();
-  const int count = d.readByte();
-  for (int i = 0; i < count; ++i) skills.push_back(readSkill(d, t));
+  t->id = e.id;
+  t->name = e.name;
+  t->maxPoint = e.maxPoint;
+  t->manaUseType = e.manaUseType;
+  t->type = e.type;
+  t->iconId = e.iconId;
+  t->damInfo = e.damInfo;
+  t->description = e.description;
+  for (const auto& l : e.levels) skills.push_back(skillOf(l, t));
   return t;
 }
 
-ItemTemplate readItemTemplate(myReader& d, int16_t id) {
+ItemTemplate itemTemplateOf(int16_t id, messages::ItemTemplateEntry&& e) {
   ItemTemplate t;
   t.id = id;
-  t.type = d.readByte();
-  t.gender = d.readByte();
-  t.name = d.readUTF();
-  t.description = d.readUTF();
-  t.level = d.readByte();
-  t.strRequire = d.readInt();
-  t.iconID = d.readShort();
-  t.part = d.readShort();
-  t.isUpToUp = d.readBool();
+  t.type = e.type;
+  t.gender = e.gender;
+  t.name = std::move(e.name);
+  t.description = std::move(e.description);
+  t.level = e.level;
+  t.strRequire = e.strRequire;
+  t.iconID = e.iconID;
+  t.part = e.part;
+  t.isUpToUp = e.isUpToUp;
   return t;
 }
 
 }  // namespace
 
 MapTemplatesData decodeMapTemplates(myReader& d) {
+  messages::MapTemplates m;
+  m.read(d);
   MapTemplatesData out;
-  out.version = d.readByte();
-  const int maps = d.readUnsignedByte();
-  for (int i = 0; i < maps; ++i) out.mapNames.push_back(d.readUTF());
-  const int npcs = d.readByte();
-  for (int i = 0; i < npcs; ++i) out.npcTemplates.push_back(readNpcTemplate(d, i));
-  const int mobs = d.readByte();
-  for (int i = 0; i < mobs; ++i) out.mobTemplates.push_back(readMobTemplate(d, i));
+  out.version = m.version;
+  out.mapNames = std::move(m.mapNames);
+  for (size_t i = 0; i < m.npcTemplates.size(); ++i)
+    out.npcTemplates.push_back(npcTemplateOf(static_cast<int32_t>(i), std::move(m.npcTemplates[i])));
+  for (size_t i = 0; i < m.mobTemplates.size(); ++i)
+    out.mobTemplates.push_back(mobTemplateOf(static_cast<int32_t>(i), std::move(m.mobTemplates[i])));
   return out;
 }
 
 SkillTemplatesData decodeSkillTemplates(myReader& d) {
+  messages::SkillTemplates m;
+  m.read(d);
   SkillTemplatesData out;
-  out.version = d.readByte();
-  const int options = d.readByte();
-  for (int i = 0; i < options; ++i) out.sOptionTemplates.push_back({i, d.readUTF()});
-  const int classes = d.readByte();
-  for (int c = 0; c < classes; ++c) {
+  out.version = m.version;
+  for (size_t i = 0; i < m.skillOptions.size(); ++i)
+    out.sOptionTemplates.push_back({static_cast<int32_t>(i), std::move(m.skillOptions[i])});
+  for (size_t c = 0; c < m.classes.size(); ++c) {
     NClass nClass;
-    nClass.classId = c;
-    nClass.name = d.readUTF();
-    const int templates = d.readByte();
-    for (int i = 0; i < templates; ++i)
-      nClass.skillTemplates.push_back(readSkillTemplate(d, c, out.skills));
+    nClass.classId = static_cast<int32_t>(c);
+    nClass.name = std::move(m.classes[c].name);
+    for (const auto& t : m.classes[c].skills)
+      nClass.skillTemplates.push_back(skillTemplateOf(nClass.classId, t, out.skills));
     out.nClasss.push_back(std::move(nClass));
   }
   return out;
 }
 
 ItemDataPart decodeItemData(myReader& d) {
+  messages::ItemData m;
+  m.read(d);
   ItemDataPart out;
-  out.version = d.readByte();
-  out.kind = d.readByte();
-  switch (out.kind) {
-    case ItemDataPart::KIND_OPTIONS: {
-      const int count = d.readUnsignedByte();
-      for (int i = 0; i < count; ++i) {
-        ItemOptionTemplate t;
-        t.id = i;
-        t.name = d.readUTF();
-        t.type = d.readByte();
-        out.options.push_back(std::move(t));
-      }
-      break;
-    }
-    case ItemDataPart::KIND_TEMPLATES: {
-      const int count = d.readShort();
-      for (int i = 0; i < count; ++i)
-        out.templates.push_back(readItemTemplate(d, static_cast<int16_t>(i)));
-      break;
-    }
-    case ItemDataPart::KIND_RANGE: {
-      const int first = d.readShort();
-      const int end = d.readShort();
-      for (int id = first; id < end; ++id)
-        out.templates.push_back(readItemTemplate(d, static_cast<int16_t>(id)));
-      break;
-    }
-    case ItemDataPart::KIND_HEAD_2FR: {
-      const int count = d.readShort();
-      for (int i = 0; i < count; ++i) {
-        std::vector<int16_t> frames;
-        const int len = d.readByte();
-        for (int j = 0; j < len; ++j) frames.push_back(d.readShort());
-        out.head2Fr.push_back(std::move(frames));
-      }
-      break;
-    }
-    default:
-      break;
+  out.version = m.version;
+  out.kind = m.kind;
+  for (size_t i = 0; i < m.options.size(); ++i) {
+    ItemOptionTemplate t;
+    t.id = static_cast<int32_t>(i);
+    t.name = std::move(m.options[i].name);
+    t.type = m.options[i].type;
+    out.options.push_back(std::move(t));
   }
+  const int first = m.kind == ItemDataPart::KIND_RANGE ? m.first : 0;
+  for (size_t i = 0; i < m.templates.size(); ++i)
+    out.templates.push_back(itemTemplateOf(static_cast<int16_t>(first + static_cast<int>(i)), std::move(m.templates[i])));
+  out.head2Fr = std::move(m.head2Fr);
   return out;
-}
-
-ByteArray readBlock(myReader& d) {
-  const int32_t length = d.readInt();
-  if (length < 0) throw StreamError("block length " + std::to_string(length) + " is negative");
-  if (length < 2) return {};
-  if (length > d.available())
-    throw StreamError("block of " + std::to_string(length) + " bytes, only " +
-                      std::to_string(d.available()) + " left");
-  ByteArray data(static_cast<size_t>(length));
-  d.read(data, 0, length);
-  return data;
 }
 
 }  // namespace kvo

@@ -1,6 +1,7 @@
 #pragma once
 // Decoders of the versioned game data the server sends after login (map, skill and item
-// templates). They only read: applying the result to a variant is GameData's job, so the
+// templates): the wire structs (wire/messages/GameDataParts.h) turned into the model's
+// templates. They only read: applying the result to a variant is GameData's job, so the
 // same code serves the network and the stored records, and fuzzing needs no variant.
 // Every decoder throws StreamError on a short or malformed payload.
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "wire/messages/GameDataParts.h"
 #include "wire/myReader.h"
 #include "world/ItemOptionTemplate.h"
 #include "world/ItemTemplate.h"
@@ -44,8 +46,10 @@ SkillTemplatesData decodeSkillTemplates(myReader& d);
 
 // -28/8 after the sub-command byte.
 struct ItemDataPart {
-  static constexpr int8_t KIND_OPTIONS = 0, KIND_TEMPLATES = 1, KIND_RANGE = 2,
-                          KIND_HEAD_2FR = 100;
+  static constexpr int8_t KIND_OPTIONS = messages::ItemData::KIND_OPTIONS,
+                          KIND_TEMPLATES = messages::ItemData::KIND_TEMPLATES,
+                          KIND_RANGE = messages::ItemData::KIND_RANGE,
+                          KIND_HEAD_2FR = messages::ItemData::KIND_HEAD_2FR;
   int8_t version = 0;
   int8_t kind = 0;
   std::vector<ItemOptionTemplate> options;  // kind 0
@@ -53,10 +57,5 @@ struct ItemDataPart {
   std::vector<std::vector<int16_t>> head2Fr;  // kind 100
 };
 ItemDataPart decodeItemData(myReader& d);
-
-// A "block": int length, then that many bytes when the length is 2 or more. Lengths 0 and
-// 1 carry no bytes and give no data (empty). A negative length or one beyond the payload
-// is a StreamError.
-ByteArray readBlock(myReader& d);
 
 }  // namespace kvo
