@@ -61,17 +61,21 @@ bool VoiceServerLink::ensureConnected() {
 }
 
 bool VoiceServerLink::apply(const std::string& room, const std::vector<std::string>& tokens) {
-  if (!ensureConnected()) return false;
-  try {
-    auto it = channels_.find(room);
-    if (it == channels_.end()) it = channels_.emplace(room, admin_->ensureRoomChannel(room, kAdminTimeoutMs)).first;
-    admin_->setRoomTokens(it->second, tokens, kAdminTimeoutMs);
-    return true;
-  } catch (const std::exception& e) {
-    log_.warn("voice room " + room + " not updated: " + e.what());
-    admin_.reset();  // connect afresh for the next change
-    return false;
+  // A connection that went down unnoticed fails the first try; the change is never dropped
+  // for that, since a token left in place would still let its old holder in.
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    if (!ensureConnected()) return false;
+    try {
+      auto it = channels_.find(room);
+      if (it == channels_.end()) it = channels_.emplace(room, admin_->ensureRoomChannel(room, kAdminTimeoutMs)).first;
+      admin_->setRoomTokens(it->second, tokens, kAdminTimeoutMs);
+      return true;
+    } catch (const std::exception& e) {
+      log_.warn("voice room " + room + " not updated: " + e.what());
+      admin_.reset();  // connect afresh
+    }
   }
+  return false;
 }
 
 void VoiceServerLink::run() {
