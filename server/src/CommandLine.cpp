@@ -1,7 +1,11 @@
 #include "CommandLine.h"
 
+#include "voice/murmur/VoiceServerUrl.h"
+
 #include <charconv>
+#include <fstream>
 #include <functional>
+#include <sstream>
 
 namespace kvo::server {
 
@@ -24,6 +28,25 @@ bool toInt(const std::string& text, int lo, int hi, int& out) {
 
 auto port(int ServerConfig::*field) {
   return [field](ServerConfig& c, const std::string& v) { return toInt(v, -1, 65535, c.*field); };
+}
+
+// HOST:PORT or a whole voice+tls:// address (with a pinned certificate).
+bool voiceServerFrom(ServerConfig& c, const std::string& v) {
+  const std::string url = v.rfind("voice+tls://", 0) == 0 ? v : "voice+tls://" + v;
+  if (!murmur::parseVoiceServerUrl(url)) return false;
+  c.voiceServer = url;
+  return true;
+}
+
+// The password file's first line; the password itself is never on the command line.
+bool voicePasswordFrom(ServerConfig& c, const std::string& file) {
+  std::ifstream in(file);
+  std::string line;
+  if (!in || !std::getline(in, line)) return false;
+  while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+  if (line.empty()) return false;
+  c.voiceAdminPassword = line;
+  return true;
 }
 
 const std::vector<Flag>& flags() {
@@ -50,6 +73,10 @@ const std::vector<Flag>& flags() {
        [](ServerConfig& c, const std::string& v) { return toInt(v, 0, 3600, c.loginQueueSeconds); }},
       {"--log-level", "LEVEL", "error, warn, info (default) or debug",
        [](ServerConfig& c, const std::string& v) { return parseLogLevel(v, c.logLevel); }},
+      {"--voice-server", "HOST:PORT", "voice rooms on this murmurd (or voice+tls://HOST:PORT#sha256=HEX to pin its certificate)",
+       voiceServerFrom},
+      {"--voice-admin-password", "FILE", "file whose first line is the voice server's SuperUser password",
+       voicePasswordFrom},
       {"--idle-timeout", "SECONDS", "drop a client silent this long (default 60)",
        [](ServerConfig& c, const std::string& v) {
          int s = 0;
@@ -101,6 +128,9 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
     }
   }
   if (!result.config.tlsCert.empty() && result.config.tlsKey.empty()) result.error = "--tls-cert needs --tls-key";
+  if (!result.config.voiceServer.empty() && result.config.voiceAdminPassword.empty()) {
+    result.error = "--voice-server needs --voice-admin-password";
+  }
   return result;
 }
 

@@ -25,6 +25,8 @@
 #include "ClientLink.h"
 #include "TlsSetup.h"
 #include "World.h"
+#include "voice/murmur/VoiceServerProcess.h"
+#include "voiceplane/VoiceServerLink.h"
 
 namespace kvo::server {
 
@@ -89,6 +91,9 @@ struct GameServer::Impl {
   ServerConfig config;
   ServerLog log;
   std::unique_ptr<AccountStore> accounts;
+  // Declared before the world, which uses them: they go after it.
+  std::unique_ptr<murmur::VoiceServerProcess> voiceProcess;
+  std::unique_ptr<VoiceServerLink> voiceLink;
   std::unique_ptr<World> world;
   SslContext tls;
   std::filesystem::path certPath;
@@ -160,13 +165,45 @@ BoundPorts GameServer::start(const ServerConfig& config) {
   if (ports.tcp > 0) impl->config.tcpPort = ports.tcp;
   if (ports.download > 0) impl->config.downloadPort = ports.download;
   if (::pipe2(impl->wake, O_CLOEXEC | O_NONBLOCK) != 0) throw std::runtime_error("pipe: " + errnoText());
+  startVoice(*impl);
   impl->world = std::make_unique<World>(impl->config, impl->log, *impl->accounts, &nowMs);
+  impl->world->attachVoice(impl->voiceLink.get());
   impl->log.info("listening: tcp " + std::to_string(ports.tcp) + ", " + (config.tlsEnabled() ? "wss " : "ws ") +
                  std::to_string(ports.ws) + ", download " + std::to_string(ports.download) + "; " +
                  std::to_string(impl->accounts->accountCount()) + " accounts");
   impl->thread = std::thread([p = impl.get()] { p->run(); });
   impl_ = std::move(impl);
   return ports;
+}
+
+// The voice server of voice rooms: the configured one, or a murmurd of our own for the
+// in-process server when it is installed. Without one, voice joins are denied as voice off.
+void GameServer::startVoice(Impl& impl) {
+  ServerConfig& c = impl.config;
+  if (c.voiceServer.empty() && c.localVoiceServer) {
+    if (!murmur::VoiceServerProcess::installed()) {
+      impl.log.warn("no voice: " + murmur::VoiceServerProcess::defaultProgram() + " is not installed (mumble-server)");
+      return;
+    }
+    murmur::VoiceServerProcessOptions options;
+    options.dir = (c.dataDir / "voice").string();
+    auto process = std::make_unique<murmur::VoiceServerProcess>(options);
+    try {
+      process->start();
+    } catch (const std::exception& e) {
+      impl.log.warn(std::string("no voice: the voice server did not start: ") + e.what());
+      return;
+    }
+    c.voiceServer = murmur::formatVoiceServerUrl(process->address());
+    c.voiceAdminPassword = process->superUserPassword();
+    impl.voiceProcess = std::move(process);
+  }
+  if (c.voiceServer.empty()) return;
+  std::string why;
+  const auto address = murmur::parseVoiceServerUrl(c.voiceServer, &why);
+  if (!address) throw std::runtime_error("voice server " + c.voiceServer + ": " + why);
+  impl.voiceLink = std::make_unique<VoiceServerLink>(*address, c.voiceAdminPassword, impl.log);
+  impl.log.info("voice rooms on " + c.voiceServer);
 }
 
 void GameServer::stop() {
@@ -181,6 +218,8 @@ void GameServer::stop() {
 bool GameServer::running() const { return impl_ != nullptr; }
 
 std::filesystem::path GameServer::certificatePath() const { return impl_ ? impl_->certPath : std::filesystem::path(); }
+
+std::string GameServer::voiceServer() const { return impl_ && impl_->voiceLink ? impl_->config.voiceServer : std::string(); }
 
 size_t GameServer::connectionCount() const { return impl_ ? impl_->connectionCount.load() : 0; }
 

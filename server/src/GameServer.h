@@ -42,9 +42,12 @@ class GameServer {
   std::filesystem::path certificatePath() const;
   // Open client connections (for tests and the log).
   size_t connectionCount() const;
+  // The voice server clients are sent to ("" without voice).
+  std::string voiceServer() const;
 
  private:
   struct Impl;
+  static void startVoice(Impl& impl);
   std::unique_ptr<Impl> impl_;
 };
 

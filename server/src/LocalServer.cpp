@@ -10,6 +10,7 @@ ServerConfig localServerConfig(const std::filesystem::path& clientDataDir) {
   c.wsPort = 0;
   c.dataDir = clientDataDir / "local-server";
   c.logLevel = LogLevel::Warn;
+  c.localVoiceServer = true;
   return c;
 }
 

@@ -11,6 +11,7 @@ RouteTable RouteTable::all() {
   addMapRoutes(t);
   addChatRoutes(t);
   addNpcRoutes(t);
+  addVoiceRoutes(t);
   return t;
 }
 

@@ -48,5 +48,6 @@ void addDataRoutes(RouteTable& t);
 void addMapRoutes(RouteTable& t);
 void addChatRoutes(RouteTable& t);
 void addNpcRoutes(RouteTable& t);
+void addVoiceRoutes(RouteTable& t);
 
 }  // namespace kvo::server

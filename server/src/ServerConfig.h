@@ -33,6 +33,13 @@ struct ServerConfig {
   int pbkdf2Iterations = 100000;
   bool longAsInt = false;  // how "long*" fields travel (the client's default: 8 bytes)
 
+  // Voice rooms: the voice server (a voice+tls:// address, see voice/murmur/VoiceServerUrl.h)
+  // and its SuperUser password; empty: no voice. localVoiceServer: run a murmurd of our own
+  // in DATA_DIR/voice when it is installed (the client's --local-server).
+  std::string voiceServer;
+  std::string voiceAdminPassword;
+  bool localVoiceServer = false;
+
   bool tlsEnabled() const { return tlsSelfSigned || !tlsCert.empty(); }
 };
 

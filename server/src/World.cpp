@@ -25,7 +25,22 @@ World::World(const ServerConfig& config, const ServerLog& log, AccountStore& acc
       zoneCount_(world_.zoneCount()),
       width_(messages::longWidth(config.longAsInt)),
       queue_(config.loginQueueSeconds),
-      lastSave_(clock_()) {}
+      lastSave_(clock_()) {
+  attachVoice(nullptr);
+}
+
+void World::attachVoice(VoiceRoomService* service) {
+  voice_ = std::make_unique<VoiceControl>(service, log_, [this](int32_t charId, const ByteArray& p) { sendVoice(charId, p); });
+}
+
+void World::sendVoice(int32_t charId, const ByteArray& payload) {
+  for (const auto& [peer, player] : players_) {
+    if (player->stage == Stage::InGame && player->character && player->character->id == charId) {
+      peer->send(cmd::VOICE, payload);
+      return;
+    }
+  }
+}
 
 void World::connected(Peer& peer) {
   auto player = std::make_unique<Player>();
@@ -37,6 +52,7 @@ void World::disconnected(Peer& peer) {
   const auto found = players_.find(&peer);
   if (found == players_.end()) return;
   leaveMap(*found->second);
+  if (found->second->character) voice_->playerGone(found->second->character->id);
   players_.erase(found);
 }
 
@@ -75,6 +91,7 @@ void World::dispatch(Player& p, int8_t command, int sub, myReader& in) {
 
 void World::tick(int64_t now) {
   queue_.prune(now);
+  voice_->poll();
   if (now - lastSave_ >= SAVE_EVERY_MS) {
     saveIfChanged();
     lastSave_ = now;
@@ -147,6 +164,7 @@ void World::leaveMap(Player& p) {
   if (!zone) return;
   zone->leave(p);
   zone->broadcast(p, toClient::CHAR_LEAVE, characterLeaves(p.character->id), false);
+  voice_->playerMoved(p.character->id);
   p.character->mapId = zone->map().id;
   p.character->x = p.x;
   p.character->y = p.y;

@@ -21,6 +21,7 @@
 #include "ServerLog.h"
 #include "WorldMessages.h"
 #include "Zone.h"
+#include "voiceplane/VoiceControl.h"
 
 namespace kvo::server {
 
@@ -55,6 +56,9 @@ class World {
   const GameData& gameData() const { return data_; }
   // A zone that has opened (someone entered it), or null.
   Zone* zoneAt(int mapId, int number);
+  // Voice rooms on this voice server (null: voice off); grants finish in tick().
+  void attachVoice(VoiceRoomService* service);
+  VoiceControl& voice() { return *voice_; }
 
   // ---- for the route handlers ------------------------------------------------------------
   const ServerConfig& config() const { return config_; }
@@ -91,6 +95,7 @@ class World {
   void dispatch(Player& p, int8_t command, int sub, myReader& in);
   void leaveMap(Player& p);
   void joinZone(Player& p, Zone& zone);
+  void sendVoice(int32_t charId, const ByteArray& payload);
   Zone& openZone(int mapId, int number);
 
   const ServerConfig& config_;
@@ -106,6 +111,7 @@ class World {
   std::map<Peer*, std::unique_ptr<Player>> players_;
   std::map<ZoneKey, std::unique_ptr<Zone>> zones_;
   LoginQueue queue_;
+  std::unique_ptr<VoiceControl> voice_;
   int64_t lastSave_ = 0;
   bool dirty_ = false;   // something changed
   bool urgent_ = false;  // a change the player was or will be told about
