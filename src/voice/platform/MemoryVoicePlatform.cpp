@@ -121,7 +121,7 @@ void MemoryVoicePlatform::tickServer() {
       if (result != VoiceResult::Success) lost.push_back(name);
     } else if (result == VoiceResult::InvalidAuth) {
       lost.push_back(name);
-      post([this, name] { roomLost(name, VoiceResult::InvalidAuth); });
+      post([this, room = name] { roomLost(room, VoiceResult::InvalidAuth); });
     }
     membership.connected = result == VoiceResult::Success;
   }
