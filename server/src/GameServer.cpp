@@ -185,9 +185,9 @@ void GameServer::startVoice(Impl& impl) {
       impl.log.warn("no voice: " + murmur::VoiceServerProcess::defaultProgram() + " is not installed (mumble-server)");
       return;
     }
-    murmur::VoiceServerProcessOptions options;
-    options.dir = (c.dataDir / "voice").string();
-    auto process = std::make_unique<murmur::VoiceServerProcess>(options);
+    // A private temporary folder: the server's own user must reach it, which a data dir
+    // under a home folder may not allow; the rooms are made again as players join.
+    auto process = std::make_unique<murmur::VoiceServerProcess>();
     try {
       process->start();
     } catch (const std::exception& e) {

@@ -35,7 +35,7 @@ struct ServerConfig {
 
   // Voice rooms: the voice server (a voice+tls:// address, see voice/murmur/VoiceServerUrl.h)
   // and its SuperUser password; empty: no voice. localVoiceServer: run a murmurd of our own
-  // in DATA_DIR/voice when it is installed (the client's --local-server).
+  // when it is installed (the client's --local-server).
   std::string voiceServer;
   std::string voiceAdminPassword;
   bool localVoiceServer = false;
