@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdint>
 
+#include "net/HexText.h"
 #include "net/NetError.h"
 
 namespace kvo {
@@ -121,13 +122,7 @@ std::string certificateSha256(const uint8_t* der, size_t size) {
   unsigned char md[EVP_MAX_MD_SIZE];
   unsigned int mdLen = 0;
   if (EVP_Digest(der, size, md, &mdLen, EVP_sha256(), nullptr) != 1) return {};
-  static const char* hex = "0123456789abcdef";
-  std::string text;
-  for (unsigned int i = 0; i < mdLen; ++i) {
-    text += hex[md[i] >> 4];
-    text += hex[md[i] & 0x0F];
-  }
-  return text;
+  return hexText(md, mdLen);
 }
 
 void TlsStream::CheckPin(const std::string& pinSha256) {

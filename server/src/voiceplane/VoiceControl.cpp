@@ -1,10 +1,9 @@
 #include "voiceplane/VoiceControl.h"
 
-#include <openssl/rand.h>
-
 #include <algorithm>
 #include <cctype>
 
+#include "net/HexText.h"
 #include "wire/messages/Voice.h"
 
 namespace kvo::server {
@@ -23,17 +22,7 @@ ByteArray payloadOf(int8_t type, const T& message) {
 
 ByteArray bare(int8_t type) { return ByteArray{type}; }
 
-std::string freshToken() {
-  unsigned char raw[16];
-  if (RAND_bytes(raw, sizeof raw) != 1) throw std::runtime_error("no random bytes for a voice token");
-  static const char* hex = "0123456789abcdef";
-  std::string token;
-  for (unsigned char b : raw) {
-    token += hex[b >> 4];
-    token += hex[b & 0x0F];
-  }
-  return token;
-}
+std::string freshToken() { return randomHexText(16); }
 
 bool validPuid(const std::string& puid) {
   if (puid.empty() || puid.size() > VoiceControl::kMaxPuid) return false;

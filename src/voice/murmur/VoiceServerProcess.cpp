@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <openssl/pem.h>
-#include <openssl/rand.h>
 #include <openssl/x509v3.h>
 #include <pwd.h>
 #include <signal.h>
@@ -25,6 +24,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "net/HexText.h"
 #include "net/TlsStream.h"
 
 extern char** environ;
@@ -35,18 +35,6 @@ namespace {
 
 constexpr const char* kServerUser = "mumble-server";
 constexpr int kPortAttempts = 5;
-
-std::string randomHex(size_t bytes) {
-  std::vector<unsigned char> raw(bytes);
-  if (RAND_bytes(raw.data(), static_cast<int>(bytes)) != 1) throw std::runtime_error("no random bytes for the voice server");
-  static const char* hex = "0123456789abcdef";
-  std::string text;
-  for (unsigned char b : raw) {
-    text += hex[b >> 4];
-    text += hex[b & 0x0F];
-  }
-  return text;
-}
 
 // A loopback port free for both TCP and UDP right now.
 int freeLoopbackPort() {
@@ -109,7 +97,7 @@ void writeCertificate(const std::string& certFile, const std::string& keyFile) {
   std::unique_ptr<X509, X509Free> cert(X509_new());
   if (!key || !cert) throw std::runtime_error("cannot make a key for the voice server");
   X509_set_version(cert.get(), 2);
-  ASN1_INTEGER_set(X509_get_serialNumber(cert.get()), static_cast<long>(std::strtoul(randomHex(3).c_str(), nullptr, 16)));
+  ASN1_INTEGER_set(X509_get_serialNumber(cert.get()), static_cast<long>(std::strtoul(randomHexText(3).c_str(), nullptr, 16)));
   X509_gmtime_adj(X509_getm_notBefore(cert.get()), -3600);
   X509_gmtime_adj(X509_getm_notAfter(cert.get()), 3650L * 24 * 3600);
   X509_set_pubkey(cert.get(), key.get());
@@ -234,7 +222,7 @@ void VoiceServerProcess::prepareFolder() {
   if (!std::filesystem::exists(certFile_) || !std::filesystem::exists(keyFile_)) writeCertificate(certFile_, keyFile_);
   giveToServerUser(keyFile_);
   pinSha256_ = fingerprintOf(certFile_);
-  password_ = randomHex(16);
+  password_ = randomHexText(16);
   port_ = options_.port;
 }
 

@@ -1,10 +1,10 @@
 #include "voice/platform/DeviceIdentity.h"
 
 #include <openssl/evp.h>
-#include <openssl/rand.h>
 
 #include <cctype>
 
+#include "net/HexText.h"
 #include "platform/base/AtomicFile.h"
 
 namespace kvo::voice {
@@ -12,16 +12,6 @@ namespace kvo::voice {
 namespace {
 
 constexpr size_t kIdBytes = 32;
-
-std::string hex(const unsigned char* data, size_t size) {
-  static const char* digits = "0123456789abcdef";
-  std::string text;
-  for (size_t i = 0; i < size; ++i) {
-    text += digits[data[i] >> 4];
-    text += digits[data[i] & 0x0F];
-  }
-  return text;
-}
 
 bool isHex(const std::string& text) {
   for (char c : text) {
@@ -42,11 +32,15 @@ std::optional<std::string> DeviceIdentity::readId() const {
 
 bool DeviceIdentity::create() {
   if (readId()) return true;
-  unsigned char raw[kIdBytes];
-  if (RAND_bytes(raw, sizeof raw) != 1) return false;
+  std::string id;
+  try {
+    id = randomHexText(kIdBytes);
+  } catch (const std::exception&) {
+    return false;
+  }
   std::error_code ignored;
   std::filesystem::create_directories(std::filesystem::path(file_).parent_path(), ignored);
-  return writeFileAtomically(file_, hex(raw, sizeof raw) + "\n");
+  return writeFileAtomically(file_, id + "\n");
 }
 
 std::optional<std::string> DeviceIdentity::productUserId() const {
@@ -56,7 +50,7 @@ std::optional<std::string> DeviceIdentity::productUserId() const {
   unsigned char md[EVP_MAX_MD_SIZE];
   unsigned int mdLen = 0;
   if (EVP_Digest(input.data(), input.size(), md, &mdLen, EVP_sha256(), nullptr) != 1) return std::nullopt;
-  return hex(md, 16);
+  return hexText(md, 16);
 }
 
 }  // namespace kvo::voice
