@@ -1,6 +1,7 @@
 #pragma once
 // The one table from request to handler. Each domain adds its rows from its own file
-// (LoginRoutes.cpp, DataRoutes.cpp, MapRoutes.cpp, ChatRoutes.cpp, NpcRoutes.cpp): a row
+// (LoginRoutes.cpp, DataRoutes.cpp, MapRoutes.cpp, ChatRoutes.cpp, NpcRoutes.cpp,
+// VoiceRoutes.cpp): a row
 // names the command (and sub-command of a container), the stage the player must have
 // reached, and the handler. A second row for the same request is refused when the table is
 // built, so two domains cannot silently take one request.

@@ -7,7 +7,9 @@ namespace kvo::server {
 namespace {
 
 void onVoice(World& w, Player& p, myReader& in) {
-  w.voice().onMessage(p.character->id, p.zone ? p.zone->map().id : -1, p.zone ? p.zone->number() : 0, in);
+  // Between two maps there is no room to ask for; leaving happened with the map.
+  if (!p.zone) return;
+  w.voice().onMessage(p.character->id, p.zone->map().id, p.zone->number(), in);
 }
 
 }  // namespace
