@@ -149,7 +149,7 @@ void WsTransport::ChoLuotDoc() {
       luotDoc.wait_for(lock, nghi);
       continue;
     }
-    if (dangDocTrucTiep) {
+    if (dangDocTrucTiep || nhan.Available() >= NHAN_TOI_DA) {
       luotDoc.wait_for(lock, nghi);
       continue;
     }

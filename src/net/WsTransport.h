@@ -43,6 +43,9 @@ class WsTransport : public INetTransport {
   static constexpr int NGHI_DOC_MS = 100;
   static constexpr size_t THAN_DEM_DAU = 8192;
   static constexpr size_t VAO_DEM = 65536;
+  // Received bytes the session has not taken yet: from this many on the frame reader thread
+  // leaves the stream alone until the session catches up (TCP flow control does the rest).
+  static constexpr int NHAN_TOI_DA = 1 << 20;
 
   WsTransport();
   ~WsTransport() override;
@@ -70,7 +73,8 @@ class WsTransport : public INetTransport {
   void BatTay(const std::string& host, int cong, Deadline han);
   void VongDoc();
   // Waits, without the stream, while a session reader waits for bytes (it is woken to read
-  // them itself), reads the stream or has read it within NGHI_DOC_MS.
+  // them itself), reads the stream or has read it within NGHI_DOC_MS, or while NHAN_TOI_DA
+  // bytes wait for the session.
   void ChoLuotDoc();
   // Holding khoaDong: reads one frame and acts on it (queues data, answers a ping). False
   // for the server's close frame.

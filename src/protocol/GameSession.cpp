@@ -42,6 +42,8 @@ std::unique_ptr<INetTransport> defaultTransport(GiaoThucMang giaoThuc) {
   return std::make_unique<TcpTransport>();
 }
 
+size_t payloadSize(const Message& message) { return message.dis ? message.dis->buffer.size() : 0; }
+
 int64_t steadyMillis() {
   using namespace std::chrono;
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
@@ -134,8 +136,16 @@ void GameSession::setTarget(const std::string& host, int port) {
 
 void GameSession::sendMessage(Message message) {
   ++count_;
+  if (!connected && !connecting) return;
+  const size_t limit = getKeyComplete() ? MAX_GUI : MAX_GUI_CHO_KHOA;
   {
     std::lock_guard lock(sendMutex_);
+    if (hangDoiGui_.size() >= limit) {
+      mSystem::logLoiNong("Session.sendMessage", "send queue full (" + std::to_string(limit) +
+                                                     "), request " + std::to_string(message.command) +
+                                                     " dropped");
+      return;
+    }
     hangDoiGui_.push_back(std::move(message));
   }
   sendReady_.notify_one();
@@ -315,8 +325,14 @@ void GameSession::onRecieveMsg(Message message, int generation) {
     if (auto* handler = messageHandler.load()) handler->onMessage(message);
     return;
   }
-  std::lock_guard lock(recvMutex_);
+  std::unique_lock lock(recvMutex_);
+  recvSpace_.wait(lock, [&] {
+    const bool full = hangDoiNhan_.size() >= MAX_NHAN ||
+                      (recvBytes_ >= MAX_BYTE_NHAN && !hangDoiNhan_.empty());
+    return !full || generation != connectionGeneration.load() || !connected;
+  });
   if (generation != connectionGeneration.load() || !connected) return;
+  recvBytes_ += payloadSize(message);
   hangDoiNhan_.push_back(std::move(message));
 }
 
@@ -387,7 +403,9 @@ void GameSession::dispatch(int max) {
       if (hangDoiNhan_.empty()) return;
       message.emplace(std::move(hangDoiNhan_.front()));
       hangDoiNhan_.pop_front();
+      recvBytes_ -= payloadSize(*message);
     }
+    recvSpace_.notify_one();
     auto* handler = messageHandler.load();
     if (!handler) continue;
     try {
@@ -410,7 +428,9 @@ void GameSession::cleanNetwork() {
   {
     std::lock_guard lock(recvMutex_);
     hangDoiNhan_.clear();
+    recvBytes_ = 0;
   }
+  recvSpace_.notify_all();
   if (old) tapClosed(*old, false);
   if (old && old->net) old->net->Close();
   sendReady_.notify_all();

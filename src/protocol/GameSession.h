@@ -41,6 +41,15 @@ class GameSession : public ISession, public ISessionControl {
   static constexpr int64_t HAN_KET_NOI_SOM_MS = 500;
   // Least time between two connect calls that act.
   static constexpr int64_t NHIP_NOI_MS = 50;
+  // Requests held for the key while connecting (the client type and the login come first),
+  // and requests waiting for a sender that a peer which reads nothing keeps blocked.
+  static constexpr size_t MAX_GUI_CHO_KHOA = 64;
+  static constexpr size_t MAX_GUI = 1024;
+  // Received messages waiting for the frame loop: while this many, or this many payload
+  // bytes, are queued the reader stops reading the socket and TCP flow control holds the
+  // server back.
+  static constexpr size_t MAX_NHAN = 4096;
+  static constexpr size_t MAX_BYTE_NHAN = size_t{8} << 20;
 
   GameSession(SessionHost host, bool isMainSession);
   ~GameSession() override;
@@ -51,6 +60,9 @@ class GameSession : public ISession, public ISessionControl {
   void connect(const std::string& host, int port) override = 0;
   // connected, a transport exists and it is open.
   bool isConnected() const override;
+  // Queues the message for the sender. Dropped while idle (neither connected nor
+  // connecting: no connection will carry it) and beyond MAX_GUI_CHO_KHOA before the key,
+  // MAX_GUI after it.
   void sendMessage(Message message) override;
   // Once per GUI pass on the frame thread.
   void update() override = 0;
@@ -148,7 +160,9 @@ class GameSession : public ISession, public ISessionControl {
   std::deque<Message> hangDoiGui_;
 
   mutable std::mutex recvMutex_;  // hangDoiNhan
+  std::condition_variable recvSpace_;
   std::deque<Message> hangDoiNhan_;
+  size_t recvBytes_ = 0;  // payload bytes in hangDoiNhan_
 
   struct Worker {
     std::thread thread;

@@ -181,6 +181,26 @@ TEST_F(WsTransportTest, PingsAreAnsweredWhileTheSessionReadsAndAfterItStops) {
   done.Open();
 }
 
+// More than the kernel's socket buffers hold: the frame reader stops at its bound while the
+// session does not read, and every byte arrives once it does.
+TEST_F(WsTransportTest, ReaderStopsAtItsBoundWhileTheSessionLagsAndLosesNothing) {
+  constexpr size_t frame = 1000, frames = 24 * 1024;
+  RawPeer peer(accepting([&](RawConn& c) {
+    for (size_t i = 0; i < frames; ++i) c.Send(ServerFrame(0x82, pattern(frame, static_cast<uint8_t>(i))));
+  }));
+  WsTransport ws;
+  ws.Connect("127.0.0.1", peer.port());
+  ASSERT_TRUE(test::WaitUntil([&] { return ws.Available() >= WsTransport::NHAN_TOI_DA; }, 5000));
+  constexpr int bound = WsTransport::NHAN_TOI_DA + static_cast<int>(frame);
+  for (int look = 0; look < 50; ++look) {  // sampled while the peer still has data to send
+    ASSERT_LE(ws.Available(), bound);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  for (size_t i = 0; i < frames; ++i) {
+    ASSERT_TRUE(ws.ReadBytes(static_cast<int>(frame)) == pattern(frame, static_cast<uint8_t>(i))) << i;
+  }
+}
+
 TEST_F(WsTransportTest, MarkAndRollbackWorkOnTheQueue) {
   test::Gate done;
   RawPeer peer(accepting([&](RawConn& c) {

@@ -77,10 +77,11 @@ TEST_F(SessionTest, QueuedMessagesFollowTheKeyScrambledWithTheChainedKey) {
   options.key = {0x11, 0x22, 0x44};
   options.autoPong = false;
   LoopbackPeer peer(options);
-  // Queued before the connection exists: held until the key arrives, then sent in order.
+  // Queued right after connect, as the login does: held until the key arrives, then sent
+  // in order.
+  session.connect("127.0.0.1", peer.port());
   session.sendMessage(request(5, {0x01, 0x02}));
   session.sendMessage(request(-39, {}));
-  session.connect("127.0.0.1", peer.port());
   ASSERT_TRUE(until([&] { return handler.has(Event::ConnectOK, true); }));
   ASSERT_TRUE(peer.waitKeyed());
   auto first = peer.receive();
@@ -103,6 +104,25 @@ TEST_F(SessionTest, QueuedMessagesFollowTheKeyScrambledWithTheChainedKey) {
   EXPECT_EQ(Bytes(raw.begin(), raw.begin() + static_cast<long>(expected.size())), expected);
   EXPECT_TRUE(session.isConnected());
   EXPECT_TRUE(session.getKeyComplete());
+}
+
+// Every message keeps its buffer while queued: nothing may pile up where no connection will
+// carry it, nor behind a key that never comes.
+TEST_F(SessionTest, RequestsAreDroppedWhileIdleAndCappedUntilTheKeyArrives) {
+  test::LogCapture log;
+  mSystem::resetLogLoiNong();
+  for (int i = 0; i < 10; ++i) session.sendMessage(request(5, {1}));
+  EXPECT_EQ(session.pendingSend(), 0u);
+  EXPECT_EQ(session.count(), 10);
+
+  LoopbackPeer::Options options;
+  options.answerKey = false;
+  LoopbackPeer peer(options);
+  session.connect("127.0.0.1", peer.port());
+  ASSERT_TRUE(peer.waitAccepted(1));
+  for (size_t i = 0; i < GameSession::MAX_GUI_CHO_KHOA + 50; ++i) session.sendMessage(request(5, {1}));
+  EXPECT_EQ(session.pendingSend(), GameSession::MAX_GUI_CHO_KHOA);
+  EXPECT_TRUE(log.contains("send queue full"));
 }
 
 TEST_F(SessionTest, ReceivedMessagesOfBothFormsAreDispatchedOnTheFramePass) {
@@ -141,6 +161,31 @@ TEST_F(SessionTest, BurstOfAThousandIsDispatchedFourHundredPerPass) {
     perPass.push_back(handler.messageCount() - before);
   }
   EXPECT_EQ(perPass, (std::vector<size_t>{400, 400, 200}));
+}
+
+// A server that sends faster than the frame loop dispatches: the reader stops at the queue's
+// bound and leaves the rest in the socket; nothing is lost or reordered.
+TEST_F(SessionTest, ReceiveQueueStopsAtItsBoundAndDeliversEverythingInOrder) {
+  LoopbackPeer peer;
+  session.connect("127.0.0.1", peer.port());
+  ASSERT_TRUE(until([&] { return session.getKeyComplete(); }));
+  constexpr int total = 3 * static_cast<int>(GameSession::MAX_NHAN);
+  std::vector<Frame> burst;
+  for (int i = 0; i < total; ++i) burst.push_back({44, {static_cast<int8_t>(i >> 8), static_cast<int8_t>(i)}});
+  peer.sendBurst(burst);
+  ASSERT_TRUE(eventually([&] { return session.pendingReceive() == GameSession::MAX_NHAN; }));
+  for (int look = 0; look < 50; ++look) {  // sampled while the rest waits in the socket
+    ASSERT_LE(session.pendingReceive(), GameSession::MAX_NHAN);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+
+  ASSERT_TRUE(until([&] { return handler.messageCount() == static_cast<size_t>(total); }));
+  const auto got = handler.messages();
+  for (int i = 0; i < total; ++i) {
+    ASSERT_EQ(got[static_cast<size_t>(i)].payload, Bytes({static_cast<int8_t>(i >> 8), static_cast<int8_t>(i)}))
+        << i;
+  }
+  EXPECT_TRUE(session.isConnected());
 }
 
 TEST_F(SessionTest, DispatchHoldIsReleasedOnTheHundredAndFirstPass) {
@@ -381,8 +426,8 @@ TEST_F(SessionTest, FrameDrivenReaderWaitsForMissingBytesAndRollsBack) {
   RecordingHandler h;
   Session_ME s{scripted(network)};
   s.setHandler(&h);
-  s.sendMessage(request(44, {7}));
   s.connect("scripted", 1);
+  s.sendMessage(request(44, {7}));
   auto wire = network.wire(0);
   ASSERT_TRUE(eventually([&] { return h.has(Event::ConnectOK, true); }));
   EXPECT_EQ(wire->written(), Bytes({-27, 0, 0}));
