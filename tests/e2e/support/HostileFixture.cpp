@@ -1,0 +1,67 @@
+#include "e2e/support/HostileFixture.h"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "platform/Engine.h"
+#include "protocol/Service.h"
+#include "shell/ServerListScreen.h"
+#include "world/Char.h"
+#include "world/World.h"
+
+namespace kvo::test {
+
+void HostileFixture::TearDown() {
+  relay.reset();
+  PlayFixture::TearDown();
+}
+
+void HostileFixture::enterThroughRelay() {
+  startServer();
+  relay = std::make_unique<HostileRelay>(ports.tcp);
+  ports.tcp = relay->port();
+  startClient();
+  reachServerScreen(v1());
+  pressServerButton(v1(), ServerListScreen::CHOI);
+  createAndEnter(v1(), "Khách Lạ");
+  ASSERT_TRUE(onScreen(v1(), "GameScr"));
+  ASSERT_TRUE(relay->keyed());
+}
+
+bool HostileFixture::keepsPlaying(int maxMs) {
+  static int line = 0;
+  const std::string text = "vẫn chơi " + std::to_string(++line);
+  Main& m = v1();
+  m.service().chat(text);
+  return runUntil([&] { return m.world().myChar && m.world().myChar->chatPopup == text; }, maxMs);
+}
+
+size_t HostileFixture::runWhileFlooding(const std::function<void()>& eachFrame) {
+  const size_t start = residentBytes();
+  size_t peak = 0;
+  while (relay->flooding()) {
+    frames();
+    if (eachFrame) eachFrame();
+    std::this_thread::sleep_for(std::chrono::milliseconds(Engine::FIXED_STEP_MS));
+    peak = std::max(peak, growthSince(start));
+  }
+  return peak;
+}
+
+size_t HostileFixture::growthSince(size_t start) {
+  const size_t now = residentBytes();
+  return now > start ? now - start : 0;
+}
+
+void HostileFixture::expectBounded(size_t growth, size_t bound, const std::string& what) {
+  if (underAddressSanitizer()) return;
+  EXPECT_LT(growth, bound) << what << ": resident memory grew by " << growth / 1024 << " KiB";
+}
+
+bool HostileFixture::logged(const std::string& part) const {
+  return std::any_of(logLines.begin(), logLines.end(),
+                     [&](const std::string& l) { return l.find(part) != std::string::npos; });
+}
+
+}  // namespace kvo::test
