@@ -5,6 +5,9 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
+
+#include "picture/Png.h"
 
 namespace kvo {
 namespace {
@@ -44,10 +47,29 @@ std::optional<Image> Image::createImage(const std::vector<uint8_t>& encoded,
     if (error) *error = "no picture bytes";
     return std::nullopt;
   }
+  const std::optional<picture::PngSize> size = picture::readPngSize(encoded);
+  if (!size) {
+    if (error) *error = "not a PNG picture";
+    return std::nullopt;
+  }
+  if (size->width == 0 || size->height == 0 || size->width > MAX_CANH || size->height > MAX_CANH ||
+      uint64_t{size->width} * size->height > MAX_DIEM_ANH) {
+    if (error) {
+      *error = "picture of " + std::to_string(size->width) + "x" + std::to_string(size->height) +
+               " refused (at most " + std::to_string(MAX_CANH) + " a side, " +
+               std::to_string(MAX_DIEM_ANH) + " pixels)";
+    }
+    return std::nullopt;
+  }
   SDL_RWops* rw = SDL_RWFromConstMem(encoded.data(), static_cast<int>(encoded.size()));
-  SDL_Surface* loaded = rw ? IMG_Load_RW(rw, 1) : nullptr;
+  SDL_Surface* loaded = rw ? IMG_LoadTyped_RW(rw, 1, "PNG") : nullptr;
   if (!loaded) {
     if (error) *error = std::string("cannot decode picture: ") + IMG_GetError();
+    return std::nullopt;
+  }
+  if (static_cast<uint32_t>(loaded->w) != size->width || static_cast<uint32_t>(loaded->h) != size->height) {
+    SDL_FreeSurface(loaded);
+    if (error) *error = "picture decoded to another size than its header says";
     return std::nullopt;
   }
   auto rgba = toRgba(loaded);

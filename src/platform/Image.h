@@ -19,8 +19,13 @@ class Image {
   // Loads a PNG (or any format SDL_image reads); none, with the reason in *error, on failure.
   static std::optional<Image> createImage(const std::filesystem::path& file,
                                           std::string* error = nullptr);
-  // Decodes an encoded picture held in memory (a PNG received from the server); none, with
-  // the reason in *error, when the bytes are not a picture SDL_image reads.
+  // Largest picture taken from a server, checked in the PNG header before decoding: the
+  // game's pictures are small, and a few bytes can declare gigabytes of pixels.
+  static constexpr uint32_t MAX_CANH = 4096;                    // pixels a side
+  static constexpr uint64_t MAX_DIEM_ANH = uint64_t{2048} * 2048;  // pixels in all
+
+  // Decodes a PNG held in memory (a picture received from the server); none, with the
+  // reason in *error, for other bytes, a damaged PNG or one larger than the limits above.
   static std::optional<Image> createImage(const std::vector<uint8_t>& encoded,
                                           std::string* error = nullptr);
   // From RGBA pixels, row by row, 0xRRGGBBAA each; none when the size does not match.

@@ -40,7 +40,17 @@ ByteArray payloadFrom(const myReader& d, int from) {
   return ByteArray(d.buffer.begin() + from, d.buffer.end());
 }
 
+size_t pictureBytes(const std::optional<Image>& image) {
+  return image ? static_cast<size_t>(image->getWidth()) * static_cast<size_t>(image->getHeight()) * 4 : 0;
+}
+
+size_t effectBytes(const EffectData& e) { return e.data.size() + pictureBytes(e.image); }
+
 }  // namespace
+
+GameData::GameData(Main& main)
+    : pictureBudget(MAX_BYTE_ANH, [this](const PictureBudget::Slot& slot) { evictPicture(slot); }),
+      main_(main) {}
 
 // ---- -87 game data ----
 
@@ -405,6 +415,7 @@ void GameData::onIconImage(Message& msg) {
   if (!image) return;
   if (id < 0 || id > MAX_ICON_ID) throw StreamError("icon id " + std::to_string(id) + " out of range");
   if (imgNew.size() <= static_cast<size_t>(id)) imgNew.resize(static_cast<size_t>(id) + 1);
+  pictureBudget.charge({PictureBudget::Table::Icon, std::to_string(id)}, pictureBytes(image));
   imgNew[static_cast<size_t>(id)] = std::move(image);
 }
 
@@ -415,6 +426,7 @@ void GameData::onEffectData(Message& msg) {
   e.data = messages::readBlock(d);
   e.newBossFormat = d.readByte() != 0;
   e.image = decodeImage(messages::readBlock(d));
+  pictureBudget.charge({PictureBudget::Table::Effect, std::to_string(id)}, effectBytes(e));
   effects[id] = std::move(e);
 }
 
@@ -425,6 +437,7 @@ void GameData::onImageByName(Message& msg) {
   ByteArray bytes = messages::readBlock(d);
   auto image = decodeImage(bytes);
   if (!image) return;
+  pictureBudget.charge({PictureBudget::Table::ByName, name}, pictureBytes(image));
   imgByName[name] = *image;
   imgByNameFrames[name] = frames;
   main_.rms().saveRMS("ImgByName_" + std::to_string(main_.g().zoomLevel) + name, bytes);
@@ -446,6 +459,9 @@ void GameData::onMobTemplateData(Message& msg) {
       mob->h = e.image->getHeight();
     }
   }
+  const auto boss = frameHT_NEWBOSS.find(templateId);
+  const size_t bossBytes = boss == frameHT_NEWBOSS.end() ? 0 : boss->second.size();
+  pictureBudget.charge({PictureBudget::Table::MobTemplate, std::to_string(templateId)}, effectBytes(e) + bossBytes);
   mobTemplateData[templateId] = std::move(e);
 }
 
@@ -460,9 +476,33 @@ void GameData::onBgItemImage(Message& msg) {
   d.read(bytes, 0, size);
   auto image = decodeImage(bytes);
   if (!image) return;
+  pictureBudget.charge({PictureBudget::Table::BgItem, std::to_string(id)}, pictureBytes(image));
   main_.bgItemImages().imgNew[std::to_string(id)] = std::make_shared<Image>(*image);
   const int zoom = main_.g().zoomLevel;
   if (zoom >= 2) main_.rms().saveRMS("bgItem" + std::to_string(zoom) + std::to_string(id), bytes);
+}
+
+void GameData::evictPicture(const PictureBudget::Slot& slot) {
+  using Table = PictureBudget::Table;
+  switch (slot.table) {
+    case Table::Icon:
+      if (const auto id = static_cast<size_t>(std::stoul(slot.key)); id < imgNew.size()) imgNew[id].reset();
+      break;
+    case Table::Effect:
+      effects.erase(std::stoi(slot.key));
+      break;
+    case Table::MobTemplate:
+      mobTemplateData.erase(std::stoi(slot.key));
+      frameHT_NEWBOSS.erase(std::stoi(slot.key));
+      break;
+    case Table::ByName:
+      imgByName.erase(slot.key);
+      imgByNameFrames.erase(slot.key);
+      break;
+    case Table::BgItem:
+      main_.bgItemImages().imgNew.erase(slot.key);
+      break;
+  }
 }
 
 std::optional<Image> GameData::storedBgItemImage(int16_t idImage) {

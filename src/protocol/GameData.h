@@ -13,6 +13,7 @@
 #include "platform/Image.h"
 #include "wire/Bytes.h"
 #include "protocol/GameDataDecode.h"
+#include "protocol/PictureBudget.h"
 #include "world/formats/GameDataTables.h"
 
 namespace kvo {
@@ -30,7 +31,10 @@ struct EffectData {
 
 class GameData {
  public:
-  explicit GameData(Main& main) : main_(main) {}
+  // Decoded bytes the pictures from the server may take together (PictureBudget.h).
+  static constexpr size_t MAX_BYTE_ANH = size_t{64} << 20;
+
+  explicit GameData(Main& main);
 
   // -87: version and the six tables, stored as received (a cut-short message stores none).
   void createData(myReader& d);
@@ -81,7 +85,10 @@ class GameData {
 
   // Small images (icons) by id; grown to fit.
   std::vector<std::optional<Image>> imgNew;
-  void clearSmallImages() { imgNew.clear(); }
+  void clearSmallImages() {
+    imgNew.clear();
+    pictureBudget.releaseTable(PictureBudget::Table::Icon);
+  }
   // A stored background item picture for the current zoom (record "bgItem" + zoom + id).
   std::optional<Image> storedBgItemImage(int16_t idImage);
 
@@ -96,6 +103,8 @@ class GameData {
   std::map<std::string, int32_t> imgByNameFrames;
   std::vector<std::vector<int16_t>> Arr_Head_2Fr;
   std::vector<SkillOptionTemplate> sOptionTemplates;
+  // What the picture tables above hold; evicts from them when over MAX_BYTE_ANH.
+  PictureBudget pictureBudget;
 
  private:
   void storeBlocks(const std::vector<ByteArray>& blocks);
@@ -108,6 +117,7 @@ class GameData {
   void onResourceEnd(myReader& d);
   void showServerScreen();
   std::optional<Image> decodeImage(const ByteArray& bytes) const;
+  void evictPicture(const PictureBudget::Slot& slot);
 
   Main& main_;
   // The six tables as received (also the records' content).

@@ -17,6 +17,8 @@
 #include "world/formats/GameDataTables.h"
 #include "world/map_builder.h"
 #include "world/map_variant.h"
+#include "platform/support/PngBytes.h"
+#include "protocol/support/SessionTestKit.h"
 
 namespace kvo {
 namespace {
@@ -335,6 +337,64 @@ TEST_F(GameDataTest, BlocksWithoutDataCreateNoImage) {
     dispatch(received(-67, w));
   }
   EXPECT_TRUE(main().gameData().imgNew.empty());
+}
+
+Message pictureByName(const std::string& name, const std::vector<uint8_t>& png) {
+  myWriter w;
+  w.writeUTF(name);
+  w.writeByte(1);
+  writeBlock(w, png);
+  return received(66, w);
+}
+
+Message icon(int32_t id, const std::vector<uint8_t>& png) {
+  myWriter w;
+  w.writeInt(id);
+  writeBlock(w, png);
+  return received(-67, w);
+}
+
+// Decoded bytes the picture tables hold now.
+size_t heldBytes(GameData& d) {
+  size_t n = 0;
+  for (const auto& [name, image] : d.imgByName) n += static_cast<size_t>(image.getWidth() * image.getHeight() * 4);
+  for (const auto& image : d.imgNew)
+    if (image) n += static_cast<size_t>(image->getWidth() * image->getHeight() * 4);
+  return n;
+}
+
+// A server may send any number of pictures under new names: the oldest make room.
+TEST_F(GameDataTest, PicturesFromTheServerStayWithinTheirBudget) {
+  GameData& d = main().gameData();
+  const std::vector<uint8_t> big = test::encodePng(1024, 1024);  // 4 MiB decoded
+  constexpr size_t each = 1024 * 1024 * 4;
+  const int sent = static_cast<int>(2 * GameData::MAX_BYTE_ANH / each);
+  for (int i = 0; i < sent; ++i) dispatch(pictureByName("n" + std::to_string(i), big));
+  EXPECT_LE(d.pictureBudget.bytes(), GameData::MAX_BYTE_ANH);
+  EXPECT_EQ(d.pictureBudget.bytes(), heldBytes(d));
+  EXPECT_EQ(d.imgByName.size(), GameData::MAX_BYTE_ANH / each);
+  EXPECT_FALSE(d.imgByName.count("n0"));
+  EXPECT_TRUE(d.imgByName.count("n" + std::to_string(sent - 1)));
+  EXPECT_EQ(d.imgByName.size(), d.imgByNameFrames.size());
+
+  // One budget for every table; the same name again replaces, it does not add.
+  dispatch(icon(7, big));
+  EXPECT_TRUE(d.imgNew.at(7));
+  EXPECT_FALSE(d.imgByName.count("n" + std::to_string(sent - GameData::MAX_BYTE_ANH / each)));
+  dispatch(pictureByName("n" + std::to_string(sent - 1), big));
+  EXPECT_EQ(d.pictureBudget.bytes(), heldBytes(d));
+  d.clearSmallImages();
+  EXPECT_EQ(d.pictureBudget.bytes(), heldBytes(d));
+}
+
+TEST_F(GameDataTest, AnOversizedPictureIsRefusedBeforeDecoding) {
+  test::LogCapture log;
+  dispatch(pictureByName("lon", test::pngDeclaring(20000, 20000)));
+  dispatch(icon(3, test::pngDeclaring(5000, 5000)));
+  EXPECT_TRUE(main().gameData().imgByName.empty());
+  EXPECT_TRUE(main().gameData().imgNew.empty());
+  EXPECT_EQ(main().gameData().pictureBudget.bytes(), 0u);
+  EXPECT_TRUE(log.contains("image from the server refused: picture of 20000x20000 refused"));
 }
 
 }  // namespace
