@@ -8,6 +8,7 @@
 #include "platform/mSystem.h"
 #include "protocol/Controller.h"
 #include "protocol/GameDataDecode.h"
+#include "protocol/GameSession.h"
 #include "wire/Message.h"
 #include "wire/messages/Fields.h"
 #include "wire/messages/GameDataParts.h"
@@ -345,9 +346,8 @@ void GameData::onResource(Message& msg) {
     case 4: {
       const std::string name = d.readUTF();
       ByteArray data = messages::readBlock(d);
-      if (data.empty()) break;
+      if (data.empty() || !storeResource("music_", name, data)) break;
       ++musicCount;
-      main_.rms().saveRMS("music_" + name, data);
       break;
     }
     default:
@@ -370,10 +370,7 @@ void GameData::onResourceFile(myReader& d) {
     throw StreamError("resource path \"" + path + "\" names no file");
   ++resourceReceived;
   main_.gameCanvas().endDlg();
-  std::string record = "x";
-  record += std::to_string(main_.g().zoomLevel);
-  record += name;
-  main_.rms().saveRMS(record, data);
+  storeResource("x" + std::to_string(main_.g().zoomLevel), name, data);
 }
 
 void GameData::onResourceEnd(myReader& d) {
@@ -386,6 +383,24 @@ void GameData::onResourceEnd(myReader& d) {
   main_.service().getResource(3);
   main_.gameCanvas().endDlg();
   showServerScreen();
+}
+
+ResourceQuota& GameData::resourceQuota() {
+  if (!resourceQuota_) resourceQuota_ = std::make_unique<ResourceQuota>(main_.rms());
+  return *resourceQuota_;
+}
+
+void GameData::setResourceLimits(ResourceQuota::Limits limits) {
+  resourceQuota_ = std::make_unique<ResourceQuota>(main_.rms(), limits);
+}
+
+std::string GameData::serverKey() {
+  const auto* session = dynamic_cast<const GameSession*>(&main_.session());
+  return session ? session->host() + ":" + std::to_string(session->port()) : std::string("?");
+}
+
+bool GameData::storeResource(std::string_view prefix, std::string_view name, const ByteArray& bytes) {
+  return resourceQuota().store(serverKey(), prefix, name, bytes);
 }
 
 void GameData::showServerScreen() {
@@ -440,7 +455,7 @@ void GameData::onImageByName(Message& msg) {
   pictureBudget.charge({PictureBudget::Table::ByName, name}, pictureBytes(image));
   imgByName[name] = *image;
   imgByNameFrames[name] = frames;
-  main_.rms().saveRMS("ImgByName_" + std::to_string(main_.g().zoomLevel) + name, bytes);
+  storeResource("ImgByName_" + std::to_string(main_.g().zoomLevel), name, bytes);
 }
 
 void GameData::onMobTemplateData(Message& msg) {
@@ -479,7 +494,7 @@ void GameData::onBgItemImage(Message& msg) {
   pictureBudget.charge({PictureBudget::Table::BgItem, std::to_string(id)}, pictureBytes(image));
   main_.bgItemImages().imgNew[std::to_string(id)] = std::make_shared<Image>(*image);
   const int zoom = main_.g().zoomLevel;
-  if (zoom >= 2) main_.rms().saveRMS("bgItem" + std::to_string(zoom) + std::to_string(id), bytes);
+  if (zoom >= 2) storeResource("bgItem" + std::to_string(zoom), std::to_string(id), bytes);
 }
 
 void GameData::evictPicture(const PictureBudget::Slot& slot) {

@@ -8,12 +8,14 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/Image.h"
 #include "wire/Bytes.h"
 #include "protocol/GameDataDecode.h"
 #include "protocol/PictureBudget.h"
+#include "storage/ResourceQuota.h"
 #include "world/formats/GameDataTables.h"
 
 namespace kvo {
@@ -83,6 +85,13 @@ class GameData {
   void onMobTemplateData(Message& msg); // 11
   void onBgItemImage(Message& msg);     // -32
 
+  // The records a server makes us keep (-74 files and music, 66, -32), under its quota.
+  ResourceQuota& resourceQuota();
+  // Other limits than the defaults (tests); takes effect at once.
+  void setResourceLimits(ResourceQuota::Limits limits);
+  // The server those records are counted for: the main session's endpoint.
+  std::string serverKey();
+
   // Small images (icons) by id; grown to fit.
   std::vector<std::optional<Image>> imgNew;
   void clearSmallImages() {
@@ -118,8 +127,10 @@ class GameData {
   void showServerScreen();
   std::optional<Image> decodeImage(const ByteArray& bytes) const;
   void evictPicture(const PictureBudget::Slot& slot);
+  bool storeResource(std::string_view prefix, std::string_view name, const ByteArray& bytes);
 
   Main& main_;
+  std::unique_ptr<ResourceQuota> resourceQuota_;  // made on first use, over the variant's records
   // The six tables as received (also the records' content).
   std::vector<ByteArray> blocks_;
 };

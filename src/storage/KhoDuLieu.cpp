@@ -284,6 +284,7 @@ bool KhoDuLieu::Xoa(std::string_view khoa) {
 }
 
 bool KhoDuLieu::XoaHet() {
+  ++soLanXoaHet;
   try {
     if (prefs_) prefs_->deleteAll();
   } catch (...) {

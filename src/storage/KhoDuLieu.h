@@ -82,6 +82,8 @@ class KhoDuLieu {
 
   // The store changed since the last fixed step.
   std::atomic<bool> canDongBo{false};
+  // Wipes so far (XoaHet): what keeps a copy of records in memory notices a wipe by it.
+  std::atomic<uint64_t> soLanXoaHet{0};
 
  private:
   enum class FileRead { Absent, Read, Failed };

@@ -46,7 +46,9 @@ TEST_F(HostilePictures, GiganticAndEndlessPicturesStayWithinTheBudget) {
   RecordProperty("residentGrowthKiB", std::to_string(growth / 1024));
   EXPECT_GT(flood.frames, 20u);
   EXPECT_LE(mostHeld, GameData::MAX_BYTE_ANH);
-  expectBounded(growth, GameData::MAX_BYTE_ANH + 64 * MB, std::to_string(flood.frames) + " pictures");
+  // The budget, what decoding holds for a moment (the decoded and the converted copy) and the
+  // allocator's slack: far below the gigabytes 200 such pictures would take.
+  expectBounded(growth, 2 * GameData::MAX_BYTE_ANH + 64 * MB, std::to_string(flood.frames) + " pictures");
   EXPECT_TRUE(logged("picture of 20000x20000 refused"));
   EXPECT_TRUE(keepsPlaying()) << "on " << screenOf(m);
 }

@@ -6,6 +6,7 @@
 
 #include "platform/Engine.h"
 #include "protocol/Service.h"
+#include "protocol/Session_ME.h"
 #include "shell/ServerListScreen.h"
 #include "world/Char.h"
 #include "world/World.h"
@@ -40,11 +41,22 @@ bool HostileFixture::keepsPlaying(int maxMs) {
 size_t HostileFixture::runWhileFlooding(const std::function<void()>& eachFrame) {
   const size_t start = residentBytes();
   size_t peak = 0;
-  while (relay->flooding()) {
+  // The flood has ended once the relay sent it and the client has taken it all in: its
+  // queue stays empty and no byte arrives for a while.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  int quiet = 0;
+  int received = -1;
+  while (quiet < 25 && std::chrono::steady_clock::now() < deadline) {
     frames();
     if (eachFrame) eachFrame();
-    std::this_thread::sleep_for(std::chrono::milliseconds(Engine::FIXED_STEP_MS));
     peak = std::max(peak, growthSince(start));
+    if (relay->flooding()) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(Engine::FIXED_STEP_MS));
+      continue;
+    }
+    const int now = v1().sessionME().recvByteCount.load();
+    quiet = now == received && v1().sessionME().pendingReceive() == 0 ? quiet + 1 : 0;
+    received = now;
   }
   return peak;
 }

@@ -21,8 +21,9 @@ class HostileFixture : public PlayFixture {
   // A chat line goes through the server and comes back above the own character.
   bool keepsPlaying(int maxMs = 30000);
   // Runs frames at the game's real pace (50 a second, so the flood outruns the 400 messages a
-  // frame takes) until the relay's flood has ended, calling eachFrame after every frame;
-  // returns the largest growth of resident memory over what it was at the start.
+  // frame takes) while the relay floods, then as fast as they go until the client has taken
+  // in the whole flood, calling eachFrame after every frame; returns the largest growth of
+  // resident memory over what it was at the start.
   size_t runWhileFlooding(const std::function<void()>& eachFrame = {});
   bool logged(const std::string& part) const;
   // Growth of resident memory since start (a residentBytes() reading).
