@@ -1,5 +1,7 @@
 #include "app/Options.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <functional>
 
@@ -12,6 +14,7 @@ constexpr size_t MAX_SERVERS = 64;
 
 struct Flag {
   std::string_view name;
+  std::string_view shortName;  // "-h", or empty
   std::string_view value;  // empty: takes no value
   std::string_view help;
   // Applies the value; returns an error text (without the flag name) or empty.
@@ -40,6 +43,15 @@ std::string pngPath(std::string_view text, std::optional<std::filesystem::path>&
   return nonEmptyPath(text, target);
 }
 
+// A host name or an IPv4 address; with brackets an IPv6 address (hex digits, ':' and '.').
+bool isHostName(std::string_view host, bool bracketed) {
+  auto allowed = [bracketed](unsigned char c) {
+    if (bracketed) return std::isxdigit(c) != 0 || c == ':' || c == '.';
+    return std::isalnum(c) != 0 || c == '.' || c == '-' || c == '_';
+  };
+  return std::all_of(host.begin(), host.end(), allowed);
+}
+
 // NAME:HOST:PORT; the host may be a bracketed IPv6 address.
 std::string serverSpec(std::string_view text, ServerOption& out) {
   const std::string shown = "'" + std::string(text.substr(0, 64)) + "'";
@@ -50,11 +62,15 @@ std::string serverSpec(std::string_view text, ServerOption& out) {
   }
   out.name = std::string(text.substr(0, firstColon));
   std::string_view host = text.substr(firstColon + 1, lastColon - firstColon - 1);
-  if (host.size() >= 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+  const bool bracketed = host.size() >= 2 && host.front() == '[' && host.back() == ']';
+  if (bracketed) host = host.substr(1, host.size() - 2);
   out.host = std::string(host);
   if (out.name.empty() || out.host.empty()) return shown + " is not NAME:HOST:PORT";
   for (unsigned char c : out.name + out.host) {
     if (c < 0x20 || c == 0x7F || c == ',') return shown + " contains a control character or comma";
+  }
+  if (!isHostName(host, bracketed)) {
+    return shown + ": the host may hold only letters, digits, '.', '-' and '_' (or be a bracketed IPv6 address)";
   }
   int64_t port = 0;
   if (!wholeNumber(text.substr(lastColon + 1), 1, 65535, port).empty()) {
@@ -66,28 +82,28 @@ std::string serverSpec(std::string_view text, ServerOption& out) {
 
 const std::vector<Flag>& flags() {
   static const std::vector<Flag> table = {
-      {"--headless", "", "no window: render offscreen (screenshots work anywhere)",
+      {"--headless", "", "", "no window: render offscreen (screenshots work anywhere)",
        [](std::string_view, ParsedCommandLine& p) { p.options.headless = true; return std::string(); }},
-      {"--virtual-time", "", "headless, with game time moving one frame per frame and no waiting (fast, repeatable)",
+      {"--virtual-time", "", "", "headless, with game time moving one frame per frame and no waiting (fast, repeatable)",
        [](std::string_view, ParsedCommandLine& p) {
          p.options.headless = p.options.virtualTime = true;
          return std::string();
        }},
-      {"--data-dir", "DIR", "where records and preferences live (default $KOVARA_DATA_DIR, then $XDG_DATA_HOME/kovara)",
+      {"--data-dir", "", "DIR", "where records and preferences live (default $KOVARA_DATA_DIR, then $XDG_DATA_HOME/kovara)",
        [](std::string_view v, ParsedCommandLine& p) {
          if (v.empty()) return std::string("needs a directory");
          p.options.dataDir = std::string(v);
          return std::string();
        }},
-      {"--steps", "N", "quit after N fixed steps (50 a second)",
+      {"--steps", "", "N", "quit after N fixed steps (50 a second)",
        [](std::string_view v, ParsedCommandLine& p) { return wholeNumber(v, 1, MAX_STEPS, p.options.steps); }},
-      {"--screenshot", "FILE.png", "write the front variant's last frame when the run ends",
+      {"--screenshot", "", "FILE.png", "write the front variant's last frame when the run ends",
        [](std::string_view v, ParsedCommandLine& p) { return pngPath(v, p.options.screenshot); }},
-      {"--input-script", "FILE", "play timed taps, drags, keys, text and tab switches (see README)",
+      {"--input-script", "", "FILE", "play timed taps, drags, keys, text and tab switches (see README)",
        [](std::string_view v, ParsedCommandLine& p) { return nonEmptyPath(v, p.options.inputScript); }},
-      {"--dump-state", "FILE", "write the client's state as JSON at exit",
+      {"--dump-state", "", "FILE", "write the client's state as JSON at exit",
        [](std::string_view v, ParsedCommandLine& p) { return nonEmptyPath(v, p.options.dumpState); }},
-      {"--server", "NAME:HOST:PORT", "use this server instead of the built-in list (repeatable)",
+      {"--server", "", "NAME:HOST:PORT", "use this server instead of the built-in list (repeatable)",
        [](std::string_view v, ParsedCommandLine& p) {
          if (p.options.servers.size() >= MAX_SERVERS) return std::string("given too many times");
          ServerOption server;
@@ -95,27 +111,32 @@ const std::vector<Flag>& flags() {
          if (error.empty()) p.options.servers.push_back(std::move(server));
          return error;
        }},
-      {"--proto", "tcp|wss", "network transport: plain TCP or WebSocket",
+      {"--proto", "", "tcp|wss", "network transport: plain TCP or WebSocket",
        [](std::string_view v, ParsedCommandLine& p) {
          if (v != "tcp" && v != "wss") return "'" + std::string(v.substr(0, 64)) + "' is not tcp or wss";
          p.options.proto = std::string(v);
          return std::string();
        }},
-      {"--local-server", "", "start the local game server on loopback and play against it",
+      {"--local-server", "", "", "start the local game server on loopback and play against it",
        [](std::string_view, ParsedCommandLine& p) { p.options.localServer = true; return std::string(); }},
-      {"--record", "FILE", "record every message of the front variant's sessions to FILE (secrets hidden)",
+      {"--record", "", "FILE", "record every message of the front variant's sessions to FILE (secrets hidden)",
        [](std::string_view v, ParsedCommandLine& p) { return nonEmptyPath(v, p.options.record); }},
-      {"--record-all", "", "with --record: record both variants",
+      {"--record-all", "", "", "with --record: record both variants",
        [](std::string_view, ParsedCommandLine& p) { p.options.recordAll = true; return std::string(); }},
-      {"--replay", "FILE", "play a recording back without a server and report where the client's requests differ",
+      {"--replay", "", "FILE", "play a recording back without a server and report where the client's requests differ",
        [](std::string_view v, ParsedCommandLine& p) { return nonEmptyPath(v, p.options.replay); }},
-      {"--help", "", "show this help",
+      {"--log-level", "", "LEVEL", "error, warn, info (default) or debug",
+       [](std::string_view v, ParsedCommandLine& p) {
+         if (parseLogLevel(v, p.options.logLevel)) return std::string();
+         return "'" + std::string(v.substr(0, 64)) + "' is not error, warn, info or debug";
+       }},
+      {"--help", "-h", "", "show this help",
        [](std::string_view, ParsedCommandLine& p) {
          p.exitCode = 0;
          p.message = usageText();
          return std::string();
        }},
-      {"--version", "", "show the version",
+      {"--version", "", "", "show the version",
        [](std::string_view, ParsedCommandLine& p) {
          p.exitCode = 0;
          p.message = std::string("kovara ") + KVO_VERSION + "\n";
@@ -155,7 +176,9 @@ std::string printable(std::string_view arg) {
 std::string usageText() {
   std::string text = "usage: kovara [FLAGS]\n";
   for (const Flag& f : flags()) {
-    std::string left = "  " + std::string(f.name);
+    std::string left = "  ";
+    if (!f.shortName.empty()) left += std::string(f.shortName) + ", ";
+    left += std::string(f.name);
     if (!f.value.empty()) left += " " + std::string(f.value);
     if (left.size() < 30) left.resize(30, ' ');
     else left += "\n" + std::string(30, ' ');
@@ -182,7 +205,7 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string_view>& args) {
     }
     const Flag* flag = nullptr;
     for (const Flag& f : flags()) {
-      if (f.name == name) flag = &f;
+      if (f.name == name || (!f.shortName.empty() && f.shortName == name)) flag = &f;
     }
     if (!flag) {
       if (arg.substr(0, 1) != "-") return bad("unexpected argument '" + printable(arg) + "' (see --help)");

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/base/LogLevel.h"
+
 namespace kvo {
 
 struct ServerOption {  // --server NAME:HOST:PORT
@@ -29,6 +31,7 @@ struct AppOptions {
   std::optional<std::filesystem::path> record;  // every message of the front variant's sessions
   bool recordAll = false;                       // with record: both variants
   std::optional<std::filesystem::path> replay;  // play a recording back without a server
+  LogLevel logLevel = LogLevel::Info;
 };
 
 struct ParsedCommandLine {

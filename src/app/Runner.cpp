@@ -1,5 +1,7 @@
 #include "app/Runner.h"
 
+#include <atomic>
+#include <csignal>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
@@ -16,6 +18,30 @@ int failWith(const std::string& line, int code = 1) {
   return code;
 }
 
+// The engine Ctrl+C and SIGTERM stop: the run then ends as after its last step (screenshot,
+// state dump, records saved, connections closed).
+std::atomic<LoopEngine*> stoppedBySignal{nullptr};
+
+void stopOnSignal(int) {
+  if (LoopEngine* engine = stoppedBySignal.load()) engine->requestQuit();
+}
+
+class SignalStop {
+ public:
+  explicit SignalStop(LoopEngine& engine) {
+    stoppedBySignal = &engine;
+    std::signal(SIGINT, stopOnSignal);
+    std::signal(SIGTERM, stopOnSignal);
+  }
+  ~SignalStop() {
+    std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGTERM, SIG_DFL);
+    stoppedBySignal = nullptr;
+  }
+  SignalStop(const SignalStop&) = delete;
+  SignalStop& operator=(const SignalStop&) = delete;
+};
+
 bool wantsWindow(const AppOptions& options) {
   return !options.headless && (processEnv("DISPLAY") || processEnv("WAYLAND_DISPLAY"));
 }
@@ -28,10 +54,7 @@ EngineConfig defaultConfig(const AppOptions& options, const std::filesystem::pat
   return config;
 }
 
-bool writeDump(const std::filesystem::path& file, const LoopEngine& engine, const ClientApp& client) {
-  nlohmann::json state = nlohmann::json::object();
-  dumpEngineState(engine, state);
-  client.dumpState(state);
+bool writeDump(const std::filesystem::path& file, const nlohmann::json& state) {
   std::string error;
   const std::string text = state.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
   if (writeFileAtomically(file, text, &error)) return true;
@@ -53,6 +76,7 @@ void dumpEngineState(const LoopEngine& engine, nlohmann::json& state) {
 }
 
 int runKovara(AppOptions options, const RunHooks& hooks) {
+  mSystem::setLogLevel(options.logLevel);
   std::string error;
   const auto dataDir = resolveDataDir(options.dataDir, processEnv, &error);
   if (!dataDir) return failWith(error);
@@ -75,12 +99,17 @@ int runKovara(AppOptions options, const RunHooks& hooks) {
   const auto kind = wantsWindow(options) ? LoopEngine::BackendKind::Sdl : LoopEngine::BackendKind::Headless;
   auto engine = LoopEngine::create(kind, config, &error);
   if (!engine && kind == LoopEngine::BackendKind::Sdl) {
-    // A display that cannot be used is no reason not to play: fall back to headless.
-    std::fprintf(stderr, "kovara: %s; running headless\n", error.c_str());
+    // A display that cannot be used is no reason not to play a script or take a screenshot:
+    // fall back to headless, and say so.
+    std::fprintf(stderr, "kovara: no window could be opened (%s); running headless%s\n", error.c_str(),
+                 options.steps > 0 ? "" : " until stopped with Ctrl+C");
     engine = LoopEngine::create(LoopEngine::BackendKind::Headless, config, &error);
+  } else if (engine && kind == LoopEngine::BackendKind::Headless && options.steps == 0) {
+    std::fprintf(stderr, "kovara: running headless (no window) until stopped with Ctrl+C; --steps N ends it by itself\n");
   }
   if (!engine) return failWith(error);
   if (options.steps > 0) engine->setStepLimit(options.steps);
+  const SignalStop signalStop(*engine);
 
   auto client = hooks.client(*engine);
   if (!client) return failWith("the game client could not be created");
@@ -104,10 +133,18 @@ int runKovara(AppOptions options, const RunHooks& hooks) {
       code = 1;
     }
   }
-  if (options.dumpState && !writeDump(*options.dumpState, *engine, *client)) code = 1;
+  nlohmann::json state = nlohmann::json::object();
+  if (options.dumpState) {
+    dumpEngineState(*engine, state);
+    client->dumpState(state);
+  }
   engine->setBeforeFixedStep({});
   engine->setClockHold({});
   engine->shutdown();  // objects go before the client they belong to
+  if (options.dumpState) {
+    client->dumpClosedState(state);
+    if (!writeDump(*options.dumpState, state)) code = 1;
+  }
   client.reset();
   return code;
 }

@@ -22,8 +22,11 @@ class ClientApp {
   virtual void switchToVariant(int variant) = 0;
   // Zoom level of the front variant, for input-script coordinates in canvas units.
   virtual int frontZoomLevel() const = 0;
-  // Adds the game's fields (per variant) to the state dump.
+  // Adds the game's fields (per variant) to the state dump: the state of the last step, taken
+  // before the end of the run closes the connections.
   virtual void dumpState(nlohmann::json& state) const = 0;
+  // Adds what is complete only once the run has closed them (a recording's closing records).
+  virtual void dumpClosedState(nlohmann::json& /*state*/) const {}
   // The front variant waits for a server answer (a virtual-time run paces in real time then).
   virtual bool waitsForServer() const { return false; }
 };

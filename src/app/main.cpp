@@ -35,8 +35,8 @@ class ShellClient : public kvo::ClientApp {
   bool start() { return app_.loadLaunchScene(); }
   void switchToVariant(int variant) override { app_.switchToVariant(variant); }
   int frontZoomLevel() const override { return app_.frontZoomLevel(); }
-  void dumpState(nlohmann::json& state) const override {
-    app_.dumpState(state);
+  void dumpState(nlohmann::json& state) const override { app_.dumpState(state); }
+  void dumpClosedState(nlohmann::json& state) const override {
     if (capture_) capture_->dumpState(state);
   }
   // The front variant's screen shows a wait, its main session is connecting or holds

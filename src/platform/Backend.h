@@ -23,6 +23,8 @@ class Backend {
   virtual void show() = 0;
   virtual bool savePng(const std::filesystem::path& file, std::string* error) = 0;
   virtual void resize(int width, int height, bool fullScreen) = 0;
+  // The window's icon (a PNG); nothing for headless.
+  virtual void setIcon(const std::filesystem::path& /*picture*/) {}
   virtual int width() const = 0;
   virtual int height() const = 0;
   virtual bool fullScreen() const = 0;

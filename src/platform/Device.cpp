@@ -58,7 +58,7 @@ std::string storedDeviceId(Preferences& prefs) {
   if (isHexId(id)) return id;
   id = randomHexId();
   prefs.setString(DEVICE_ID_KEY, id);
-  if (!prefs.save()) mSystem::log("device id: not saved; a new one will be made next run");
+  if (!prefs.save()) mSystem::warn("device id: not saved; a new one will be made next run");
   return id;
 }
 

@@ -55,6 +55,8 @@ class Engine {
   // Window size and mode request; the headless backend simply adopts the size.
   virtual void setResolution(int width, int height, bool fullScreen) = 0;
   virtual bool fullScreen() const = 0;
+  // The window's icon from a packaged picture; nothing where there is no window.
+  virtual void setWindowIcon(const std::filesystem::path& /*picture*/) {}
   // Replays the drawing context's command list into the frame that is shown (and that a
   // screenshot captures). The variant in front calls it after drawing, in its repaint pass.
   virtual void present(const mGraphics& g) = 0;

@@ -258,7 +258,6 @@ void LoopEngine::run() {
       if (wait > 0) std::this_thread::sleep_for(std::chrono::milliseconds(wait));
     }
   }
-  shutdown();
 }
 
 void LoopEngine::shutdown() {
@@ -281,12 +280,14 @@ void LoopEngine::setResolution(int width, int height, bool fullScreen) {
 
 bool LoopEngine::fullScreen() const { return backend_->fullScreen(); }
 
+void LoopEngine::setWindowIcon(const std::filesystem::path& picture) { backend_->setIcon(picture); }
+
 void LoopEngine::present(const mGraphics& g) { backend_->render(g); }
 
 bool LoopEngine::saveScreenshot(const std::filesystem::path& file) {
   std::string error;
   if (backend_->savePng(file, &error)) return true;
-  mSystem::log("screenshot: " + error);
+  mSystem::error("screenshot: " + error);
   return false;
 }
 
@@ -314,7 +315,7 @@ bool LoopEngine::loadSceneAdditive(std::string_view name) {
   auto it = std::find_if(factories_.begin(), factories_.end(),
                          [&](const auto& entry) { return entry.first == name; });
   if (it == factories_.end()) {
-    mSystem::log("scene not found: " + std::string(name));
+    mSystem::warn("scene not found: " + std::string(name));
     return false;
   }
   if (shutDown_) return false;
@@ -348,7 +349,7 @@ std::string LoopEngine::deviceUniqueIdentifier() const {
 
 bool LoopEngine::openUrl(std::string_view url) {
   if (!isOpenableUrl(url)) {
-    mSystem::log("openUrl: refused (only http and https addresses open): " +
+    mSystem::warn("openUrl: refused (only http and https addresses open): " +
                  std::string(url.substr(0, 200)));
     return false;
   }

@@ -48,7 +48,8 @@ class LoopEngine : public Engine {
   ~LoopEngine() override;
 
   // --- driving the loop ---
-  // Runs frames until quit (or the step limit), pacing at the target frame rate.
+  // Runs frames until quit (or the step limit), pacing at the target frame rate. The objects
+  // stay as they are until shutdown(), so their state can still be read.
   void run();
   // Exactly one frame as described above.
   void runFrame();
@@ -66,7 +67,7 @@ class LoopEngine : public Engine {
   void setBeforeFixedStep(std::function<void(int64_t step)> hook) { beforeFixedStep_ = std::move(hook); }
   // Loads the first scene (same as loadSceneAdditive on an empty engine).
   bool loadScene(std::string_view name) { return loadSceneAdditive(name); }
-  // Calls onApplicationQuit on every object once (run() does it when it ends).
+  // Calls onApplicationQuit on every object once, then drops them.
   void shutdown();
 
   // --- Engine ---
@@ -80,6 +81,7 @@ class LoopEngine : public Engine {
   int screenHeight() const override;
   void setResolution(int width, int height, bool fullScreen) override;
   bool fullScreen() const override;
+  void setWindowIcon(const std::filesystem::path& picture) override;
   void present(const mGraphics& g) override;
   bool saveScreenshot(const std::filesystem::path& file) override;
   const InputState& input() const override { return input_; }
@@ -97,6 +99,7 @@ class LoopEngine : public Engine {
   std::string deviceModel() const override;
   std::string deviceUniqueIdentifier() const override;
   bool openUrl(std::string_view url) override;
+  // Safe from a signal handler: it only sets a lock-free flag.
   void requestQuit() override { quit_ = true; }
   bool quitRequested() const override { return quit_; }
   void notifyPause(bool paused) override;
@@ -128,7 +131,7 @@ class LoopEngine : public Engine {
   double accumulatorMs_ = 0;
   std::optional<int64_t> lastFrameMs_;
   std::atomic<int64_t> manualNowMs_{0};  // the game clock; other threads read it
-  bool quit_ = false;
+  std::atomic<bool> quit_{false};
   bool shutDown_ = false;
   bool textInput_ = false;
   InputState input_;

@@ -17,7 +17,7 @@ Preferences::Preferences(std::filesystem::path file) : file_(std::move(file)) {
   values_.clear();
   const std::filesystem::path aside = file_.string() + ".bad";
   std::filesystem::rename(file_, aside, ec);
-  mSystem::log("preferences: " + error + "; starting empty, old file kept as " + aside.string());
+  mSystem::warn("preferences: " + error + "; starting empty, old file kept as " + aside.string());
 }
 
 bool Preferences::parse(std::string_view text, std::map<std::string, Value, std::less<>>& out,
@@ -72,7 +72,7 @@ int32_t Preferences::getInt(std::string_view key, int32_t fallback) const {
 
 bool Preferences::setString(std::string_view key, std::string_view value) {
   if (key.empty() || key.size() > MAX_KEY_BYTES || value.size() > MAX_VALUE_BYTES) {
-    mSystem::log("preferences: refused an oversized entry");
+    mSystem::warn("preferences: refused an oversized entry");
     return false;
   }
   values_.insert_or_assign(std::string(key), std::string(value));
@@ -82,7 +82,7 @@ bool Preferences::setString(std::string_view key, std::string_view value) {
 
 bool Preferences::setInt(std::string_view key, int32_t value) {
   if (key.empty() || key.size() > MAX_KEY_BYTES) {
-    mSystem::log("preferences: refused an oversized key");
+    mSystem::warn("preferences: refused an oversized key");
     return false;
   }
   values_.insert_or_assign(std::string(key), value);
@@ -110,7 +110,7 @@ bool Preferences::save() {
     dirty_ = false;
     return true;
   }
-  mSystem::log("preferences: " + error);
+  mSystem::warn("preferences: " + error);
   return false;
 }
 

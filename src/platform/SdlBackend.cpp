@@ -12,6 +12,8 @@ namespace kvo {
 namespace {
 
 constexpr int MAX_SIDE = 8192;
+// A player cannot shrink the window below this: the screens' buttons would no longer fit.
+constexpr int MIN_WIDTH = 480, MIN_HEIGHT = 320;
 
 bool shiftIn(Uint16 mod) { return (mod & KMOD_SHIFT) != 0; }
 
@@ -28,11 +30,15 @@ std::unique_ptr<SdlBackend> SdlBackend::open(FontLibrary& fonts, int width, int 
   }
   std::unique_ptr<SdlBackend> backend(new SdlBackend(width, height));
   backend->window_ = SDL_CreateWindow("Kovara Online", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                      backend->width_, backend->height_, SDL_WINDOW_SHOWN);
+                                      backend->width_, backend->height_,
+                                      SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
   if (!backend->window_) {
     if (error) *error = std::string("cannot open a window: ") + SDL_GetError();
     return nullptr;
   }
+  // A smaller window asked for keeps its size; the bound is for the player's resizing.
+  SDL_SetWindowMinimumSize(backend->window_, std::min(backend->width_, MIN_WIDTH),
+                           std::min(backend->height_, MIN_HEIGHT));
   backend->renderer_ = SDL_CreateRenderer(backend->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
   if (!backend->renderer_) {
     backend->renderer_ = SDL_CreateRenderer(backend->window_, -1, SDL_RENDERER_SOFTWARE);
@@ -160,7 +166,30 @@ void SdlBackend::resize(int width, int height, bool fullScreen) {
   if (width == width_ && height == height_) return;
   width_ = width;
   height_ = height;
-  if (!createFrameTexture()) mSystem::log(std::string("window: cannot resize the frame: ") + SDL_GetError());
+  if (!createFrameTexture()) mSystem::warn(std::string("window: cannot resize the frame: ") + SDL_GetError());
+}
+
+void SdlBackend::setIcon(const std::filesystem::path& picture) {
+  SDL_Surface* icon = IMG_Load(picture.c_str());
+  if (!icon) {
+    mSystem::warn("window: no icon from " + picture.string() + ": " + IMG_GetError());
+    return;
+  }
+  // Window managers expect a square icon: the picture keeps its proportions, centred.
+  constexpr int SIDE = 64;
+  SDL_Surface* square = SDL_CreateRGBSurfaceWithFormat(0, SIDE, SIDE, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (square) {
+    SDL_FillRect(square, nullptr, SDL_MapRGBA(square->format, 0, 0, 0, 0));
+    const double scale = std::min(static_cast<double>(SIDE) / icon->w, static_cast<double>(SIDE) / icon->h);
+    SDL_Rect to{0, 0, std::max(1, static_cast<int>(icon->w * scale)), std::max(1, static_cast<int>(icon->h * scale))};
+    to.x = (SIDE - to.w) / 2;
+    to.y = (SIDE - to.h) / 2;
+    SDL_SetSurfaceBlendMode(icon, SDL_BLENDMODE_NONE);
+    SDL_BlitScaled(icon, nullptr, square, &to);
+    SDL_SetWindowIcon(window_, square);
+    SDL_FreeSurface(square);
+  }
+  SDL_FreeSurface(icon);
 }
 
 void SdlBackend::startTextInput() { SDL_StartTextInput(); }

@@ -1,5 +1,5 @@
 #pragma once
-// A real window: SDL events for input (text input through SDL so input methods work), an
+// A real window the player can resize: SDL events for input (text input through SDL so input methods work), an
 // SDL_Renderer replaying each presented frame into a kept texture that is shown every frame.
 #include <memory>
 #include <string>
@@ -26,6 +26,7 @@ class SdlBackend : public Backend {
   void show() override;
   bool savePng(const std::filesystem::path& file, std::string* error) override;
   void resize(int width, int height, bool fullScreen) override;
+  void setIcon(const std::filesystem::path& picture) override;
   int width() const override { return width_; }
   int height() const override { return height_; }
   bool fullScreen() const override { return fullScreen_; }

@@ -39,7 +39,7 @@ bool launchBrowser(const std::string& url) {
   pid_t pid = 0;
   const int rc = posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv.data(), environ);
   if (rc != 0) {
-    mSystem::log(std::string("openUrl: cannot start xdg-open: ") + std::strerror(rc));
+    mSystem::warn(std::string("openUrl: cannot start xdg-open: ") + std::strerror(rc));
     return false;
   }
   // Reap it off the main thread so no zombie is left and the frame never waits.

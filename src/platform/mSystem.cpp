@@ -1,5 +1,6 @@
 #include "platform/mSystem.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <mutex>
@@ -13,6 +14,7 @@ struct LogState {
   mSystem::ClockFn clock;
   mSystem::LogSink sink;
   std::unordered_map<std::string, int64_t> lastLoiNong;
+  std::atomic<LogLevel> level{LogLevel::Info};
 };
 
 LogState& state() {
@@ -41,7 +43,17 @@ void mSystem::setClock(ClockFn clock) {
   state().clock = std::move(clock);
 }
 
-void mSystem::log(std::string_view line) {
+bool mSystem::logs(LogLevel level) {
+  if (level <= state().level.load()) return true;
+  std::lock_guard lock(state().mutex);
+  return static_cast<bool>(state().sink);
+}
+
+void mSystem::setLogLevel(LogLevel level) { state().level = level; }
+
+LogLevel mSystem::logLevel() { return state().level.load(); }
+
+void mSystem::log(LogLevel level, std::string_view line) {
   LogSink sink;
   {
     std::lock_guard lock(state().mutex);
@@ -51,6 +63,7 @@ void mSystem::log(std::string_view line) {
     sink(line);
     return;
   }
+  if (level > state().level.load()) return;
   std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
 }
 
@@ -66,7 +79,7 @@ void mSystem::logLoiNong(std::string_view place, std::string_view error) {
   }
   std::string line = "[LOI NONG] ";
   line.append(place).append(" | ").append(error);
-  log(line);
+  warn(line);
 }
 
 void mSystem::setLogSink(LogSink sink) {

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/base/LogLevel.h"
+
 namespace kvo {
 
 class mSystem {
@@ -17,11 +19,22 @@ class mSystem {
   // Installs a clock (headless manual runs, tests); an empty function restores the real one.
   static void setClock(ClockFn clock);
 
-  // One ordinary log line.
-  static void log(std::string_view line);
-  // "[LOI NONG] " + place + " | " + error, at most once per 5000 ms per place.
+  // One log line at a level. log() is info: what a player or an operator needs; debug() is
+  // for tracing the game's own workings. The console (stderr) shows the lines within the log
+  // level; a sink sees every line.
+  static void log(LogLevel level, std::string_view line);
+  static void log(std::string_view line) { log(LogLevel::Info, line); }
+  static void debug(std::string_view line) { log(LogLevel::Debug, line); }
+  static void warn(std::string_view line) { log(LogLevel::Warn, line); }
+  static void error(std::string_view line) { log(LogLevel::Error, line); }
+  // True when a line of this level goes anywhere (to skip building a costly one).
+  static bool logs(LogLevel level);
+  // Info unless set (--log-level).
+  static void setLogLevel(LogLevel level);
+  static LogLevel logLevel();
+  // "[LOI NONG] " + place + " | " + error as a warning, at most once per 5000 ms per place.
   static void logLoiNong(std::string_view place, std::string_view error);
-  // Redirects the log (tests capture it); an empty function restores stderr.
+  // Redirects every log line (tests capture them); an empty function restores stderr.
   static void setLogSink(LogSink sink);
   // Forgets the once-per-5-s memory of logLoiNong (tests).
   static void resetLogLoiNong();

@@ -419,7 +419,7 @@ std::optional<Image> GameData::decodeImage(const ByteArray& bytes) const {
       std::vector<uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()),
                            reinterpret_cast<const uint8_t*>(bytes.data()) + bytes.size()),
       &error);
-  if (!image) mSystem::log("image from the server refused: " + error);
+  if (!image) mSystem::warn("image from the server refused: " + error);
   return image;
 }
 

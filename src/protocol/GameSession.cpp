@@ -233,7 +233,7 @@ void GameSession::networkInit(int generation, const std::string& host, int port,
   } catch (const std::exception& e) {
     if (generation != connectionGeneration.load()) return;  // a newer attempt owns the state
     if (logErrors) {
-      mSystem::log("Không nối được " + host + ":" + std::to_string(port) + " (" +
+      mSystem::warn("Không nối được " + host + ":" + std::to_string(port) + " (" +
                    protocolName(giaoThuc) + "): " + e.what());
     }
     cleanNetwork();

@@ -411,7 +411,7 @@ void MapLoader::keyValueAction(const std::string& key, const std::string& value)
     if (parseInt(value, id))
       effects.vBgEffect.push_back(id);
     else
-      mSystem::log("map effect beff: bad value \"" + value + "\"");
+      mSystem::warn("map effect beff: bad value \"" + value + "\"");
   }
 }
 
@@ -421,7 +421,7 @@ void MapLoader::addMapEffect(const std::string& value) {
   bool ok = parts.size() >= 4;
   for (size_t i = 0; ok && i < parts.size(); ++i) ok = parseInt(parts[i], n[i]);
   if (!ok) {
-    mSystem::log("map effect eff: bad value \"" + value + "\"");
+    mSystem::warn("map effect eff: bad value \"" + value + "\"");
     return;
   }
   MapEffect e;

@@ -136,7 +136,7 @@ void Service::sendPlayerAttack(const MyVector<std::shared_ptr<Mob>>& vMob,
 
 void Service::useItem(int8_t type, int8_t where, int8_t index, int16_t templateId) {
   if (main_.world().myCharz()->statusMe == Char::A_DEAD) return;
-  mSystem::log("USE ITEM! " + std::to_string(type));
+  mSystem::debug("USE ITEM! " + std::to_string(type));
   request("useItem", -43, [&](myWriter& w) {
     w.writeByte(type);
     w.writeByte(where);

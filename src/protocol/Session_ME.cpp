@@ -23,7 +23,7 @@ bool Session_ME::chooseEndpoint(std::string& host, int& port) {
     return true;
   }
   if (laWeb) {
-    mSystem::log("Không dựng được địa chỉ WebSocket cho máy chủ " + host + ":" +
+    mSystem::warn("Không dựng được địa chỉ WebSocket cho máy chủ " + host + ":" +
                  std::to_string(port) + " - xem Management.IpServer và NetConfig.IpServerWss");
     return false;
   }

@@ -15,7 +15,7 @@ void Session_ME2::connect(const std::string& host, int port) {
   timeWaitConnect = now + NHIP_NOI_MS;
   setTarget(host, port);
   cleanNetwork();
-  mSystem::log("host: " + host + ":" + std::to_string(port));
+  mSystem::debug("host: " + host + ":" + std::to_string(port));
   startAttempt(GiaoThucMang::TCP, false, false);
 }
 

@@ -29,6 +29,12 @@ void ChooseCharScr::updateChooseCharacter(int len) {
     const World::CharSummary& s = list[static_cast<size_t>(i)];
     playerData.push_back({s.playerID, s.name, s.head, s.body, s.leg, s.power});
   }
+  layout();
+  if (focus >= len) focus = -1;
+}
+
+void ChooseCharScr::layout() {
+  const int len = static_cast<int>(playerData.size());
   const GameCanvas& c = main_.gameCanvas();
   const int boxW = std::min(110, std::max(60, (c.w - 20) / std::max(1, len) - 8));
   rectPanel = {0, 0, boxW, BOX_H};
@@ -38,7 +44,6 @@ void ChooseCharScr::updateChooseCharacter(int len) {
   cx.assign(static_cast<size_t>(len), 0);
   cy.assign(static_cast<size_t>(len), 0);
   for (int i = 0; i < len; ++i) cx[static_cast<size_t>(i)] = i * (boxW + 8);
-  if (focus >= len) focus = -1;
 }
 
 void ChooseCharScr::endLoginWaits(Main& main) {

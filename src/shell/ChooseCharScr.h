@@ -33,6 +33,7 @@ class ChooseCharScr : public mScreen {
   void update() override;
   void updateKey() override;
   void paint(mGraphics& g) override;
+  void canvasResized() override { layout(); }
   void perform(int32_t idAction, const std::any& p) override;
 
   std::vector<PlayerData> playerData;
@@ -42,6 +43,10 @@ class ChooseCharScr : public mScreen {
   int32_t offsetX = 0, offsetY = 0;
   std::vector<std::shared_ptr<Command>> vc_players;
   int32_t cf = 0;
+
+ private:
+  // The boxes' size and places for the characters in playerData.
+  void layout();
 };
 
 }  // namespace kvo

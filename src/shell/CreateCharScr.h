@@ -29,6 +29,7 @@ class CreateCharScr : public mScreen {
   void keyPress(int keyCode) override;
   void onTextInput(std::string_view text) override;
   void paint(mGraphics& g) override;
+  void canvasResized() override { layout(); }
   void perform(int32_t idAction, const std::any& p) override;
 
   TField tAddName;

@@ -103,6 +103,14 @@ void GameCanvas::setCanvasSize(int width, int height) {
   isTouchControlLargeScreen = w >= 320;
 }
 
+void GameCanvas::screenResized(int width, int height) {
+  MotherCanvas& mother = *main_.motherCanvas();
+  mother.resize(width, height);
+  setCanvasSize(mother.getWidthz(), mother.getHeightz());
+  msgdlg->canvasResized();
+  if (currentScreen != nullptr) currentScreen->canvasResized();
+}
+
 void GameCanvas::readStoredOptions() {
   Rms& rms = main_.rms();
   const int storedType = rms.loadRMSInt("clienttype");
@@ -252,7 +260,7 @@ void GameCanvas::handleDisconnected(bool isMain) {
 }
 
 void GameCanvas::handleConnectionFail(bool isMain) {
-  mSystem::log("connect fail");
+  mSystem::debug("connect fail");
   if (isMain) {
     if (main_.session().isCompareIPConnect()) onConnectionFail();
     return;
@@ -509,7 +517,7 @@ void GameCanvas::runLoadingWatchdog() {
     startWaitDlg();
     if (now - TIMEOUT >= 1000) {
       --timeLoading;
-      mSystem::log("[COUNT] == " + std::to_string(timeLoading));
+      mSystem::debug("[COUNT] == " + std::to_string(timeLoading));
       if (timeLoading == 0) timeLoading = 15;
       TIMEOUT = now;
     }

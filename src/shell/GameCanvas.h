@@ -100,6 +100,9 @@ class GameCanvas : public IActionListener {
   // A packaged picture stored at zoom 4, scaled to the current zoom.
   std::optional<Image> loadImage(std::string_view path);
   void setCanvasSize(int width, int height);
+  // The screen changed size: the zoom, the canvas size, the dialog and the current screen's
+  // layout follow.
+  void screenResized(int width, int height);
 
   // Extension points for features built elsewhere: their part of the reset to the server
   // screen (world lists, panels, sound), the canvas actions 9000 and 9999 after the dialog

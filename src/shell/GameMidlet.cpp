@@ -36,7 +36,7 @@ void GameMidlet::exit() {
 void GameMidlet::notifyDestroyed() { main_.exit(); }
 
 void GameMidlet::platformRequest(const std::string& url) {
-  if (!main_.engine().openUrl(url)) mSystem::log("Khong mo duoc dia chi: " + url);
+  if (!main_.engine().openUrl(url)) mSystem::warn("Khong mo duoc dia chi: " + url);
 }
 
 }  // namespace kvo

@@ -32,6 +32,7 @@ class LoginScr : public mScreen {
   void keyPress(int keyCode) override;
   void onTextInput(std::string_view text) override;
   void paint(mGraphics& g) override;
+  void canvasResized() override { layout(); }
   void perform(int32_t idAction, const std::any& p) override;
 
   void setUserPass();

@@ -76,6 +76,8 @@ class Main : public Behaviour {
   void OnHideApp(bool isGameShown);
   // First-time set-up, from the first fixed step after the warm-up.
   void setsizeChange();
+  // A resized window: the canvas follows the zoom rule for the new size.
+  void followScreenSize();
   void checkInput(const GuiEvent& event);
   bool isFront() const;
   bool isKeyboardVisible() const;

@@ -126,6 +126,7 @@ void Main::start() {
   isPC = !kMobileBuild;
   started = true;
   if (isPC) {
+    engine_.setWindowIcon(engine_.resourcesDir() / res / "x4" / "char" / "0.png");
     level = rms().loadRMSInt("levelScreenKN");
     if (level == 1) {
       engine_.setResolution(720, 320, false);
@@ -138,9 +139,16 @@ void Main::start() {
   }
 }
 
+void Main::followScreenSize() {
+  MotherCanvas* mother = motherCanvas();
+  if (mother == nullptr || !midlet_ || midlet_->gameCanvas == nullptr) return;
+  const int w = engine_.screenWidth(), h = engine_.screenHeight();
+  if (w != mother->getWidth() || h != mother->getHeight()) midlet_->gameCanvas->screenResized(w, h);
+}
+
 void Main::setsizeChange() {
   if (isRun) return;
-  mSystem::log("Init Scale GUI: Screen.w=" + std::to_string(engine_.screenWidth()) +
+  mSystem::debug("Init Scale GUI: Screen.w=" + std::to_string(engine_.screenWidth()) +
                " Screen.h=" + std::to_string(engine_.screenHeight()));
   IMEI = isPC ? engine_.deviceUniqueIdentifier() : GetMacAddress();
   typeClient = isWindowsPhone ? WINDOWSPHONE : PC_VERSION;
@@ -158,6 +166,7 @@ void Main::fixedUpdate() {
   if (++count < WARM_UP_STEPS) return;
   countRate(up, upmax, timeup, mSystem::currentTimeMillis());
   setsizeChange();
+  followScreenSize();
   ++updateCount;
   if (midlet_ && midlet_->gameCanvas != nullptr) midlet_->gameCanvas->update();
   f = (f + 1) % 9;

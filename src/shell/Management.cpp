@@ -14,7 +14,7 @@ bool Management::SceneLoad(std::string_view sceneName) const {
 
 void Management::ChangeTab(int index) {
   if (index < 0 || index > 1) {
-    mSystem::log("Management.ChangeTab: bad index " + std::to_string(index));
+    mSystem::warn("Management.ChangeTab: bad index " + std::to_string(index));
     return;
   }
   tab = tabTypes[index];

@@ -31,6 +31,12 @@ int MotherCanvas::canvasUnits(int pixels, int zoom) {
   return pixels / zoom;
 }
 
+void MotherCanvas::resize(int w, int h) {
+  width_ = w;
+  height_ = h;
+  checkZoomLevel(w, h);
+}
+
 void MotherCanvas::checkZoomLevel(int w, int h) {
   graphicsZoom_ = zoomFor(w, h, platform_, graphicsZoom_);
   zoomLevel = graphicsZoom_;

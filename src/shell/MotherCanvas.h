@@ -25,6 +25,8 @@ class MotherCanvas {
   static int canvasUnits(int pixels, int zoom);
 
   void checkZoomLevel(int w, int h);
+  // The screen changed size (a resized window): its size and the zoom follow.
+  void resize(int w, int h);
   int getWidth() const { return width_; }
   int getHeight() const { return height_; }
   int getWidthz() const { return canvasUnits(width_, zoomLevel); }

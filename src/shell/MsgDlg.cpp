@@ -12,17 +12,24 @@
 
 namespace kvo {
 
-MsgDlg::MsgDlg(Main& main, int canvasW) : Dialog(main) {
-  if (canvasW <= 176) {
-    padLeft = 10;
-  } else if (canvasW > 320) {
-    padLeft = 80;
-  }
+MsgDlg::MsgDlg(Main& main, int canvasW) : Dialog(main), padLeft(padFor(canvasW)) {}
+
+int32_t MsgDlg::padFor(int canvasW) {
+  if (canvasW <= 176) return 10;
+  if (canvasW > 320) return 80;
+  return 35;
+}
+
+void MsgDlg::canvasResized() {
+  padLeft = padFor(main_.gameCanvas().w);
+  setInfo(std::string(text_));
+  if (main_.gameCanvas().isTouch) placeCommandsForTouch();
 }
 
 int MsgDlg::lineWidth() const { return main_.gameCanvas().w - 2 * padLeft - 20; }
 
 void MsgDlg::setInfo(const std::string& text) {
+  text_ = text;
   const mFont& font = main_.fonts().tahoma_8b;
   info = splitFontArray(font, text, lineWidth());
   const int lines = static_cast<int>(info.size());

@@ -11,8 +11,10 @@ namespace kvo {
 
 class MsgDlg : public Dialog {
  public:
-  // The side margin is fixed here from the canvas width.
+  // The side margin follows the canvas width.
   MsgDlg(Main& main, int canvasWidth);
+  // The canvas changed size: margin, lines and buttons follow.
+  void canvasResized();
 
   void setInfo(const std::string& info, std::shared_ptr<Command> left,
                std::shared_ptr<Command> center, std::shared_ptr<Command> right);
@@ -37,6 +39,9 @@ class MsgDlg : public Dialog {
  private:
   void placeCommandsForTouch();
   int lineWidth() const;
+  static int32_t padFor(int canvasWidth);
+
+  std::string text_;  // as given, for splitting again
 };
 
 }  // namespace kvo

@@ -91,7 +91,7 @@ void NutCuuHo::perform(int32_t idAction, const std::any&) {
 void NutCuuHo::wipe() {
   main_.clearAllRecords();
   NetConfig::QuenLuaChon();
-  mSystem::log("Xoa du lieu: da xoa toan bo du lieu luu tru");
+  mSystem::debug("Xoa du lieu: da xoa toan bo du lieu luu tru");
 }
 
 }  // namespace kvo

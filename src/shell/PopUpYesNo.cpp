@@ -56,7 +56,7 @@ bool PopUpYesNo::update() {
     cmdYes->y = Y;
   }
   curr = mSystem::currentTimeMillis();
-  mSystem::log("curr - last= " + std::to_string(curr - last));
+  mSystem::debug("curr - last= " + std::to_string(curr - last));
   if (curr - last >= 1000) {
     last = curr;
     if (dem > 0) --dem;

@@ -59,7 +59,7 @@ ServerListScreen::~ServerListScreen() {
   if (c.serverScreen == this) c.serverScreen = nullptr;
 }
 
-void ServerListScreen::logInfo(const std::string& line) const { mSystem::log(line); }
+void ServerListScreen::logProblem(const std::string& line) const { mSystem::warn(line); }
 
 // ---------------------------------------------------------------------------------------
 // The list
@@ -85,11 +85,11 @@ bool ServerListScreen::GetServerList(const std::string& str) {
   try {
     list = ServerList::parse(str);
   } catch (const ServerListError& e) {
-    logInfo(std::string("GetServerList: danh sách máy chủ hỏng, giữ danh sách cũ: ") + e.what());
+    logProblem(std::string("GetServerList: danh sách máy chủ hỏng, giữ danh sách cũ: ") + e.what());
     return false;
   }
   const size_t fields = str.empty() ? 0 : std::count(str.begin(), str.end(), ',') + 1;
-  logInfo("tem leng= " + std::to_string(fields));
+  mSystem::debug("tem leng= " + std::to_string(fields));
   if (!list) return false;
   main_.resources().loadLanguague(list->interfaceLanguage);
   applyList(*list);
@@ -118,9 +118,9 @@ void ServerListScreen::LoadIP() {
     if (!decoded || decoded->empty()) return builtIn();
     main_.resources().loadLanguague(0);
     const std::vector<ServerEntry> entries =
-        ServerList::parseStored(*decoded, [this](const std::string& line) { logInfo(line); });
+        ServerList::parseStored(*decoded, [this](const std::string& line) { logProblem(line); });
     if (entries.empty()) {
-      logInfo("No valid servers found");
+      logProblem("No valid servers found");
       return builtIn();
     }
     ServerListData list;
@@ -132,7 +132,7 @@ void ServerListScreen::LoadIP() {
     serverPriority = static_cast<int8_t>(ipSelect);
     loadIP();
   } catch (const std::exception& e) {
-    logInfo(std::string("LoadIP Error: ") + e.what());
+    logProblem(std::string("LoadIP Error: ") + e.what());
     builtIn();
   }
 }

@@ -61,6 +61,7 @@ class ServerListScreen : public mScreen, public IServerScreen {
   void update() override;
   void updateKey() override;
   void paint(mGraphics& g) override;
+  void canvasResized() override { initCommand(); }
 
   // --- IServerScreen ---
   mScreen& screen() override { return *this; }
@@ -119,7 +120,7 @@ class ServerListScreen : public mScreen, public IServerScreen {
   void wipeStore();
   bool hasAccountOrGuest() const;
   std::string storedAccount() const;
-  void logInfo(const std::string& line) const;
+  void logProblem(const std::string& line) const;
 };
 
 }  // namespace kvo

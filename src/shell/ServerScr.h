@@ -21,6 +21,7 @@ class ServerScr : public mScreen {
   void update() override;
   void updateKey() override;
   void paint(mGraphics& g) override;
+  void canvasResized() override { sort(); }
   void perform(int32_t idAction, const std::any& p) override;
 
   std::vector<std::shared_ptr<Command>> vecServer;

@@ -75,7 +75,7 @@ bool SplashScr::moHopGiaoThuc() {
     c.msgdlg->show();
     return true;
   } catch (const std::exception& e) {
-    mSystem::log(std::string("Không mở được hộp xác nhận cách nối: ") + e.what());
+    mSystem::warn(std::string("Không mở được hộp xác nhận cách nối: ") + e.what());
     return false;
   }
 }

@@ -33,6 +33,8 @@ class mScreen : public IActionListener {
   virtual void updateKey();
   // Draws the command bar.
   virtual void paint(mGraphics& g);
+  // The canvas changed size while this screen is current: lay its controls out again.
+  virtual void canvasResized() {}
   void perform(int32_t /*idAction*/, const std::any& /*p*/) override {}
 
   // True when cmd was tapped: at its own position, else in its command-bar slot.

@@ -18,7 +18,7 @@ namespace kvo {
 
 namespace {
 
-void logProblem(const std::string& what) { mSystem::log("FileKeyStore: " + what); }
+void logProblem(const std::string& what) { mSystem::warn("FileKeyStore: " + what); }
 
 std::string errnoText() { return std::generic_category().message(errno); }
 

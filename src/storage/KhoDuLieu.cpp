@@ -38,7 +38,7 @@ int hexDigit(char c) {
 
 std::string errnoText() { return std::generic_category().message(errno); }
 
-void log(const std::string& line) { mSystem::log(line); }
+void log(const std::string& line) { mSystem::warn(line); }
 
 }  // namespace
 

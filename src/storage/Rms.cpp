@@ -55,7 +55,7 @@ OptionalBytes Rms::loadRMS(std::string_view filename) {
   try {
     return kho_->Doc(khoa(filename), sealingOf(filename));
   } catch (const std::exception& e) {
-    mSystem::log("KHONG DOC DUOC RMS " + std::string(filename) + ": " + e.what());
+    mSystem::warn("KHONG DOC DUOC RMS " + std::string(filename) + ": " + e.what());
     return std::nullopt;
   }
 }
@@ -64,7 +64,7 @@ bool Rms::saveRMSString(std::string_view filename, std::string_view data) {
   try {
     return saveRMS(filename, stringRecord(data));
   } catch (const std::exception& e) {
-    mSystem::log("saveRMSString " + std::string(filename) + ": " + e.what());
+    mSystem::warn("saveRMSString " + std::string(filename) + ": " + e.what());
     return false;
   }
 }
@@ -74,7 +74,7 @@ std::optional<std::string> Rms::loadRMSString(std::string_view fileName) {
   if (!bytes) return std::nullopt;
   std::string error;
   if (auto text = stringOfRecord(*bytes, error)) return text;
-  mSystem::log("loadRMSString " + std::string(fileName) + ": " + error);
+  mSystem::warn("loadRMSString " + std::string(fileName) + ": " + error);
   return std::nullopt;
 }
 
@@ -91,7 +91,7 @@ bool Rms::deleteRecord(std::string_view name) {
   try {
     return kho_->Xoa(khoa(name));
   } catch (const std::exception& e) {
-    mSystem::log("loi xoa RMS --------------------------" + std::string(e.what()));
+    mSystem::warn("loi xoa RMS --------------------------" + std::string(e.what()));
     return false;
   }
 }

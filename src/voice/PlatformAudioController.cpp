@@ -33,7 +33,7 @@ void PlatformAudioController::StartVoiceMode(bool speakerphone) {
   if (isInVoiceMode) return;
   isInVoiceMode = true;  // stays on even if a step below fails
   if (!manager_) {
-    mSystem::log(std::string("[VOICE] StartVoiceMode: no Android audio manager here; would set "
+    mSystem::debug(std::string("[VOICE] StartVoiceMode: no Android audio manager here; would set "
                              "mode=3 (COMMUNICATION), speaker=") + shown(speakerphone));
     return;
   }
@@ -45,7 +45,7 @@ void PlatformAudioController::StartVoiceMode(bool speakerphone) {
     mSystem::log(std::string("[VOICE] Android StartVoiceMode OK: mode=3 (COMMUNICATION), speaker=") +
                  shown(loudspeaker) + ", headset=" + shown(headset));
   } catch (const std::exception& e) {
-    mSystem::log(std::string("[VOICE] Android StartVoiceMode exception: ") + e.what());
+    mSystem::warn(std::string("[VOICE] Android StartVoiceMode exception: ") + e.what());
   }
 }
 
@@ -53,7 +53,7 @@ void PlatformAudioController::StopVoiceMode() {
   if (!isInVoiceMode) return;
   isInVoiceMode = false;
   if (!manager_) {
-    mSystem::log("[VOICE] StopVoiceMode: no Android audio manager here; would set mode=0 (NORMAL)");
+    mSystem::debug("[VOICE] StopVoiceMode: no Android audio manager here; would set mode=0 (NORMAL)");
     return;
   }
   try {
@@ -61,7 +61,7 @@ void PlatformAudioController::StopVoiceMode() {
     manager_->setMode(AndroidAudioManager::MODE_NORMAL);
     mSystem::log("[VOICE] Android StopVoiceMode OK: mode=0 (NORMAL)");
   } catch (const std::exception& e) {
-    mSystem::log(std::string("[VOICE] Android StopVoiceMode exception: ") + e.what());
+    mSystem::warn(std::string("[VOICE] Android StopVoiceMode exception: ") + e.what());
   }
 }
 

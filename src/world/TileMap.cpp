@@ -97,12 +97,12 @@ void TileMap::clearGrid() {
 bool TileMap::loadMap(int tileId) {
   pxw = tmw * size;
   pxh = tmh * size;
-  mSystem::log("load tile ID= " + std::to_string(tileId));
+  mSystem::debug("load tile ID= " + std::to_string(tileId));
   const int set = tileId - 1;
   if (set < 0 || static_cast<size_t>(set) >= tileType.size() ||
       static_cast<size_t>(set) >= tileIndex.size() || maps.empty() ||
       maps.size() != types.size()) {
-    mSystem::log("Error Load Map");
+    mSystem::error("Error Load Map");
     return false;
   }
   const auto& flags = tileType[static_cast<size_t>(set)];
@@ -121,7 +121,7 @@ void TileMap::loadMapFromResource(int mapId) {
   std::ifstream in(file, std::ios::binary);
   if (!in) {
     const std::string error = "map grid /mymap/" + std::to_string(mapId) + " is missing";
-    mSystem::log(error);
+    mSystem::error(error);
     throw std::runtime_error(error);
   }
   std::vector<uint8_t> bytes(static_cast<size_t>(MAX_GRID_BYTES));
@@ -133,7 +133,7 @@ void TileMap::loadMapFromResource(int mapId) {
   } catch (const formats::FormatError& e) {
     const std::string error =
         "map grid /mymap/" + std::to_string(mapId) + " refused: " + e.what();
-    mSystem::log(error);
+    mSystem::error(error);
     throw std::runtime_error(error);
   }
   setGrid(grid.width, grid.height, grid.cells);

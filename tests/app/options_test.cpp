@@ -11,7 +11,8 @@ ParsedCommandLine parse(std::vector<std::string_view> args) { return parseComman
 TEST(OptionsTest, EveryFlagFillsItsOption) {
   auto p = parse({"--headless", "--data-dir", "/tmp/d", "--steps=300", "--screenshot", "s.png",
                   "--input-script", "in.txt", "--dump-state", "state.json", "--server",
-                  "mini:127.0.0.1:14445", "--server=v6:[::1]:80", "--proto", "wss", "--local-server"});
+                  "mini:127.0.0.1:14445", "--server=v6:[::1]:80", "--server", "Máy chủ nhà:game-1.example_x:14445",
+                  "--proto", "wss", "--local-server", "--log-level", "debug"});
   ASSERT_EQ(p.exitCode, -1) << p.message;
   const AppOptions& o = p.options;
   EXPECT_TRUE(o.headless);
@@ -21,13 +22,17 @@ TEST(OptionsTest, EveryFlagFillsItsOption) {
   EXPECT_EQ(o.screenshot, "s.png");
   EXPECT_EQ(o.inputScript, "in.txt");
   EXPECT_EQ(o.dumpState, "state.json");
-  ASSERT_EQ(o.servers.size(), 2u);
+  ASSERT_EQ(o.servers.size(), 3u);
   EXPECT_EQ(o.servers[0].name, "mini");
   EXPECT_EQ(o.servers[0].host, "127.0.0.1");
   EXPECT_EQ(o.servers[0].port, 14445);
   EXPECT_EQ(o.servers[1].host, "::1");
+  EXPECT_EQ(o.servers[2].name, "Máy chủ nhà");
+  EXPECT_EQ(o.servers[2].host, "game-1.example_x");
   EXPECT_EQ(o.proto, "wss");
   EXPECT_TRUE(o.localServer);
+  EXPECT_EQ(o.logLevel, LogLevel::Debug);
+  EXPECT_EQ(parse({}).options.logLevel, LogLevel::Info);
 
   auto rec = parse({"--record", "a.kvorec", "--record-all"});
   ASSERT_EQ(rec.exitCode, -1) << rec.message;
@@ -43,10 +48,14 @@ TEST(OptionsTest, EveryFlagFillsItsOption) {
 }
 
 TEST(OptionsTest, HelpAndVersionExitZeroWithTheirText) {
-  auto help = parse({"--help", "--bogus"});
-  EXPECT_EQ(help.exitCode, 0);
-  EXPECT_NE(help.message.find("--input-script FILE"), std::string::npos);
-  EXPECT_NE(help.message.find("--local-server"), std::string::npos);
+  for (std::string_view flag : {"--help", "-h"}) {
+    auto help = parse({flag, "--bogus"});
+    EXPECT_EQ(help.exitCode, 0) << flag;
+    EXPECT_NE(help.message.find("--input-script FILE"), std::string::npos);
+    EXPECT_NE(help.message.find("--local-server"), std::string::npos);
+    EXPECT_NE(help.message.find("-h, --help"), std::string::npos);
+    EXPECT_NE(help.message.find("--log-level LEVEL"), std::string::npos);
+  }
   auto version = parse({"--version"});
   EXPECT_EQ(version.exitCode, 0);
   EXPECT_EQ(version.message, std::string("kovara ") + KVO_VERSION + "\n");
@@ -75,6 +84,12 @@ TEST(OptionsTest, BadCommandLinesNameTheFlagAndExitTwo) {
       {{"--server", ":b:80"}, "kovara: --server: ':b:80' is not NAME:HOST:PORT"},
       {{"--server", "a::80"}, "kovara: --server: 'a::80' is not NAME:HOST:PORT"},
       {{"--server", "a,b:h:80"}, "kovara: --server: 'a,b:h:80' contains"},
+      {{"--server", "a:my host:80"}, "kovara: --server: 'a:my host:80': the host may hold only"},
+      {{"--server", "a: 127.0.0.1:80"}, "kovara: --server: 'a: 127.0.0.1:80': the host may hold only"},
+      {{"--server", "a:h/x:80"}, "kovara: --server: 'a:h/x:80': the host may hold only"},
+      {{"--server", "a:[::1 ]:80"}, "kovara: --server: 'a:[::1 ]:80': the host may hold only"},
+      {{"--log-level", "loud"}, "kovara: --log-level: 'loud' is not error, warn, info or debug"},
+      {{"-x", "-h"}, "kovara: unknown flag '-x'"},
       {{"--steps", "10", "--steps"}, "kovara: --steps needs a value"},
       {{"--bad\x1b[31m"}, "kovara: unknown flag '--bad?[31m'"},
       {{"--record-all"}, "kovara: --record-all needs --record FILE"},

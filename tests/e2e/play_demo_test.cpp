@@ -44,8 +44,9 @@ TEST_F(PlayDemo, LocalServerRunReachesTheServerScreenConnected) {
   EXPECT_EQ(v["screen"], "ServerListScreen");
   EXPECT_EQ(v["server"]["count"], 1);
   EXPECT_EQ(v["server"]["proto"], "tcp");
-  // The sessions close as the run quits; the server screen saw the connection.
+  // The state is taken before the run's end closes the connection.
   EXPECT_EQ(v["server"]["testConnect"], 2);
+  EXPECT_EQ(v["connection"]["main"]["connected"], true);
   EXPECT_EQ(v["me"], nullptr);
   EXPECT_EQ(v["waits"]["loadingMap"], false);
 }
@@ -59,6 +60,8 @@ TEST_F(PlayDemo, NewPlayerScriptEndsInTheWorld) {
   EXPECT_EQ(v["map"]["id"], 21);
   EXPECT_EQ(v["me"]["name"], "Hiệp Sĩ Mây");
   EXPECT_GT(v["inMap"]["mobs"], 0);
+  EXPECT_EQ(v["connection"]["main"]["connected"], true);
+  EXPECT_GE(v["connection"]["main"]["pingMs"], 0) << "pings are answered in play";
   EXPECT_TRUE(std::filesystem::exists(dir / "shot.png"));
 }
 

@@ -196,6 +196,7 @@ TEST_F(Loop, RunStopsAfterTheStepLimitWithTheLastFrameDrawn) {
   engine->setStepLimit(300);
   const int64_t before = engine->clockMillis();
   engine->run();
+  engine->shutdown();
   EXPECT_EQ(engine->fixedStepCount(), 300);
   EXPECT_EQ(count("S:fixed"), 300);
   EXPECT_EQ(log[log.size() - 2], "S:gui:Repaint");

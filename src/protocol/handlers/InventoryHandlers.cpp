@@ -111,7 +111,7 @@ void shop(Controller& c, Message& msg) {
       }
       auto item = std::make_shared<Item>();
       if (!templates.has(templateId))
-        mSystem::log("[SHOP] thiếu item template id=" + std::to_string(templateId) + "; dùng placeholder");
+        mSystem::debug("[SHOP] thiếu item template id=" + std::to_string(templateId) + "; dùng placeholder");
       item->template_ = templates.get(templateId);
       readShopPrice(msg, type, *item);
       readOptions(c, msg, *item, r.readUnsignedByte());

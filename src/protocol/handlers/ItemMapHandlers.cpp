@@ -104,7 +104,7 @@ void itemPickedByMe(Controller& c, Message& msg) {
   if (!text.empty()) {
     // A one-character text is a server marker, not for the player.
     if (Utf8Chars::count(text) == 1) {
-      mSystem::log("-20 pick-up text: " + text);
+      mSystem::debug("-20 pick-up text: " + text);
       return;
     }
     addInfo(c, text);

@@ -158,7 +158,7 @@ void taskOrders(Controller& c, Message& msg) {
 
 // -28/9, -28/12: a trace only.
 void traceOnly(Controller& /*c*/, Message& msg) {
-  mSystem::log("messageNotMap trace, " + std::to_string(in(msg).available()) + " bytes");
+  mSystem::debug("messageNotMap trace, " + std::to_string(in(msg).available()) + " bytes");
 }
 
 void openTopUp(Controller& c, Message& /*msg*/) { ui(c).screen = "topUp"; }

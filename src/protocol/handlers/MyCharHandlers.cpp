@@ -311,7 +311,7 @@ void meStats(Controller& c, Message& msg) {
   } else if (left >= 1) {
     mine->cCriticalGoc = r.readByte();
   }
-  mSystem::log("[V30-LONG] nhan -42 isReadInt=" +
+  mSystem::debug("[V30-LONG] nhan -42 isReadInt=" +
                std::string(c.main().modFunc().isReadInt ? "true" : "false") +
                " hpGoc=" + std::to_string(mine->cHPGoc) + " mpGoc=" + std::to_string(mine->cMPGoc) +
                " damGoc=" + std::to_string(mine->cDamGoc) + " hpFull=" + std::to_string(mine->cHPFull) +

@@ -42,6 +42,7 @@ class GameScr : public mScreen, public GameUi {
   void loadCamera(bool fullmScreen, int32_t cx, int32_t cy);
   // Makes the game screen current and ends the map wait (finishLoadMap).
   void switchToMe() override;
+  void canvasResized() override;
   void paint(mGraphics& g) override;
   // Sprites of the map drawing by packaged path; none once a path was found missing.
   std::map<std::string, std::optional<Image>> spriteCache;

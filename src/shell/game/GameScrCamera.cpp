@@ -40,6 +40,8 @@ void GameScr::loadCamera(bool /*fullmScreen*/, int32_t cx, int32_t cy) {
   if (cmy > cmyLim) cmy = cmtoY = cmyLim;
 }
 
+void GameScr::canvasResized() { loadCamera(false, -1, -1); }
+
 void GameScr::switchToMe() {
   mScreen::switchToMe();
   if (main_.world().isLoadingMap) {

@@ -43,7 +43,7 @@ void AudioEngine::open(Side& side, std::vector<AudioEvent>& events) {
   std::string error;
   side.handle = host_.open(side.capture, side.chosenId, side.sink, error);
   if (side.handle == 0 && !side.chosenId.empty()) {
-    mSystem::log("[VOICE] cannot open " + std::string(sideName(side.capture)) + " " +
+    mSystem::warn("[VOICE] cannot open " + std::string(sideName(side.capture)) + " " +
                  side.chosenId + ": " + error + "; using the system default");
     events.push_back({side.capture ? AudioEvent::Kind::InputFellBack
                                    : AudioEvent::Kind::OutputFellBack,
@@ -54,7 +54,7 @@ void AudioEngine::open(Side& side, std::vector<AudioEvent>& events) {
   if (side.handle == 0) {
     // Report the first failure only; quiet retries follow every second.
     if (side.retryAtMs == 0) {
-      mSystem::log("[VOICE] cannot open the default " + std::string(sideName(side.capture)) +
+      mSystem::warn("[VOICE] cannot open the default " + std::string(sideName(side.capture)) +
                    ": " + error);
       events.push_back({AudioEvent::Kind::DeviceFailed, {}, 0, StreamBlock::None, side.capture});
     }
