@@ -31,6 +31,7 @@ class ShellClient : public kvo::ClientApp {
       : app_(engine), capture_(capture) {
     kvo::applyConnectionSetup(app_.management(), setup);
     kvo::addPlayState(app_);
+    app_.setVoiceEnabled(capture == nullptr);
   }
   bool start() { return app_.loadLaunchScene(); }
   void switchToVariant(int variant) override { app_.switchToVariant(variant); }

@@ -266,6 +266,7 @@ void Service::login(const std::string& username, const std::string& pass,
     w.writeUTF(version);
     w.writeByte(type);
   }, false);
+  if (onLoginSent) onLoginSent();
 }
 
 void Service::login2(const std::string& user) {

@@ -54,6 +54,8 @@ class Service {
   void setSecondSession(GameSession* session2) { session2_ = session2; }
   void setHooks(Hooks hooks) { hooks_ = std::move(hooks); }
   ISession* session() const { return session_; }
+  // Runs right after each login request is queued (the voice sign-in registers then).
+  std::function<void()> onLoginSent;
 
   // Container builders: the payload starts with the sub-command byte.
   static Message messageNotMap(int8_t sub);      // -28

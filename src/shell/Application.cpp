@@ -11,6 +11,7 @@
 #include "platform/Engine.h"
 #include "shell/GameCanvas.h"
 #include "shell/Main.h"
+#include "shell/VoiceClient.h"
 #include "shell/mScreen.h"
 
 namespace kvo {
@@ -65,6 +66,13 @@ void Application::registerScenes() {
       }
       variants_[index] = std::make_unique<Main>(VariantInfo::forTab(tab), engine_, &management_);
       objects.push_back(std::make_unique<VariantBehaviour>(*variants_[index]));
+      if (index == 0 && voiceEnabled_) {
+        // The voice subsystem's engine object ("EOSVoice"), for the whole process.
+        voice_ = std::make_unique<VoiceClient>(*variants_[0], engine_);
+        objects.push_back(std::make_unique<VoiceDriver>(*voice_));
+      } else if (voice_) {
+        voice_->bootstrap().auth().Startup();  // already started: only logs
+      }
       return objects;
     });
   }
@@ -113,6 +121,7 @@ void Application::dumpState(nlohmann::json& state) const {
         {"canvas", {{"width", canvas.w}, {"height", canvas.h}}},
         {"zoom", m.g().zoomLevel},
     };
+    if (voice_ && &m == variants_[0].get()) out["voice"] = voice_->state();
     for (const auto& contribute : contributors_) contribute(m, out);
     list.push_back(std::move(out));
   }

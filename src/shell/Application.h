@@ -19,6 +19,8 @@ namespace kvo {
 class Engine;
 class Main;
 
+class VoiceClient;
+
 class Application {
  public:
   explicit Application(Engine& engine);
@@ -28,6 +30,9 @@ class Application {
 
   // Loads the launch scene (variant 1).
   bool loadLaunchScene();
+  // Before the launch scene: leaves voice chat out of this run (a recorded or replayed one,
+  // whose voice requests would depend on the voice platform's timing and the device's id).
+  void setVoiceEnabled(bool enabled) { voiceEnabled_ = enabled; }
 
   Management& management() { return management_; }
   // Variant 0 or 1; null while its scene is not loaded.
@@ -50,6 +55,8 @@ class Application {
   Engine& engine_;
   Management management_;
   std::array<std::unique_ptr<Main>, 2> variants_;
+  std::unique_ptr<VoiceClient> voice_;  // serves variant 1; made with its scene
+  bool voiceEnabled_ = true;
   std::vector<StateContributor> contributors_;
 };
 

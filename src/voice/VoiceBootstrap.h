@@ -39,8 +39,10 @@ class VoiceBootstrap {
   void onQuit();
 
   EosAuth& auth() { return auth_; }
+  const EosAuth& auth() const { return auth_; }
   VoiceNet& net() { return net_; }
   VoiceRoom& room() { return room_; }
+  const VoiceRoom& room() const { return room_; }
 
   float gainTimer = 0;
   float autoJoinTimer = 0;

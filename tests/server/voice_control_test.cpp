@@ -98,6 +98,18 @@ TEST_F(VoiceControlTest, RegistrationChecksTheProductUserId) {
   }
 }
 
+TEST_F(VoiceControlTest, BeforeTheGameOnlyARegistrationIsAnswered) {
+  const auto answer = [](const std::function<void(myWriter&)>& body) {
+    myWriter w;
+    body(w);
+    myReader r(w.getData().value_or(ByteArray{}));
+    return VoiceControl::answerBeforeGame(r);
+  };
+  EXPECT_EQ(answer([](myWriter& w) { w.writeByte(v::T_REGISTER); w.writeUTF("p1"); }), (ByteArray{v::S_REGISTER_OK, 1}));
+  EXPECT_EQ(answer([](myWriter& w) { w.writeByte(v::T_REGISTER); w.writeUTF(""); }), (ByteArray{v::S_REGISTER_OK, 0}));
+  EXPECT_FALSE(answer([](myWriter& w) { w.writeByte(v::T_JOIN); }));
+}
+
 TEST_F(VoiceControlTest, AGrantWaitsForTheVoiceServerAndCarriesEveryField) {
   registerPuid(1, "p1");
   send(1, v::T_JOIN);

@@ -59,6 +59,13 @@ void VoiceControl::onMessage(int32_t charId, int mapId, int zone, myReader& in) 
   }
 }
 
+std::optional<ByteArray> VoiceControl::answerBeforeGame(myReader& in) {
+  if (in.readByte() != v::T_REGISTER) return std::nullopt;
+  messages::VoiceRegister reg;
+  reg.read(in);
+  return payloadOf(v::S_REGISTER_OK, messages::VoiceRegisterOk{static_cast<int8_t>(validPuid(reg.puid) ? 1 : 0)});
+}
+
 void VoiceControl::onRegister(int32_t charId, myReader& in) {
   messages::VoiceRegister reg;
   reg.read(in);

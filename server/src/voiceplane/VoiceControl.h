@@ -32,6 +32,10 @@ class VoiceControl {
 
   // One 115 message from a character on (mapId, zone). Raises StreamError when cut short.
   void onMessage(int32_t charId, int mapId, int zone, myReader& in);
+  // One 115 message from a player with no character on a map yet (the client registers right
+  // after its login request): the answer to a registration, nothing for the rest. Rooms
+  // come with the registration a client repeats before each join.
+  static std::optional<ByteArray> answerBeforeGame(myReader& in);
   // The character changed map or zone, or left the game: it leaves its room.
   void playerMoved(int32_t charId) { leaveRoom(charId); }
   void playerGone(int32_t charId);

@@ -30,13 +30,16 @@ class VoicePlayer : public test::VoiceTestGame {
         boot_(*this, hooks, [this, dir] {
           return std::make_unique<voice::MurmurVoicePlatform>((dir / "device-id").string(), media);
         }) {
+    // Signed in first, so the registration goes out right after the login request, before
+    // any character is on a map, as on a client whose sign-in was quick.
+    boot_.auth().Startup();
+    for (int i = 0; i < 200 && !boot_.auth().Ready(); ++i) boot_.update(0.05f);
     test::loginAsGuest(conn_);
+    boot_.net().onLoginSent();
     const auto entered = test::createAndEnter(conn_, name, 0);
     charId = entered.charId;
     map = entered.map.mapID;
     zone = entered.map.zoneID;
-    boot_.auth().Startup();
-    boot_.net().onLoginSent();
   }
 
   void sendMessage(Message message) override {
