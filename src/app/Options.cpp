@@ -117,6 +117,17 @@ const std::vector<Flag>& flags() {
          p.options.proto = std::string(v);
          return std::string();
        }},
+      {"--ws-port", "", "PORT", "WebSocket port on the server's host (default 14447)",
+       [](std::string_view v, ParsedCommandLine& p) {
+         int64_t port = 0;
+         std::string error = wholeNumber(v, 1, 65535, port);
+         if (error.empty()) p.options.wsPort = static_cast<int>(port);
+         return error;
+       }},
+      {"--tls", "", "", "WebSocket over TLS (wss://), the certificate checked; remembered for later starts",
+       [](std::string_view, ParsedCommandLine& p) { p.options.tls = true; return std::string(); }},
+      {"--no-tls", "", "", "WebSocket without TLS (ws://, not encrypted); remembered for later starts",
+       [](std::string_view, ParsedCommandLine& p) { p.options.tls = false; return std::string(); }},
       {"--local-server", "", "", "start the local game server on loopback and play against it",
        [](std::string_view, ParsedCommandLine& p) { p.options.localServer = true; return std::string(); }},
       {"--record", "", "FILE", "record every message of the front variant's sessions to FILE (secrets hidden)",

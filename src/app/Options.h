@@ -27,6 +27,8 @@ struct AppOptions {
   std::optional<std::filesystem::path> dumpState;
   std::vector<ServerOption> servers;  // replaces the built-in list when not empty
   std::optional<std::string> proto;   // "tcp" or "wss"
+  std::optional<bool> tls;            // --tls / --no-tls
+  std::optional<int> wsPort;          // --ws-port
   bool localServer = false;
   std::optional<std::filesystem::path> record;  // every message of the front variant's sessions
   bool recordAll = false;                       // with record: both variants

@@ -83,11 +83,13 @@ std::optional<std::filesystem::path> freshReplayDataDir(kvo::AppOptions& options
   return std::filesystem::path(pattern);
 }
 
-// --server and --proto as the shell takes them.
+// --server, --proto, --ws-port and --tls as the shell takes them.
 kvo::ConnectionSetup setupFrom(const kvo::AppOptions& options) {
   kvo::ConnectionSetup setup;
   for (const kvo::ServerOption& s : options.servers) setup.servers.push_back({s.name, s.host, s.port, 0});
   if (options.proto) setup.proto = *options.proto == "wss" ? kvo::GiaoThucMang::WSS : kvo::GiaoThucMang::TCP;
+  setup.tls = options.tls;
+  if (options.wsPort) setup.wsPort = *options.wsPort;
   return setup;
 }
 

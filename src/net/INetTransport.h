@@ -37,6 +37,8 @@ class INetTransport {
   virtual void Flush() = 0;
   // Releases the connection; never raises.
   virtual void Close() noexcept = 0;
+  // The bytes travel encrypted (a TLS handshake succeeded on this connection).
+  virtual bool MaHoa() const { return false; }
 };
 
 }  // namespace kvo

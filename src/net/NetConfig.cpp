@@ -168,6 +168,20 @@ void NetConfig::QuenLuaChon() {
   napLocked(s);
 }
 
+void NetConfig::NapTlsDaLuu() {
+  State& s = state();
+  std::lock_guard lock(s.khoa);
+  s.caiDat.WssDungTls = s.prefs && s.prefs->GetInt(KHOA_TLS) == 1;
+}
+
+void NetConfig::LuuTls(bool bat) {
+  State& s = state();
+  std::lock_guard lock(s.khoa);
+  if (!s.prefs) return;
+  s.prefs->SetInt(KHOA_TLS, bat ? 1 : 0);
+  s.prefs->Save();
+}
+
 bool NetConfig::LayWss(int chiSo, std::string_view hostTcp, std::string& host, int& cong) {
   host.clear();
   cong = 0;

@@ -18,6 +18,8 @@ namespace kvo {
 class NetConfig {
  public:
   static constexpr std::string_view KHOA_LUU = "kvo_giao_thuc_mang";
+  // Preference that stores the user's TLS switch (1: on); taken once at start-up.
+  static constexpr std::string_view KHOA_TLS = "kvo_wss_tls";
   static constexpr int WSS_CONG_MAC_DINH = 14447;
   static constexpr int TCP_HAN_CHO_KET_NOI_MS = 15000;
 
@@ -40,6 +42,12 @@ class NetConfig {
   static void Chon(GiaoThucMang moi);
   // Deletes the stored choice and reloads.
   static void QuenLuaChon();
+  // The TLS switch as the user left it: WssDungTls from the stored preference (off when
+  // none). Once at start-up, before the first connection; the switch stays fixed after.
+  static void NapTlsDaLuu();
+  // Stores the TLS switch for the next start-up (flushed at once); the switch in force is
+  // not touched.
+  static void LuuTls(bool bat);
 
   // WebSocket endpoint of server entry chiSo; false (host empty, cong 0) when none is
   // configured or the configured text is malformed.

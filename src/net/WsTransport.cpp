@@ -26,7 +26,8 @@ constexpr auto CHO_TOI_DA = std::chrono::milliseconds(WsTransport::CHO_TOI_DA_MS
 
 }  // namespace
 
-WsTransport::WsTransport() : vao(VAO_DEM), than(THAN_DEM_DAU), sc(std::make_unique<Socket>()) {
+WsTransport::WsTransport(bool luonDungTls)
+    : vao(VAO_DEM), than(THAN_DEM_DAU), luonDungTls(luonDungTls), sc(std::make_unique<Socket>()) {
   choGui.reserve(1024);
 }
 
@@ -38,9 +39,10 @@ WsTransport::~WsTransport() {
 void WsTransport::Connect(const std::string& host, int cong) {
   const Deadline han = Deadline::afterMs(NetConfig::TcpHanChoKetNoiMs());
   sc->Connect(host, cong, han);
-  if (NetConfig::DungTls()) {
+  if (luonDungTls || NetConfig::DungTls()) {
     tls = std::make_unique<TlsStream>(*sc, host, TlsOptions{NetConfig::WssBoQuaChungChi(), NetConfig::WssTepCaThem()}, han);
     dong = tls.get();
+    daMaHoa = true;
   } else {
     dong = sc.get();
   }

@@ -47,14 +47,17 @@ class WsTransport : public INetTransport {
   // leaves the stream alone until the session catches up (TCP flow control does the rest).
   static constexpr int NHAN_TOI_DA = 1 << 20;
 
-  WsTransport();
+  // luonDungTls: TLS whatever NetConfig::DungTls says (a probe of the server's TLS endpoint).
+  explicit WsTransport(bool luonDungTls = false);
   ~WsTransport() override;
   WsTransport(const WsTransport&) = delete;
   WsTransport& operator=(const WsTransport&) = delete;
 
-  // TCP connect, TLS when NetConfig::DungTls, the upgrade handshake, then the reader.
+  // TCP connect, TLS when NetConfig::DungTls (or always, see the constructor), the upgrade
+  // handshake, then the reader.
   void Connect(const std::string& host, int cong) override;
   bool IsOpen() const override { return mo.load(); }
+  bool MaHoa() const override { return daMaHoa.load(); }
   bool CoLuongRieng() const override { return true; }
   int Available() override;
   void Mark() override;
@@ -128,6 +131,8 @@ class WsTransport : public INetTransport {
   std::vector<uint8_t> khungGui;  // sender thread only: the frame of the last Flush
   std::atomic<bool> mo{false};
   std::atomic<bool> daDong{false};  // Close was called
+  std::atomic<bool> daMaHoa{false};  // the TLS handshake succeeded
+  const bool luonDungTls;
 
   std::unique_ptr<Socket> sc;
   std::unique_ptr<TlsStream> tls;

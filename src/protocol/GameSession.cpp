@@ -107,6 +107,11 @@ bool GameSession::isConnected() const {
   return link && link->net && link->net->IsOpen();
 }
 
+bool GameSession::isEncrypted() const {
+  const auto link = currentLink();
+  return isConnected() && link && link->net && link->net->MaHoa();
+}
+
 bool GameSession::getKeyComplete() const {
   const auto link = currentLink();
   return link && link->getKeyComplete;

@@ -60,6 +60,8 @@ class GameSession : public ISession, public ISessionControl {
   void connect(const std::string& host, int port) override = 0;
   // connected, a transport exists and it is open.
   bool isConnected() const override;
+  // Connected over a transport that encrypts (TLS).
+  bool isEncrypted() const override;
   // Queues the message for the sender. Dropped while idle (neither connected nor
   // connecting: no connection will carry it) and beyond MAX_GUI_CHO_KHOA before the key,
   // MAX_GUI after it.

@@ -57,6 +57,7 @@ SessionHost commonHost(Main& main) {
 nlohmann::json baseState(const GameSession& s) {
   return {{"connected", s.connected.load()},
           {"connecting", s.connecting.load()},
+          {"encrypted", s.isEncrypted()},
           {"bytesSent", s.sendByteCount.load()},
           {"bytesReceived", s.recvByteCount.load()}};
 }

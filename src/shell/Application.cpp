@@ -49,6 +49,7 @@ const char* tabName(TabType tab) { return tab == TabType::Tab1 ? "Tab1" : "Tab2"
 Application::Application(Engine& engine) : engine_(engine), management_(engine) {
   // The protocol choice is stored in the engine's preferences, shared by both variants.
   NetConfig::SetPreferences(std::make_shared<PlatformNetPreferences>(engine.preferences()));
+  NetConfig::NapTlsDaLuu();
   registerScenes();
 }
 

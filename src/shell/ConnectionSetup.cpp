@@ -11,6 +11,10 @@ void applyConnectionSetup(Management& management, const ConnectionSetup& setup) 
     management.ignoreStoredServerList = true;
   }
   if (setup.wsPort > 0) NetConfig::SetWssCongMacDinh(setup.wsPort);
+  if (setup.tls) {
+    NetConfig::LuuTls(*setup.tls);
+    NetConfig::SetWssDungTls(*setup.tls);
+  }
   if (setup.wsTls) NetConfig::SetWssDungTls(true);
   if (!setup.trustedCaFile.empty()) NetConfig::SetWssTepCaThem(setup.trustedCaFile);
   if (setup.proto) NetConfig::Chon(*setup.proto);

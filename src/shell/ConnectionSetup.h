@@ -19,7 +19,8 @@ class Management;
 struct ConnectionSetup {
   std::vector<ServerEntry> servers;  // empty: keep the built-in list
   int wsPort = -1;                   // -1: the built-in WebSocket port
-  bool wsTls = false;
+  bool wsTls = false;                // TLS for this run only (the local server's WebSocket)
+  std::optional<bool> tls;           // the user's TLS switch (--tls, --no-tls): stored, in force now
   std::string trustedCaFile;         // extra CA (a local server's self-signed certificate)
   std::optional<GiaoThucMang> proto;  // stored as the transport choice when given
   // Management::adjustSessions (a recording, a replay).

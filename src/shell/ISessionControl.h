@@ -22,6 +22,8 @@ class ISessionControl {
   virtual bool isCompareIPConnect() const = 0;
   // After connecting: the client type and the device package information.
   virtual void sendClientInfo() = 0;
+  // Connected, and the bytes travel encrypted.
+  virtual bool isEncrypted() const { return false; }
 };
 
 // The stand-in: never connected, does nothing.

@@ -24,7 +24,8 @@ void playState(Main& m, nlohmann::json& out) {
                    {"index", servers.ipSelect},
                    {"count", servers.address.size()},
                    {"testConnect", servers.testConnect},
-                   {"proto", NetConfig::GiaoThuc() == GiaoThucMang::WSS ? "wss" : "tcp"}};
+                   {"proto", NetConfig::GiaoThuc() == GiaoThucMang::WSS ? "wss" : "tcp"},
+                   {"tls", NetConfig::DungTls()}};
   try {
     out["connection"] = sessionsDumpState(m.sessionME(), m.sessionME2());
   } catch (const std::bad_cast&) {

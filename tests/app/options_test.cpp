@@ -12,7 +12,7 @@ TEST(OptionsTest, EveryFlagFillsItsOption) {
   auto p = parse({"--headless", "--data-dir", "/tmp/d", "--steps=300", "--screenshot", "s.png",
                   "--input-script", "in.txt", "--dump-state", "state.json", "--server",
                   "mini:127.0.0.1:14445", "--server=v6:[::1]:80", "--server", "Máy chủ nhà:game-1.example_x:14445",
-                  "--proto", "wss", "--local-server", "--log-level", "debug"});
+                  "--proto", "wss", "--local-server", "--log-level", "debug", "--ws-port", "443", "--tls"});
   ASSERT_EQ(p.exitCode, -1) << p.message;
   const AppOptions& o = p.options;
   EXPECT_TRUE(o.headless);
@@ -33,6 +33,10 @@ TEST(OptionsTest, EveryFlagFillsItsOption) {
   EXPECT_TRUE(o.localServer);
   EXPECT_EQ(o.logLevel, LogLevel::Debug);
   EXPECT_EQ(parse({}).options.logLevel, LogLevel::Info);
+  EXPECT_EQ(o.wsPort, 443);
+  EXPECT_EQ(o.tls, true);
+  EXPECT_EQ(parse({"--tls", "--no-tls"}).options.tls, false) << "the last one counts";
+  EXPECT_FALSE(parse({}).options.tls.has_value()) << "neither: the stored switch stays";
 
   auto rec = parse({"--record", "a.kvorec", "--record-all"});
   ASSERT_EQ(rec.exitCode, -1) << rec.message;
@@ -78,6 +82,8 @@ TEST(OptionsTest, BadCommandLinesNameTheFlagAndExitTwo) {
       {{"--data-dir", ""}, "kovara: --data-dir: needs a directory"},
       {{"--dump-state="}, "kovara: --dump-state: needs a file name"},
       {{"--proto", "udp"}, "kovara: --proto: 'udp' is not tcp or wss"},
+      {{"--ws-port", "0"}, "kovara: --ws-port: '0' is not a whole number from 1 to 65535"},
+      {{"--tls=1"}, "kovara: --tls takes no value"},
       {{"--server", "nohostport"}, "kovara: --server: 'nohostport' is not NAME:HOST:PORT"},
       {{"--server", "a:b:0"}, "kovara: --server: 'a:b:0': the port must be"},
       {{"--server", "a:b:70000"}, "kovara: --server: 'a:b:70000': the port must be"},

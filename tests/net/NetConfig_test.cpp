@@ -76,6 +76,26 @@ TEST_F(NetConfigTest, QuenLuaChonDeletesAndFallsBackToTcp) {
   EXPECT_FALSE(NetConfig::DaChon());
 }
 
+// The TLS switch is stored apart from the protocol and taken only at start-up: a change
+// made while running waits for the next start, so "wss" means one thing within a run.
+TEST_F(NetConfigTest, TlsSwitchIsStoredAndTakenOnlyAtStartUp) {
+  NetConfig::NapTlsDaLuu();
+  EXPECT_FALSE(NetConfig::DungTls());
+  NetConfig::LuuTls(true);
+  EXPECT_EQ(prefs->values.at(std::string(NetConfig::KHOA_TLS)), 1);
+  EXPECT_EQ(prefs->saves, 1);
+  NetConfig::Nap();
+  EXPECT_FALSE(NetConfig::DungTls()) << "a reload does not take the stored switch";
+  EXPECT_EQ(NetConfig::DungUrl("h", 1), "ws://h:1/");
+  NetConfig::NapTlsDaLuu();  // the next start-up
+  EXPECT_TRUE(NetConfig::DungTls());
+  EXPECT_EQ(NetConfig::DungUrl("h", 1), "wss://h:1/");
+  EXPECT_FALSE(prefs->values.contains(std::string(NetConfig::KHOA_LUU))) << "the protocol choice is apart";
+  NetConfig::LuuTls(false);
+  NetConfig::NapTlsDaLuu();
+  EXPECT_FALSE(NetConfig::DungTls());
+}
+
 TEST_F(NetConfigTest, WebBuildForcesWebSocketAndHidesServerChoice) {
   NetConfig::SetBanWeb(true);
   Store(0);
