@@ -8,6 +8,7 @@
 
 #include "automation/TextMatch.h"
 #include "net/NetConfig.h"
+#include "net/WssTlsProbe.h"
 #include "platform/mGraphics.h"
 #include "platform/mSystem.h"
 #include "protocol/Controller.h"
@@ -58,6 +59,7 @@ LoginScr::LoginScr(Main& main)
   cmdBackFromRegister = std::make_shared<Command>(main, "Hủy", this, BACK_FROM_REGISTER);
   cmdMenu = std::make_shared<Command>(main, "Menu", this, MENU);
   right = std::make_shared<Command>(main, "Chơi thử", this, GUEST);
+  cmdTls = std::make_shared<Command>(main, "Dùng WSS (TLS)", this, USE_TLS);
   setUserPass();
 }
 
@@ -90,6 +92,10 @@ void LoginScr::layout() {
   cmdCheck->y = tfPass.y + tfPass.height + 8;
   cmdCheck->w = 80;
   cmdCheck->h = c.cmdH;
+  cmdTls->w = FIELD_W;
+  cmdTls->h = c.cmdH;
+  cmdTls->x = tfPass.x;
+  cmdTls->y = cmdCheck->y + cmdCheck->h + 8;
 }
 
 void LoginScr::setFieldFocus(int which) {
@@ -326,6 +332,9 @@ void LoginScr::perform(int32_t idAction, const std::any& p) {
     case GUEST:
       guestStart();
       break;
+    case USE_TLS:
+      useTls();
+      break;
     case GRAPHIC_HIGH:
     case GRAPHIC_LOW:
       main_.rms().saveRMSInt(RecordNames::lowGraphic, idAction == GRAPHIC_LOW ? 1 : 0);
@@ -372,15 +381,18 @@ void LoginScr::update() {
   }
   if (main_.gameCanvas().gameTick % 100 == 0) ++tipid;
   updateCommands();
+  probeTls();
 }
 
 void LoginScr::updateKey() {
   GameCanvas& c = main_.gameCanvas();
   if (tfUser.updatePointer()) setFieldFocus(0);
   if (tfPass.updatePointer()) setFieldFocus(1);
-  if (cmdCheck->isPointerPressInside()) {
+  for (const auto& button : {cmdCheck, cmdTls}) {
+    if (button == cmdTls && !offersTls()) continue;
+    if (!button->isPointerPressInside()) continue;
     c.isPointerClick = c.isPointerJustRelease = false;
-    cmdCheck->performAction();
+    button->performAction();
     return;
   }
   const int up = main_.isPC ? 21 : 2, down = main_.isPC ? 22 : 8;
@@ -416,7 +428,63 @@ void LoginScr::paint(mGraphics& g) {
   g.fillRect(cmdCheck->x + cmdCheck->w + 6, cmdCheck->y + 7, 12, 12);
   f.tahoma_7_white.drawString(g, isCheck ? "Bật" : "Tắt", cmdCheck->x + cmdCheck->w + 22, cmdCheck->y + 8,
                               mFont::LEFT);
+  // Said in plain words: the password crosses the network as readable as the connection is.
+  const bool encrypted = isEncrypted();
+  g.drawString(encrypted ? "Kết nối mã hóa (TLS)" : "Kết nối không mã hóa", c.hw, tfUser.y - 48, 16 | 1, 7, false,
+               encrypted ? 0x4CC26A : 0xF2994A);
+  if (offersTls()) Paint::paintCommand(g, f, *cmdTls);
   mScreen::paint(g);
+}
+
+// ---------------------------------------------------------------------------------------
+// Encryption of the connection
+
+namespace {
+
+// The WebSocket endpoint of the selected server entry; false when none is configured.
+bool wssEndpoint(Main& main, std::string& host, int& port) {
+  const GameMidlet* midlet = main.midlet();
+  return midlet && NetConfig::LayWss(main.serverListScreen().ipSelect, midlet->IP, host, port);
+}
+
+}  // namespace
+
+bool LoginScr::isEncrypted() const {
+  ISessionControl& session = main_.session();
+  if (session.isConnected()) return session.isEncrypted();
+  std::string host;
+  int port = 0;
+  return NetConfig::GiaoThuc() == GiaoThucMang::WSS && NetConfig::DungTls() && wssEndpoint(main_, host, port);
+}
+
+bool LoginScr::offersTls() const {
+  return tlsProbe_ && tlsProbe_->result() == WssTlsProbe::Result::Yes && !isEncrypted() &&
+         NetConfig::ChoPhepChonMayChu();
+}
+
+void LoginScr::probeTls() {
+  std::string host;
+  int port = 0;
+  if (!main_.session().isConnected() || isEncrypted() || !NetConfig::ChoPhepChonMayChu() ||
+      !wssEndpoint(main_, host, port)) {
+    return;
+  }
+  if (tlsProbe_ && tlsProbe_->host() == host && tlsProbe_->port() == port) return;
+  tlsProbe_ = std::make_unique<WssTlsProbe>(host, port);
+}
+
+// With the TLS switch on, WebSocket is encrypted at once; otherwise the switch is fixed for
+// this run, so it is stored for the next one.
+void LoginScr::useTls() {
+  GameCanvas& c = main_.gameCanvas();
+  NetConfig::Chon(GiaoThucMang::WSS);
+  if (NetConfig::DungTls()) {
+    main_.session().close();
+    c.connect();
+    return;
+  }
+  NetConfig::LuuTls(true);
+  c.startOK("Đã chọn WSS có mã hóa (TLS). Xin khởi động lại game để dùng.", GameCanvas::EXIT_CLIENT, {});
 }
 
 // ---------------------------------------------------------------------------------------

@@ -12,6 +12,8 @@
 
 namespace kvo {
 
+class WssTlsProbe;
+
 class LoginScr : public mScreen {
  public:
   explicit LoginScr(Main& main);
@@ -21,7 +23,7 @@ class LoginScr : public mScreen {
                            MENU = 2003, CONFIRM_REGISTER = 4000, MENU_REGISTER = 2004,
                            MENU_SERVER = 1004, MENU_FORGOT = 1003, MENU_WEB = 1005,
                            OPEN_LINK = 1000, LEAVE_REGISTER = 1001, GUEST = 1002,
-                           GRAPHIC_HIGH = 10041, GRAPHIC_LOW = 10042, HOTLINE = 13;
+                           GRAPHIC_HIGH = 10041, GRAPHIC_LOW = 10042, HOTLINE = 13, USE_TLS = 1006;
   // The guest password: guests log in by name, the server ignores it.
   static constexpr const char* PASS_AO = "a";
   static constexpr size_t MAX_ACCOUNT_BYTES = 64, MAX_PASSWORD_BYTES = 64;
@@ -46,6 +48,10 @@ class LoginScr : public mScreen {
   void guestStart();
   // Carries out the login requests and screen changes the server's messages left.
   void takeServerRequests();
+  // The connection (or, before there is one, the next one) travels encrypted.
+  bool isEncrypted() const;
+  // The server has a WebSocket over TLS and the connection is plain: cmdTls is offered.
+  bool offersTls() const;
 
   TField tfUser, tfPass;
   int32_t focus = 0;
@@ -55,7 +61,7 @@ class LoginScr : public mScreen {
   std::string passRe;
   bool isFAQ = false;
   std::string serverName;
-  std::shared_ptr<Command> cmdCheck, cmdRes, cmdBackFromRegister, cmdMenu, cmdOK;
+  std::shared_ptr<Command> cmdCheck, cmdRes, cmdBackFromRegister, cmdMenu, cmdOK, cmdTls;
   // The game-data update after login: running, and its parts still outstanding.
   bool isUpdateAll = false, isUpdateData = false, isUpdateMap = false, isUpdateSkill = false,
        isUpdateItem = false;
@@ -72,6 +78,12 @@ class LoginScr : public mScreen {
   void showOk(const std::string& text);
   void runRequest(const std::string& name, int64_t arg, const std::string& text);
   void showServerScreen(const std::string& screen);
+  // While a plain connection is up: starts finding out whether the selected server has a
+  // WebSocket over TLS (once per endpoint).
+  void probeTls();
+  void useTls();
+
+  std::unique_ptr<WssTlsProbe> tlsProbe_;
 };
 
 }  // namespace kvo

@@ -71,9 +71,4 @@ void HostileFixture::expectBounded(size_t growth, size_t bound, const std::strin
   EXPECT_LT(growth, bound) << what << ": resident memory grew by " << growth / 1024 << " KiB";
 }
 
-bool HostileFixture::logged(const std::string& part) const {
-  return std::any_of(logLines.begin(), logLines.end(),
-                     [&](const std::string& l) { return l.find(part) != std::string::npos; });
-}
-
 }  // namespace kvo::test

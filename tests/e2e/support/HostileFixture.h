@@ -25,7 +25,6 @@ class HostileFixture : public PlayFixture {
   // in the whole flood, calling eachFrame after every frame; returns the largest growth of
   // resident memory over what it was at the start.
   size_t runWhileFlooding(const std::function<void()>& eachFrame = {});
-  bool logged(const std::string& part) const;
   // Growth of resident memory since start (a residentBytes() reading).
   static size_t growthSince(size_t start);
   // The growth stays below bound (not judged under AddressSanitizer, whose quarantine keeps

@@ -2,6 +2,7 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <stdexcept>
@@ -34,7 +35,10 @@ void PlayFixture::SetUp() {
   std::filesystem::create_directories(serverData);
   NetConfig::DatLaiMacDinh();
   mSystem::resetLogLoiNong();
-  mSystem::setLogSink([this](std::string_view line) { logLines.emplace_back(line); });
+  mSystem::setLogSink([this](std::string_view line) {
+    std::lock_guard lock(logMutex);
+    logLines.emplace_back(line);
+  });
   serverConfig.bindAddress = "127.0.0.1";
   serverConfig.tcpPort = 0;
   serverConfig.wsPort = 0;
@@ -46,6 +50,7 @@ void PlayFixture::SetUp() {
 
 void PlayFixture::TearDown() {
   if (HasFailure()) {
+    std::lock_guard lock(logMutex);
     const size_t from = logLines.size() > 60 ? logLines.size() - 60 : 0;
     for (size_t i = from; i < logLines.size(); ++i) std::fprintf(stderr, "log: %s\n", logLines[i].c_str());
   }
@@ -75,6 +80,12 @@ void PlayFixture::startServer() {
 }
 
 void PlayFixture::stopServer() { server.stop(); }
+
+bool PlayFixture::logged(const std::string& part) {
+  std::lock_guard lock(logMutex);
+  return std::any_of(logLines.begin(), logLines.end(),
+                     [&](const std::string& l) { return l.find(part) != std::string::npos; });
+}
 
 void PlayFixture::startClient(std::optional<GiaoThucMang> proto) {
   EngineConfig config;

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,9 @@ class PlayFixture : public ::testing::Test {
   server::BoundPorts ports;
   std::unique_ptr<LoopEngine> engine;
   std::unique_ptr<Application> app;
+  // A log line contains part; network threads log too, so this takes the log's lock.
+  bool logged(const std::string& part);
+  std::mutex logMutex;  // logLines
   std::vector<std::string> logLines;
 };
 
