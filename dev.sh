@@ -6,7 +6,7 @@ ROOT=$(pwd)
 
 BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev
   fonts-dejavu-core libssl-dev libicu-dev googletest libgtest-dev libgmock-dev libbenchmark-dev
-  nlohmann-json3-dev zlib1g-dev libopus-dev libspeexdsp-dev libprotobuf-dev protobuf-compiler)
+  nlohmann-json3-dev zlib1g-dev libsqlite3-dev libopus-dev libspeexdsp-dev libprotobuf-dev protobuf-compiler)
 # The voice server the demo and the voice tests run.
 VOICE_PACKAGES=(mumble-server)
 TEST_PACKAGES=(python3 python3-websockets nodejs node-ws openssl "${VOICE_PACKAGES[@]}")

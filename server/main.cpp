@@ -43,6 +43,6 @@ int main(int argc, char** argv) {
   int received = 0;
   sigwait(&stopSignals, &received);
   std::fprintf(stderr, "kovara-server: signal %d, stopping\n", received);
-  server.stop();
-  return 0;
+  // Something that could not be saved is an error for whoever runs the server.
+  return server.stop() ? 0 : 1;
 }

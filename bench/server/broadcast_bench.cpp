@@ -5,9 +5,7 @@
 
 #include <filesystem>
 
-#include "AccountStore.h"
-#include "World.h"
-#include "server/client/LinkDriver.h"
+#include "server/client/WorldHarness.h"
 #include "wire/Commands.h"
 #include "wire/Framing.h"
 #include "wire/messages/Play.h"
@@ -21,23 +19,23 @@ namespace toServer = cmd::toServer;
 
 constexpr int PLAYERS = 100;
 
-struct Crowd {
-  std::filesystem::path dir = std::filesystem::temp_directory_path() / "kvo-broadcast-bench";
+server::ServerConfig crowdConfig() {
   server::ServerConfig config;
-  server::ServerLog log{server::LogLevel::Error};
-  server::AccountStore store{dir / "accounts.json", 1};
-  server::World world{makeConfig(), log, store, [] { return int64_t{0}; }};
+  config.dataDir.clear();  // accounts in memory
+  config.pbkdf2Iterations = 1;
+  config.zoneCapacity = PLAYERS;
+  return config;
+}
+
+struct Crowd {
+  test::WorldHarness harness{crowdConfig()};
+  server::World& world = harness.world;
   std::vector<std::unique_ptr<test::LinkDriver>> players;
 
-  server::ServerConfig& makeConfig() {
-    config.zoneCapacity = PLAYERS;
-    return config;
-  }
-
   Crowd() {
-    log.setSink([](std::string_view) {});
+    harness.log.setSink([](std::string_view) {});
     for (int i = 0; i < PLAYERS; ++i) {
-      auto d = std::make_unique<test::LinkDriver>(static_cast<uint64_t>(i), config, log, world);
+      auto d = harness.driver(static_cast<uint64_t>(i));
       d->exchangeKeys();
       d->enterAsNewGuest("Người " + std::to_string(1000 + i));
       players.push_back(std::move(d));

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "AccountStore.h"
+#include "AccountBackend.h"
 #include "ClientLink.h"
 #include "World.h"
 #include "wire/FrameDecoder.h"
@@ -23,11 +23,19 @@ void pattern(uint8_t* out, size_t n) {
   for (size_t i = 0; i < n; ++i) out[i] = static_cast<uint8_t>(i * 73 + 41);
 }
 
-struct Harness {
+server::ServerConfig fuzzConfig() {
   server::ServerConfig config;
+  config.dataDir.clear();  // accounts in memory
+  config.hashThreads = 0;
+  config.pbkdf2Iterations = 1;
+  return config;
+}
+
+struct Harness {
+  server::ServerConfig config = fuzzConfig();
   server::ServerLog log{server::LogLevel::Error};
-  server::AccountStore store{std::filesystem::temp_directory_path() / "kvo-fuzz-never-saved.json", 1};
-  server::World world{config, log, store, [] { return int64_t{0}; }};
+  server::AccountBackend accounts{config, log};
+  server::World world{config, log, accounts, [] { return int64_t{0}; }};
   Harness() { log.setSink([](std::string_view) {}); }
 };
 
@@ -58,6 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (mode == 1)
       for (auto& b : bytes) b = static_cast<uint8_t>(clientKey.writeKey(static_cast<int8_t>(b)));
     link.received(bytes, ++now);
+    h.accounts.settle();
     link.wrote(link.pendingOutput().size());
     data += chunk;
     size -= chunk;

@@ -2,144 +2,220 @@
 
 #include <openssl/rand.h>
 
-#include <algorithm>
-#include <fstream>
-#include <nlohmann/json.hpp>
-#include <sstream>
 #include <stdexcept>
 
-#include "AtomicFile.h"
+#include "AccountDb.h"
+#include "CompletionQueue.h"
+#include "NameRules.h"
+#include "ServerLog.h"
 
 namespace kvo::server {
 
-using nlohmann::json;
+namespace {
 
-std::string AccountStore::key(std::string_view name) {
-  std::string k(name);
-  std::transform(k.begin(), k.end(), k.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return k;
+AccountRow rowOf(const Account& a) { return AccountRow{a.id, a.name, a.guest, a.password}; }
+
+// 128 random bits as 26 letters and digits: a guest's name is its only credential.
+std::string randomGuestName() {
+  static constexpr char alphabet[] = "abcdefghijklmnopqrstuvwxyz234567";
+  unsigned char random[16];
+  if (RAND_bytes(random, sizeof random) != 1) throw std::runtime_error("no random bytes for a guest name");
+  std::string name = "khach";
+  uint32_t bits = 0;
+  int held = 0;
+  for (unsigned char r : random) {
+    bits = bits << 8 | r;
+    held += 8;
+    while (held >= 5) {
+      name += alphabet[(bits >> (held - 5)) & 31];
+      held -= 5;
+    }
+  }
+  if (held > 0) name += alphabet[(bits << (5 - held)) & 31];
+  return name;
 }
+
+}  // namespace
+
+AccountStore::AccountStore(AccountDb& db, CompletionQueue& loop, const ServerLog& log)
+    : db_(db), loop_(loop), log_(log), alive_(std::make_shared<bool>(true)) {}
+
+AccountStore::~AccountStore() = default;
 
 void AccountStore::load() {
-  std::error_code ec;
-  if (!std::filesystem::exists(file_, ec)) return;
-  std::ifstream in(file_, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read " + file_.string());
-  std::stringstream text;
-  text << in.rdbuf();
-  try {
-    const json doc = json::parse(text.str());
-    nextCharacterId_ = doc.at("nextCharacterId").get<int32_t>();
-    for (const auto& c : doc.at("characters")) {
-      CharacterRecord r;
-      r.id = c.at("id").get<int32_t>();
-      r.name = c.at("name").get<std::string>();
-      r.gender = static_cast<int8_t>(std::clamp(c.at("gender").get<int>(), 0, 2));
-      r.head = c.at("head").get<int16_t>();
-      r.body = c.at("body").get<int16_t>();
-      r.leg = c.at("leg").get<int16_t>();
-      r.mapId = c.at("map").get<int>();
-      r.x = c.at("x").get<int16_t>();
-      r.y = c.at("y").get<int16_t>();
-      r.power = c.value("power", int64_t{0});
-      nextCharacterId_ = std::max(nextCharacterId_, r.id + 1);
-      characters_[r.id] = std::move(r);
-    }
-    for (const auto& a : doc.at("accounts")) {
-      auto account = std::make_unique<Account>();
-      account->name = a.at("name").get<std::string>();
-      account->guest = a.value("guest", false);
-      if (a.contains("password")) {
-        const auto& p = a["password"];
-        account->password = PasswordHash{p.at("salt").get<std::string>(), p.at("hash").get<std::string>(),
-                                         p.at("iterations").get<int>()};
-      }
-      for (const auto& id : a.at("characters")) {
-        const auto cid = id.get<int32_t>();
-        if (characters_.count(cid)) account->characters.push_back(cid);
-      }
-      accounts_[key(account->name)] = std::move(account);
-    }
-  } catch (const json::exception& e) {
-    throw std::runtime_error("damaged account file " + file_.string() + ": " + e.what());
+  AccountSnapshot snapshot = db_.load();
+  std::map<int64_t, Account*> byId;
+  for (auto& row : snapshot.accounts) {
+    auto account = std::make_unique<Account>();
+    account->id = row.id;
+    account->name = std::move(row.name);
+    account->guest = row.guest;
+    account->password = std::move(row.password);
+    nextAccountId_ = std::max(nextAccountId_, row.id + 1);
+    byId[row.id] = account.get();
+    auto& slot = accounts_[accountNameKey(account->name)];
+    if (slot) throw std::runtime_error("two accounts named " + account->name);
+    slot = std::move(account);
   }
-}
-
-void AccountStore::save() const {
-  json accounts = json::array();
-  for (const auto& [k, a] : accounts_) {
-    json entry{{"name", a->name}, {"guest", a->guest}, {"characters", a->characters}};
-    if (!a->password.empty())
-      entry["password"] = {{"salt", a->password.saltHex}, {"hash", a->password.hashHex}, {"iterations", a->password.iterations}};
-    accounts.push_back(std::move(entry));
+  for (auto& row : snapshot.characters) {
+    const auto owner = byId.find(row.accountId);
+    if (owner == byId.end()) continue;  // an account that is gone leaves its characters unplayable
+    const int32_t id = row.record.id;
+    owner->second->characters.push_back(id);
+    ++characterNames_[characterNameKey(row.record.name)];
+    nextCharacterId_ = std::max<int64_t>(nextCharacterId_, int64_t{id} + 1);
+    characters_[id] = StoredCharacter{std::move(row.record), row.accountId};
   }
-  json characters = json::array();
-  for (const auto& [id, c] : characters_)
-    characters.push_back({{"id", c.id}, {"name", c.name}, {"gender", c.gender}, {"head", c.head}, {"body", c.body},
-                          {"leg", c.leg}, {"map", c.mapId}, {"x", c.x}, {"y", c.y}, {"power", c.power}});
-  const json doc{{"format", 1}, {"nextCharacterId", nextCharacterId_}, {"accounts", accounts}, {"characters", characters}};
-  std::filesystem::create_directories(file_.parent_path());
-  writeFileAtomically(file_, doc.dump(1));
 }
 
 Account* AccountStore::find(std::string_view name) {
-  const auto found = accounts_.find(key(name));
+  const auto found = accounts_.find(accountNameKey(name));
   return found == accounts_.end() ? nullptr : found->second.get();
 }
 
-Account& AccountStore::create(std::string_view name, std::string_view password) {
-  auto& slot = accounts_[key(name)];
+Account& AccountStore::create(std::string_view name, PasswordHash password, Done done) {
+  return add(name, std::move(password), false, std::move(done));
+}
+
+Account& AccountStore::add(std::string_view name, PasswordHash password, bool guest, Done done) {
+  const std::string key = accountNameKey(name);
+  auto& slot = accounts_[key];
   if (slot) throw std::invalid_argument("account exists");
   slot = std::make_unique<Account>();
-  slot->name = std::string(name);
-  slot->password = PasswordHash::make(password, iterations_);
-  return *slot;
+  Account& a = *slot;
+  a.id = nextAccountId_++;
+  a.name = std::string(name);
+  a.guest = guest;
+  a.password = std::move(password);
+  a.pending = true;
+  writeAccount(a, [this, key, done = std::move(done)](bool ok) {
+    if (ok)
+      accounts_.at(key)->pending = false;
+    else
+      accounts_.erase(key);
+    done(ok);
+  });
+  return a;
 }
 
-Account& AccountStore::createGuest() {
-  static constexpr char digits[] = "0123456789";
-  for (;;) {
-    unsigned char random[10];
-    if (RAND_bytes(random, sizeof random) != 1) throw std::runtime_error("no random bytes for a guest name");
-    std::string name = "khach";
-    for (unsigned char r : random) name += digits[r % 10];
-    auto& slot = accounts_[key(name)];
-    if (slot) continue;
-    slot = std::make_unique<Account>();
-    slot->name = name;
-    slot->guest = true;
-    return *slot;
-  }
+Account& AccountStore::createGuest(Done done) {
+  std::string name = randomGuestName();
+  while (find(name)) name = randomGuestName();
+  return add(name, PasswordHash{}, true, std::move(done));
 }
 
-void AccountStore::upgradeGuest(Account& guest, std::string_view name, std::string_view password) {
+void AccountStore::upgradeGuest(Account& guest, std::string_view name, PasswordHash password, Done done) {
   if (find(name)) throw std::invalid_argument("account exists");
-  auto node = accounts_.extract(key(guest.name));
-  node.key() = key(name);
-  node.mapped()->name = std::string(name);
-  node.mapped()->guest = false;
-  node.mapped()->password = PasswordHash::make(password, iterations_);
+  const Account before{guest.id, guest.name, guest.guest, guest.password, {}, false};
+  auto node = accounts_.extract(accountNameKey(guest.name));
+  node.key() = accountNameKey(name);
+  Account* a = node.mapped().get();
+  a->name = std::string(name);
+  a->guest = false;
+  a->password = std::move(password);
   accounts_.insert(std::move(node));
-}
-
-bool AccountStore::verify(const Account& account, std::string_view password) const {
-  return !account.guest && account.password.matches(password);
+  writeAccount(*a, [this, a, before, done = std::move(done)](bool ok) {
+    if (!ok) {
+      auto back = accounts_.extract(accountNameKey(a->name));
+      back.key() = accountNameKey(before.name);
+      a->name = before.name;
+      a->guest = before.guest;
+      a->password = before.password;
+      accounts_.insert(std::move(back));
+    }
+    done(ok);
+  });
 }
 
 CharacterRecord* AccountStore::character(int32_t id) {
   const auto found = characters_.find(id);
-  return found == characters_.end() ? nullptr : &found->second;
+  return found == characters_.end() ? nullptr : &found->second.record;
 }
 
 bool AccountStore::characterNameTaken(std::string_view name) const {
-  const auto k = key(name);
-  return std::any_of(characters_.begin(), characters_.end(), [&k](const auto& c) { return key(c.second.name) == k; });
+  return characterNames_.count(characterNameKey(name)) != 0;
 }
 
-CharacterRecord& AccountStore::addCharacter(Account& account, CharacterRecord record) {
-  record.id = nextCharacterId_++;
-  account.characters.push_back(record.id);
-  return characters_[record.id] = std::move(record);
+CharacterRecord* AccountStore::addCharacter(Account& account, CharacterRecord record, Done done) {
+  if (nextCharacterId_ > MAX_CHARACTER_ID) return nullptr;
+  const auto id = static_cast<int32_t>(nextCharacterId_++);
+  record.id = id;
+  ++characterNames_[characterNameKey(record.name)];
+  account.characters.push_back(id);
+  auto& stored = characters_[id] = StoredCharacter{std::move(record), account.id};
+  pendingCharacters_.insert(id);
+  writeCharacters({id}, [this, id, done = std::move(done)](bool ok) {
+    pendingCharacters_.erase(id);
+    if (!ok) forgetCharacter(id);
+    done(ok);
+  });
+  return &stored.record;
+}
+
+void AccountStore::forgetCharacter(int32_t id) {
+  const auto found = characters_.find(id);
+  if (found == characters_.end()) return;
+  for (auto& [key, account] : accounts_)
+    if (account->id == found->second.accountId) std::erase(account->characters, id);
+  const auto name = characterNames_.find(characterNameKey(found->second.record.name));
+  if (name != characterNames_.end() && --name->second <= 0) characterNames_.erase(name);
+  dirty_.erase(id);
+  characters_.erase(found);
+}
+
+void AccountStore::saveCharacter(int32_t id, Done done) {
+  dirty_.erase(id);
+  writeCharacters({id}, [this, id, done = std::move(done)](bool ok) {
+    if (!ok) dirty_.insert(id);
+    done(ok);
+  });
+}
+
+void AccountStore::saveChanged() {
+  if (dirty_.empty()) return;
+  std::vector<int32_t> ids(dirty_.begin(), dirty_.end());
+  dirty_.clear();
+  writeCharacters(ids, [this, ids](bool ok) {
+    if (!ok) dirty_.insert(ids.begin(), ids.end());
+  });
+}
+
+bool AccountStore::flush() {
+  saveChanged();
+  // Writes may finish while completions run, and completions may queue more.
+  do db_.drain();
+  while (loop_.runPending() > 0);
+  return dirty_.empty() && healthy_;
+}
+
+void AccountStore::writeAccount(const Account& a, std::function<void(bool)> then) { submit({rowOf(a)}, std::move(then)); }
+
+void AccountStore::writeCharacters(const std::vector<int32_t>& ids, std::function<void(bool)> then) {
+  std::vector<RowWrite> rows;
+  for (int32_t id : ids)
+    if (const auto found = characters_.find(id); found != characters_.end())
+      rows.emplace_back(CharacterRow{found->second.accountId, found->second.record});
+  submit(std::move(rows), std::move(then));
+}
+
+void AccountStore::submit(std::vector<RowWrite> rows, std::function<void(bool)> then) {
+  db_.write(std::move(rows), [this, alive = std::weak_ptr<bool>(alive_), then = std::move(then)](const std::string& error) {
+    loop_.post([this, alive, then, error] {
+      if (alive.expired()) return;
+      noteWrite(error);
+      then(error.empty());
+    });
+  });
+}
+
+void AccountStore::noteWrite(const std::string& error) {
+  if (!error.empty() && healthy_) {
+    healthy_ = false;
+    log_.error("saving accounts failed: " + error + " (nothing more is confirmed to players until saving works again)");
+  } else if (error.empty() && !healthy_) {
+    healthy_ = true;
+    log_.info("saving accounts works again");
+  }
 }
 
 }  // namespace kvo::server

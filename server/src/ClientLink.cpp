@@ -23,6 +23,7 @@ ClientLink::ClientLink(uint64_t number, std::string address, LinkKind kind, cons
       random_(std::move(random)),
       kind_(kind),
       label_("#" + std::to_string(number) + " " + address),
+      host_(address.substr(0, address.rfind(':'))),
       decoder_(Direction::ToServer, scrambler_, MAX_CLIENT_PAYLOAD),
       connectedAt_(now),
       lastInput_(now) {

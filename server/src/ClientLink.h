@@ -46,6 +46,7 @@ class ClientLink : public Peer {
   void send(int8_t command, const ByteArray& payload) override;
   void drop(const std::string& reason) override;
   const std::string& label() const override { return label_; }
+  const std::string& host() const override { return host_; }
 
  private:
   void receivedHttp(std::span<const uint8_t> bytes);
@@ -61,6 +62,7 @@ class ClientLink : public Peer {
   RandomFn random_;
   LinkKind kind_;
   std::string label_;
+  std::string host_;
 
   bool upgraded_ = false;  // WebSocket: the opening handshake is done
   std::string request_;    // WebSocket: the upgrade request read so far

@@ -21,7 +21,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "AccountStore.h"
+#include "AccountBackend.h"
 #include "ClientLink.h"
 #include "TlsSetup.h"
 #include "World.h"
@@ -90,7 +90,7 @@ struct GameServer::Impl {
 
   ServerConfig config;
   ServerLog log;
-  std::unique_ptr<AccountStore> accounts;
+  std::unique_ptr<AccountBackend> accounts;
   // Declared before the world, which uses them: they go after it.
   std::unique_ptr<murmur::VoiceServerProcess> voiceProcess;
   std::unique_ptr<VoiceServerLink> voiceLink;
@@ -101,6 +101,7 @@ struct GameServer::Impl {
   std::map<int, Connection> connections;
   int wake[2] = {-1, -1};
   std::atomic<bool> stopping{false};
+  bool saved = true;  // the stop wrote everything
   std::atomic<size_t> connectionCount{0};
   std::thread thread;
   uint64_t nextNumber = 1;
@@ -137,8 +138,7 @@ BoundPorts GameServer::start(const ServerConfig& config) {
   auto impl = std::make_unique<Impl>();
   impl->config = config;
   impl->log.setLevel(config.logLevel);
-  impl->accounts = std::make_unique<AccountStore>(config.dataDir / "accounts.json", config.pbkdf2Iterations);
-  impl->accounts->load();
+  impl->accounts = std::make_unique<AccountBackend>(config, impl->log);
   if (config.tlsEnabled()) {
     std::filesystem::path cert = config.tlsCert, key = config.tlsKey;
     if (config.tlsSelfSigned) {
@@ -170,7 +170,7 @@ BoundPorts GameServer::start(const ServerConfig& config) {
   impl->world->attachVoice(impl->voiceLink.get());
   impl->log.info("listening: tcp " + std::to_string(ports.tcp) + ", " + (config.tlsEnabled() ? "wss " : "ws ") +
                  std::to_string(ports.ws) + ", download " + std::to_string(ports.download) + "; " +
-                 std::to_string(impl->accounts->accountCount()) + " accounts");
+                 std::to_string(impl->accounts->store().accountCount()) + " accounts");
   impl->thread = std::thread([p = impl.get()] { p->run(); });
   impl_ = std::move(impl);
   return ports;
@@ -206,13 +206,15 @@ void GameServer::startVoice(Impl& impl) {
   impl.log.info("voice rooms on " + c.voiceServer);
 }
 
-void GameServer::stop() {
-  if (!impl_) return;
+bool GameServer::stop() {
+  if (!impl_) return true;
   impl_->stopping = true;
   const char byte = 1;
   [[maybe_unused]] const auto n = ::write(impl_->wake[1], &byte, 1);
   if (impl_->thread.joinable()) impl_->thread.join();
+  const bool saved = impl_->saved;
   impl_.reset();
+  return saved;
 }
 
 bool GameServer::running() const { return impl_ != nullptr; }
@@ -230,6 +232,7 @@ void GameServer::Impl::run() {
   while (!stopping) {
     fds.clear();
     fds.push_back({wake[0], POLLIN, 0});
+    fds.push_back({accounts->completions().fd(), POLLIN, 0});
     for (const auto& l : listeners) fds.push_back({l.fd, POLLIN, 0});
     for (auto& [fd, c] : connections) {
       short events = c.closingSince ? 0 : POLLIN;
@@ -242,7 +245,9 @@ void GameServer::Impl::run() {
       break;
     }
     const int64_t now = nowMs();
-    size_t i = 1;
+    // Work finished on the password workers and the database writer.
+    accounts->completions().runPending();
+    size_t i = 2;
     for (const auto& l : listeners)
       if (fds[i++].revents & POLLIN) acceptAll(l, now);
     for (; i < fds.size(); ++i) {
@@ -257,8 +262,6 @@ void GameServer::Impl::run() {
       // the missed ones are not made up.
       nextTick = now - nextTick < World::TICK_MS ? nextTick + World::TICK_MS : now + World::TICK_MS;
     }
-    // New accounts and characters are on disk before their answers leave.
-    world->saveIfChanged(World::SaveScope::Urgent);
     // Write what the world queued for anyone, then close the ones that are done.
     for (auto it = connections.begin(); it != connections.end();) {
       auto& c = it->second;
@@ -409,8 +412,11 @@ void GameServer::Impl::closeConnection(std::map<int, Connection>::iterator it, c
 
 void GameServer::Impl::closeAll() {
   while (!connections.empty()) closeConnection(connections.begin(), "server stopping");
-  world->saveIfChanged();
-  log.info("stopped; accounts saved");
+  saved = accounts->store().flush();
+  if (saved)
+    log.info("stopped; accounts saved");
+  else
+    log.error("stopped; the accounts could NOT all be saved");
 }
 
 }  // namespace kvo::server

@@ -33,8 +33,9 @@ class GameServer {
   // Loads the accounts, binds every endpoint and starts the loop. Throws std::runtime_error
   // (naming the endpoint or file) when anything fails; nothing is left running then.
   BoundPorts start(const ServerConfig& config);
-  // Idempotent. Returns after the loop ended and the accounts were saved.
-  void stop();
+  // Idempotent. Returns after the loop ended and the accounts were written: false when
+  // something could not be saved.
+  bool stop();
   bool running() const;
 
   // The certificate in use on the WebSocket endpoint (empty without TLS): the file a client

@@ -1,6 +1,7 @@
 // Login and start-up: the client type and ping, guest accounts, registration, login (with its
 // queue), the character list, character creation and the choice of a character.
 #include <algorithm>
+#include <memory>
 
 #include "NameRules.h"
 #include "World.h"
@@ -13,6 +14,9 @@ namespace {
 
 namespace notLogin = toServer::notLogin;
 namespace notMap = toServer::notMap;
+
+// What the player is told when a change could not be saved: the client's own text.
+constexpr const char* kSaveFailed = "Máy chủ đang bận, xin thử lại sau";
 
 std::string trimmed(std::string_view s) { return std::string(trim(s)); }
 
@@ -53,6 +57,38 @@ void acceptLogin(World& w, Player& p, Account& account) {
   p.peer->send(cmd::NOT_MAP, dataVersions(d.vsData(), d.vsMap(), d.vsSkill(), d.vsItem(), account.guest));
 }
 
+// An attempt on an account as it stood when the request came.
+struct LoginAttempt {
+  uint64_t serial = 0;
+  std::string user, key;
+  int64_t accountId = 0;  // 0: no such account
+  bool guestLogin = false;
+  bool matches = false;  // the password matched the stored hash
+  int64_t answerAt = 0;
+};
+
+void finishLogin(World& w, const LoginAttempt& a) {
+  Player* p = w.player(a.serial);
+  if (!p) return;
+  p->waiting = false;
+  Account* account = w.accounts().find(a.user);
+  if (account && (account->id != a.accountId || account->pending)) account = nullptr;
+  const bool ok = account && (account->guest ? a.guestLogin : a.matches);
+  if (!ok) {
+    w.throttle().failed(a.key, p->peer->host(), w.now());
+    w.log().debug(p->peer->label() + ": login of " + a.user + " refused");
+    p->peer->send(toClient::LOGIN_ANSWER, loginFailed(account && account->guest
+                                                          ? "Tài khoản khách chỉ vào được bằng nút Chơi tiếp"
+                                                          : "Tài khoản hoặc mật khẩu không đúng"));
+    return;
+  }
+  w.throttle().succeeded(a.key);
+  if (waitInQueue(w, *p, a.user)) return;
+  acceptLogin(w, *p, *account);
+}
+
+// The password check runs on a worker; an unknown account or a guest is checked against the
+// decoy so every answer takes as long. The answer leaves no sooner than the throttle allows.
 void onLogin(World& w, Player& p, myReader& in) {
   messages::LoginRequest request;
   request.read(in);
@@ -61,17 +97,62 @@ void onLogin(World& w, Player& p, myReader& in) {
     p.peer->send(toClient::LOGIN_ANSWER, loginFailed("Bạn chưa nhập tài khoản hoặc mật khẩu"));
     return;
   }
-  Account* account = w.accounts().find(user);
-  const bool ok = account && (account->guest ? request.type == 1 : w.accounts().verify(*account, request.pass));
-  if (!ok) {
-    w.log().info(p.peer->label() + ": login of " + user + " refused");
-    p.peer->send(toClient::LOGIN_ANSWER, loginFailed(account && account->guest
-                                                         ? "Tài khoản khách chỉ vào được bằng nút Chơi tiếp"
-                                                         : "Tài khoản hoặc mật khẩu không đúng"));
+  if (p.waiting) return;
+  const Account* account = w.accounts().find(user);
+  if (account && account->pending) account = nullptr;
+  LoginAttempt a{p.serial, user, accountNameKey(user), account ? account->id : 0, request.type == 1};
+  a.answerAt = w.throttle().bookAnswer(a.key, p.peer->host(), w.now());
+  const PasswordHash hash = account && !account->guest ? account->password : w.decoyHash();
+  p.waiting = true;
+  w.hashes().submit([&w, a, hash, pass = request.pass]() mutable -> std::function<void()> {
+    a.matches = hash.matches(pass);
+    return [&w, a] { w.runAt(a.answerAt, [&w, a] { finishLogin(w, a); }); };
+  });
+}
+
+void answerRegistration(World& w, uint64_t serial, const std::string& user, bool fromGuest, bool durable) {
+  Player* p = w.player(serial);
+  if (!p) return;
+  p->waiting = false;
+  if (!durable) {
+    p->peer->send(toClient::LOGIN_ANSWER, loginFailed(kSaveFailed));
     return;
   }
-  if (waitInQueue(w, p, user)) return;
-  acceptLogin(w, p, *account);
+  w.log().info(p->peer->label() + ": registered account " + user + (fromGuest ? " from a guest account" : ""));
+  p->peer->send(toClient::LOGIN_ANSWER, loginOk());
+}
+
+// A guest account that may become this registration: not one logged in on another connection.
+Account* upgradableGuest(World& w, Player& p, const std::string& guestName, std::string& refusal) {
+  Account* guest = guestName.empty() ? nullptr : w.accounts().find(guestName);
+  if (!guest || !guest->guest || guest->pending) return nullptr;
+  if (Player* other = w.onlineWith(*guest); other && other != &p) {
+    refusal = "Tài khoản khách đang được chơi ở nơi khác, hãy thoát ra rồi đăng ký lại";
+    return nullptr;
+  }
+  return guest;
+}
+
+void finishRegistration(World& w, uint64_t serial, const std::string& user, const std::string& guestName,
+                        PasswordHash hash) {
+  Player* p = w.player(serial);
+  if (!p) return;
+  AccountStore& accounts = w.accounts();
+  std::string refusal;
+  Account* guest = upgradableGuest(w, *p, guestName, refusal);
+  if (accounts.find(user)) refusal = "Tài khoản đã tồn tại";
+  if (!refusal.empty()) {
+    p->waiting = false;
+    p->peer->send(toClient::LOGIN_ANSWER, loginFailed(refusal));
+    return;
+  }
+  auto done = [&w, serial, user, fromGuest = guest != nullptr](bool durable) {
+    answerRegistration(w, serial, user, fromGuest, durable);
+  };
+  if (guest)
+    accounts.upgradeGuest(*guest, user, std::move(hash), done);
+  else
+    accounts.create(user, std::move(hash), done);
 }
 
 void onRegister(World& w, Player& p, myReader& in) {
@@ -82,33 +163,67 @@ void onRegister(World& w, Player& p, myReader& in) {
     p.peer->send(toClient::LOGIN_ANSWER, loginFailed(*refusal));
     return;
   }
-  AccountStore& accounts = w.accounts();
-  if (accounts.find(user)) {
-    p.peer->send(toClient::LOGIN_ANSWER, loginFailed("Tài khoản đã tồn tại"));
+  if (p.waiting) return;
+  std::string refusal;
+  if (w.accounts().find(user)) refusal = "Tài khoản đã tồn tại";
+  const std::string guestName = trimmed(request.guestName.value_or(std::string()));
+  upgradableGuest(w, p, guestName, refusal);
+  if (!refusal.empty()) {
+    p.peer->send(toClient::LOGIN_ANSWER, loginFailed(refusal));
     return;
   }
-  const std::string guestName = request.guestName.value_or(std::string());
-  Account* guest = guestName.empty() ? nullptr : accounts.find(guestName);
-  if (guest && guest->guest && !w.onlineWith(*guest))
-    accounts.upgradeGuest(*guest, user, request.pass);
-  else
-    accounts.create(user, request.pass);
-  w.saveSoon();
-  w.log().info(p.peer->label() + ": registered account " + user + (guest && !guest->guest ? " from a guest account" : ""));
-  p.peer->send(toClient::LOGIN_ANSWER, loginOk());
+  p.waiting = true;
+  const int iterations = w.config().pbkdf2Iterations;
+  w.hashes().submit([&w, serial = p.serial, user, guestName, pass = request.pass, iterations]() -> std::function<void()> {
+    auto hash = PasswordHash::make(pass, iterations);
+    return [&w, serial, user, guestName, hash] { finishRegistration(w, serial, user, guestName, hash); };
+  });
 }
 
+void answerGuest(World& w, uint64_t serial, const std::string& name, bool durable) {
+  Player* p = w.player(serial);
+  if (!p) return;
+  p->waiting = false;
+  if (!durable) {
+    p->peer->send(toClient::LOGIN_ANSWER, loginFailed(kSaveFailed));
+    return;
+  }
+  p->peer->send(toClient::GUEST_ACCOUNT, text(name));
+}
+
+void createGuestFor(World& w, Player& p) {
+  auto name = std::make_shared<std::string>();
+  const Account& guest =
+      w.accounts().createGuest([&w, serial = p.serial, name](bool durable) { answerGuest(w, serial, *name, durable); });
+  *name = guest.name;
+  w.log().info(p.peer->label() + ": created guest account " + guest.name);
+}
+
+// A new guest gets a fresh account once it is on disk. A request naming an existing guest
+// gets that name back; naming one counts as a login attempt, throttled alike.
 void onGuest(World& w, Player& p, myReader& in) {
   messages::GuestLogin request;
   request.read(in);
   const std::string name = trimmed(request.name);
-  Account* account = name.empty() ? nullptr : w.accounts().find(name);
-  if (!account || !account->guest) {
-    account = &w.accounts().createGuest();
-    w.saveSoon();
-    w.log().info(p.peer->label() + ": created guest account " + account->name);
+  if (p.waiting) return;
+  p.waiting = true;
+  const uint64_t serial = p.serial;
+  if (name.empty()) {
+    createGuestFor(w, p);
+    return;
   }
-  p.peer->send(toClient::GUEST_ACCOUNT, text(account->name));
+  const std::string key = accountNameKey(name);
+  w.runAt(w.throttle().bookAnswer(key, p.peer->host(), w.now()), [&w, serial, name, key] {
+    Player* q = w.player(serial);
+    if (!q) return;
+    const Account* account = w.accounts().find(name);
+    if (account && account->guest && !account->pending) {
+      answerGuest(w, serial, account->name, true);
+      return;
+    }
+    w.throttle().failed(key, q->peer->host(), w.now());
+    createGuestFor(w, *q);
+  });
 }
 
 void onClientOk(World& w, Player& p, myReader&) {
@@ -133,6 +248,7 @@ void onCreateCharacter(World& w, Player& p, myReader& in) {
     w.alert(p, *refusal);
     return;
   }
+  if (p.waiting) return;
   const auto& content = w.content();
   const auto& look = content.look(gender);
   const auto& home = *w.worldData().map(w.worldData().homeMap(gender));
@@ -145,10 +261,22 @@ void onCreateCharacter(World& w, Player& p, myReader& in) {
   record.mapId = home.id;
   record.x = static_cast<int16_t>(home.pxw() / 2);
   record.y = static_cast<int16_t>(home.groundY());
-  const auto& created = accounts.addCharacter(*p.account, record);
-  w.saveSoon();
-  w.log().info(p.peer->label() + ": created character " + created.name + " (id " + std::to_string(created.id) + ")");
-  sendCharacterList(w, p);
+  auto done = [&w, serial = p.serial, name](bool durable) {
+    Player* q = w.player(serial);
+    if (!q) return;
+    q->waiting = false;
+    if (!durable) {
+      w.alert(*q, kSaveFailed);
+      return;
+    }
+    w.log().info(q->peer->label() + ": created character " + name);
+    sendCharacterList(w, *q);
+  };
+  if (!accounts.addCharacter(*p.account, record, done)) {
+    w.alert(p, kSaveFailed);
+    return;
+  }
+  p.waiting = true;
 }
 
 void onChooseCharacter(World& w, Player& p, myReader& in) {
@@ -163,7 +291,8 @@ void onChooseCharacter(World& w, Player& p, myReader& in) {
     return;
   }
   const auto& mine = p.account->characters;
-  CharacterRecord* c = std::find(mine.begin(), mine.end(), id) == mine.end() ? nullptr : w.accounts().character(id);
+  const bool playable = std::find(mine.begin(), mine.end(), id) != mine.end() && !w.accounts().characterPending(id);
+  CharacterRecord* c = playable ? w.accounts().character(id) : nullptr;
   if (!c) {
     w.alert(p, "Nhân vật không tồn tại");
     return;

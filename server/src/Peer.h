@@ -16,6 +16,8 @@ class Peer {
   virtual void drop(const std::string& reason) = 0;
   // Connection number and address, for log lines.
   virtual const std::string& label() const = 0;
+  // The source address without the port: what failed logins are counted by.
+  virtual const std::string& host() const = 0;
 };
 
 }  // namespace kvo::server

@@ -23,6 +23,10 @@ struct MenuState {
 
 struct Player {
   Peer* peer = nullptr;
+  uint64_t serial = 0;  // unique for the server's life, unlike the Peer's address
+  // A login, registration, guest or character creation waits for a worker or the disk;
+  // another one is ignored until it is answered.
+  bool waiting = false;
   Stage stage = Stage::Fresh;
   Account* account = nullptr;
   CharacterRecord* character = nullptr;

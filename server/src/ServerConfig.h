@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "LoginThrottle.h"
 #include "ServerLog.h"
 
 namespace kvo::server {
@@ -31,6 +32,9 @@ struct ServerConfig {
   size_t maxPendingOutput = 8u << 20;  // a client that reads slower than this is dropped
   int zoneCapacity = 50;
   int pbkdf2Iterations = 100000;
+  size_t hashThreads = 2;          // password workers
+  int64_t accountDbMaxPages = 0;   // > 0: the account database may not grow past this (tests)
+  LoginThrottleRules loginThrottle;
   bool longAsInt = false;  // how "long*" fields travel (the client's default: 8 bytes)
 
   // Voice rooms: the voice server (a voice+tls:// address, see voice/murmur/VoiceServerUrl.h)

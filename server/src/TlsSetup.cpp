@@ -53,12 +53,18 @@ void addExtension(X509* cert, int nid, const char* value) {
 
 }  // namespace
 
+const char* const TLS12_CIPHERS =
+    "ECDHE-ECDSA-AES128-GCM-SHA256:ECDHE-RSA-AES128-GCM-SHA256:ECDHE-ECDSA-AES256-GCM-SHA384:"
+    "ECDHE-RSA-AES256-GCM-SHA384:ECDHE-ECDSA-CHACHA20-POLY1305:ECDHE-RSA-CHACHA20-POLY1305";
+
 void SslCtxFree::operator()(SSL_CTX* ctx) const { SSL_CTX_free(ctx); }
 
 SslContext makeServerContext(const std::filesystem::path& cert, const std::filesystem::path& key) {
   SslContext ctx(SSL_CTX_new(TLS_server_method()));
   if (!ctx) sslFailure("cannot create a TLS context");
   SSL_CTX_set_min_proto_version(ctx.get(), TLS1_2_VERSION);
+  // TLS 1.2 offers only forward-secret AEAD suites (TLS 1.3 has nothing else).
+  if (SSL_CTX_set_cipher_list(ctx.get(), TLS12_CIPHERS) != 1) sslFailure("cannot set the TLS 1.2 cipher suites");
   SSL_CTX_set_mode(ctx.get(), SSL_MODE_ENABLE_PARTIAL_WRITE | SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER);
   if (SSL_CTX_use_certificate_chain_file(ctx.get(), cert.c_str()) != 1) sslFailure("cannot load " + cert.string());
   if (SSL_CTX_use_PrivateKey_file(ctx.get(), key.c_str(), SSL_FILETYPE_PEM) != 1) sslFailure("cannot load " + key.string());

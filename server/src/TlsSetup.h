@@ -13,7 +13,10 @@ struct SslCtxFree {
 };
 using SslContext = std::unique_ptr<SSL_CTX, SslCtxFree>;
 
-// Throws std::runtime_error with OpenSSL's reason when the files do not load or match.
+// The TLS 1.2 suites offered: ECDHE with AES-GCM or ChaCha20-Poly1305, nothing with CBC.
+extern const char* const TLS12_CIPHERS;
+
+// TLS 1.2 and 1.3 only. Throws std::runtime_error with OpenSSL's reason when the files do not load or match.
 SslContext makeServerContext(const std::filesystem::path& cert, const std::filesystem::path& key);
 
 struct CertificatePair {

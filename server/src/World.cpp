@@ -13,7 +13,7 @@ bool isContainer(int8_t command) {
 
 }  // namespace
 
-World::World(const ServerConfig& config, const ServerLog& log, AccountStore& accounts, std::function<int64_t()> clock)
+World::World(const ServerConfig& config, const ServerLog& log, AccountBackend& accounts, std::function<int64_t()> clock)
     : config_(config),
       log_(log),
       accounts_(accounts),
@@ -25,6 +25,8 @@ World::World(const ServerConfig& config, const ServerLog& log, AccountStore& acc
       zoneCount_(world_.zoneCount()),
       width_(messages::longWidth(config.longAsInt)),
       queue_(config.loginQueueSeconds),
+      throttle_(config.loginThrottle),
+      decoy_(PasswordHash::make("", config.pbkdf2Iterations)),
       lastSave_(clock_()) {
   attachVoice(nullptr);
 }
@@ -45,6 +47,8 @@ void World::sendVoice(int32_t charId, const ByteArray& payload) {
 void World::connected(Peer& peer) {
   auto player = std::make_unique<Player>();
   player->peer = &peer;
+  player->serial = nextSerial_++;
+  bySerial_[player->serial] = player.get();
   players_[&peer] = std::move(player);
 }
 
@@ -53,6 +57,7 @@ void World::disconnected(Peer& peer) {
   if (found == players_.end()) return;
   leaveMap(*found->second);
   if (found->second->character) voice_->playerGone(found->second->character->id);
+  bySerial_.erase(found->second->serial);
   players_.erase(found);
 }
 
@@ -90,15 +95,33 @@ void World::dispatch(Player& p, int8_t command, int sub, myReader& in) {
 }
 
 void World::tick(int64_t now) {
+  while (!held_.empty() && held_.begin()->first <= now) {
+    auto fn = std::move(held_.begin()->second);
+    held_.erase(held_.begin());
+    fn();
+  }
   queue_.prune(now);
   voice_->poll();
   if (now - lastSave_ >= SAVE_EVERY_MS) {
-    saveIfChanged();
+    accounts().saveChanged();
+    throttle_.prune(now);
     lastSave_ = now;
   }
 }
 
+void World::runAt(int64_t at, std::function<void()> fn) {
+  if (at <= now())
+    fn();
+  else
+    held_.emplace(at, std::move(fn));
+}
+
 // ---- players ----------------------------------------------------------------------------
+
+Player* World::player(uint64_t serial) {
+  const auto found = bySerial_.find(serial);
+  return found == bySerial_.end() ? nullptr : found->second;
+}
 
 Player* World::onlineWith(const Account& account) {
   for (auto& [peer, player] : players_)
@@ -168,7 +191,7 @@ void World::leaveMap(Player& p) {
   p.character->mapId = zone->map().id;
   p.character->x = p.x;
   p.character->y = p.y;
-  dirty_ = true;
+  accounts().characterChanged(p.character->id);
   p.menu = {};
 }
 
@@ -206,17 +229,5 @@ void World::changeZone(Player& p, int zone) {
 
 void World::info(Player& p, const std::string& line) { p.peer->send(toClient::INFO, text(line)); }
 void World::alert(Player& p, const std::string& line) { p.peer->send(toClient::ALERT, text(line)); }
-
-bool World::saveIfChanged(SaveScope scope) {
-  if (!(scope == SaveScope::Urgent ? urgent_ : dirty_)) return true;
-  try {
-    accounts_.save();
-    urgent_ = dirty_ = false;
-    return true;
-  } catch (const std::exception& e) {
-    log_.error(std::string("saving accounts: ") + e.what());
-    return false;
-  }
-}
 
 }  // namespace kvo::server

@@ -11,9 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "AccountStore.h"
+#include "AccountBackend.h"
 #include "GameData.h"
 #include "LoginQueue.h"
+#include "LoginThrottle.h"
 #include "Peer.h"
 #include "Player.h"
 #include "Routes.h"
@@ -30,8 +31,8 @@ class World {
   // The rate of tick(): 20 steps a second.
   static constexpr int64_t TICK_MS = 50;
 
-  // clock: milliseconds, for the login queue and the periodic save.
-  World(const ServerConfig& config, const ServerLog& log, AccountStore& accounts, std::function<int64_t()> clock);
+  // clock: milliseconds, for the login queue, the login throttle and the periodic save.
+  World(const ServerConfig& config, const ServerLog& log, AccountBackend& accounts, std::function<int64_t()> clock);
   World(const World&) = delete;
   World& operator=(const World&) = delete;
 
@@ -40,17 +41,12 @@ class World {
   void disconnected(Peer& peer);
   // One message from a keyed connection. Bad input drops the peer with one log line.
   void onMessage(Peer& peer, int8_t command, const ByteArray& payload);
-  // The world's own step, every TICK_MS: saves what changed every SAVE_EVERY_MS and forgets
-  // old login-queue entries. Work of the zones that does not wait for a request (monsters,
+  // The world's own step, every TICK_MS: answers that were held back (throttled logins),
+  // every SAVE_EVERY_MS the characters that changed, and forgetting old login-queue and
+  // throttle entries. Work of the zones that does not wait for a request (monsters,
   // respawns, gathering broadcasts into fewer sends) belongs here too.
   void tick(int64_t now);
   static constexpr int64_t SAVE_EVERY_MS = 2000;
-
-  // Urgent: new accounts and characters, saved before their answers go out. All: also the
-  // positions of characters that moved on.
-  enum class SaveScope { Urgent, All };
-  // Saves the accounts when something in the scope changed; false when it failed.
-  bool saveIfChanged(SaveScope scope = SaveScope::All);
   size_t playersOnline() const { return players_.size(); }
   size_t playersIn(int mapId, int zone) const;
   const GameData& gameData() const { return data_; }
@@ -63,7 +59,12 @@ class World {
   // ---- for the route handlers ------------------------------------------------------------
   const ServerConfig& config() const { return config_; }
   const ServerLog& log() const { return log_; }
-  AccountStore& accounts() { return accounts_; }
+  AccountStore& accounts() { return accounts_.store(); }
+  HashPool& hashes() { return accounts_.hashes(); }
+  LoginThrottle& throttle() { return throttle_; }
+  // What an attempt on an account without a password is checked against, so that it takes
+  // as long as a wrong password.
+  const PasswordHash& decoyHash() const { return decoy_; }
   const formats::WorldData& worldData() const { return world_; }
   const formats::GameContent& content() const { return content_; }
   LongWidth longWidth() const { return width_; }
@@ -72,6 +73,11 @@ class World {
   LoginQueue& loginQueue() { return queue_; }
 
   Player* onlineWith(const Account& account);
+  // The player of that connection serial, or null once it is gone: what work that finished
+  // elsewhere looks its player up by.
+  Player* player(uint64_t serial);
+  // Runs fn on the loop at `at` or on the first tick after it (now when it is due).
+  void runAt(int64_t at, std::function<void()> fn);
   // Ends the player's session: off its map, logged out, the connection dropped.
   void kick(Player& p, const std::string& reason);
   // The chosen character appears on its map.
@@ -86,8 +92,6 @@ class World {
   int pickZone(int mapId, int preferred) const;
   void info(Player& p, const std::string& line);
   void alert(Player& p, const std::string& line);
-  // Something the player was or will be told about changed: saved before the answers leave.
-  void saveSoon() { urgent_ = dirty_ = true; }
 
  private:
   using ZoneKey = std::pair<int, int>;
@@ -100,7 +104,7 @@ class World {
 
   const ServerConfig& config_;
   const ServerLog& log_;
-  AccountStore& accounts_;
+  AccountBackend& accounts_;
   std::function<int64_t()> clock_;
   const formats::WorldData& world_;
   const formats::GameContent& content_;
@@ -110,11 +114,14 @@ class World {
   LongWidth width_;  // how "long*" fields travel to these clients
   std::map<Peer*, std::unique_ptr<Player>> players_;
   std::map<ZoneKey, std::unique_ptr<Zone>> zones_;
+  std::map<uint64_t, Player*> bySerial_;
+  uint64_t nextSerial_ = 1;
   LoginQueue queue_;
+  LoginThrottle throttle_;
+  PasswordHash decoy_;
+  std::multimap<int64_t, std::function<void()>> held_;  // by when they run
   std::unique_ptr<VoiceControl> voice_;
   int64_t lastSave_ = 0;
-  bool dirty_ = false;   // something changed
-  bool urgent_ = false;  // a change the player was or will be told about
 };
 
 }  // namespace kvo::server

@@ -1,4 +1,4 @@
-// Accounts and characters outlive the server; the data file never holds a password; the
+// Accounts and characters outlive the server; the database never holds a password; the
 // executable stops cleanly on SIGTERM and saves what changed.
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "AccountDb.h"
 #include "server/client/GameSteps.h"
 #include "server/client/ServerFixture.h"
 #include "wire/messages/Login.h"
@@ -40,10 +41,10 @@ TEST_F(PersistenceTest, RestartKeepsAccountsAndCharactersButNoPassword) {
     c.waitFor(cmd::NOT_MAP, toClient::notMap::DATA_VERSIONS);
     createAndEnter(c, "Người Bền Bỉ", 2);
   }
-  server.stop();
-  const std::string saved = readFile(dataDir / "accounts.json");
+  EXPECT_TRUE(server.stop());
+  const std::string saved = readFile(dataDir / "accounts.db") + readFile(dataDir / "accounts.db-wal");
   EXPECT_NE(saved.find("0912345678"), std::string::npos);
-  EXPECT_EQ(saved.find(password), std::string::npos) << "the password is in the data file";
+  EXPECT_EQ(saved.find(password), std::string::npos) << "the password is in the database";
 
   startServer();
   TestClient c(Wire::Tcp, ports.tcp);
@@ -94,8 +95,10 @@ TEST_F(PersistenceTest, ExecutableSavesPositionsOnSigterm) {
   ASSERT_EQ(::waitpid(pid, &status, 0), pid);
   std::fclose(lines);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  const std::string saved = readFile(dataDir / "accounts.json");
-  EXPECT_NE(saved.find("\"x\": 123"), std::string::npos) << saved;
+  server::AccountDb db(dataDir / "accounts.db");
+  const auto rows = db.load().characters;
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].record.x, 123);
 }
 
 }  // namespace

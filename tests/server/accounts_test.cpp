@@ -1,64 +1,270 @@
-// Accounts survive a save and a load, passwords are only stored as salted hashes, and a
-// save replaces the file whole.
+// Accounts and characters in the account database: what was confirmed is there after a
+// restart, passwords only as salted hashes, an old accounts.json imported once and kept, a
+// change that cannot be written undone and reported, and the throttle of failed logins.
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <limits>
 #include <sstream>
 
-#include "AccountStore.h"
+#include "AccountBackend.h"
+#include "AccountImport.h"
 #include "AtomicFile.h"
+#include "LoginThrottle.h"
 #include "server/client/ServerFixture.h"
+#include "server/client/WorldHarness.h"
 
 namespace kvo::server {
 namespace {
 
 std::string contents(const std::filesystem::path& p) {
-  std::ifstream in(p);
+  std::ifstream in(p, std::ios::binary);
   std::stringstream s;
   s << in.rdbuf();
   return s.str();
 }
 
-TEST(AccountStoreTest, RoundTripWithoutPasswords) {
-  const auto dir = test::freshDataDir("accounts");
-  const auto file = dir / "accounts.json";
-  {
-    AccountStore store(file, 1000);
-    Account& a = store.create("Ten@Mail.vn", "bi-mat-lam");
-    store.addCharacter(a, CharacterRecord{0, "Người Một", 1, 2, 11, 21, 22, 300, 240, 5});
-    Account& guest = store.createGuest();
-    EXPECT_TRUE(guest.guest);
-    EXPECT_THROW(store.create("ten@mail.VN", "x"), std::invalid_argument);
-    store.save();
-  }
-  EXPECT_EQ(contents(file).find("bi-mat-lam"), std::string::npos);
-  EXPECT_FALSE(std::filesystem::exists(dir / "accounts.json.tmp"));
+CharacterRecord character(const std::string& name, int16_t x = 300) { return CharacterRecord{0, name, 1, 2, 11, 21, 22, x, 240, 5}; }
 
-  AccountStore back(file, 1000);
-  back.load();
-  Account* a = back.find("TEN@mail.vn");
+class AccountDbTest : public ::testing::Test {
+ protected:
+  ~AccountDbTest() override { std::filesystem::remove_all(dir); }
+  std::unique_ptr<AccountBackend> open(int64_t maxPages = 0) {
+    config.accountDbMaxPages = maxPages;
+    return std::make_unique<AccountBackend>(test::inStep(config), log);
+  }
+  // Records what `done` said.
+  static AccountStore::Done into(std::optional<bool>& out) {
+    return [&out](bool durable) { out = durable; };
+  }
+
+  std::filesystem::path dir = test::freshDataDir("accountdb");
+  ServerConfig config = test::testConfig(dir);
+  ServerLog log{LogLevel::Error};
+};
+
+TEST_F(AccountDbTest, ConfirmedChangesOutliveTheServerWithoutPasswords) {
+  std::string guestName;
+  int32_t id = 0;
+  {
+    auto b = open();
+    std::optional<bool> created, added, guest;
+    Account& a = b->store().create("Ten@Mail.vn", PasswordHash::make("bi-mat-lam", 1000), into(created));
+    EXPECT_TRUE(a.pending) << "not confirmed before it is on disk";
+    EXPECT_THROW(b->store().create("ten@mail.VN", {}, [](bool) {}), std::invalid_argument);
+    b->settle();
+    ASSERT_EQ(created, true);
+    EXPECT_FALSE(a.pending);
+    id = b->store().addCharacter(a, character("Người Một"), into(added))->id;
+    EXPECT_TRUE(b->store().characterPending(id));
+    guestName = b->store().createGuest(into(guest)).name;
+    b->settle();
+    EXPECT_EQ(added, true);
+    EXPECT_EQ(guest, true);
+    b->store().character(id)->x = 777;
+    b->store().characterChanged(id);
+    EXPECT_TRUE(b->store().flush());
+  }
+  EXPECT_EQ(contents(dir / "accounts.db").find("bi-mat-lam"), std::string::npos);
+  EXPECT_EQ(contents(dir / "accounts.db-wal").find("bi-mat-lam"), std::string::npos);
+
+  auto back = open();
+  Account* a = back->store().find("TEN@mail.vn");
   ASSERT_NE(a, nullptr);
-  EXPECT_TRUE(back.verify(*a, "bi-mat-lam"));
-  EXPECT_FALSE(back.verify(*a, "bi-mat-lan"));
-  ASSERT_EQ(a->characters.size(), 1u);
-  const auto* c = back.character(a->characters[0]);
-  ASSERT_NE(c, nullptr);
-  EXPECT_EQ(c->name, "Người Một");
-  EXPECT_EQ(c->mapId, 22);
-  EXPECT_TRUE(back.characterNameTaken("người một") || back.characterNameTaken("Người Một"));
-  EXPECT_EQ(back.accountCount(), 2u);
-  std::filesystem::remove_all(dir);
+  EXPECT_TRUE(a->password.matches("bi-mat-lam"));
+  EXPECT_FALSE(a->password.matches("bi-mat-lan"));
+  ASSERT_EQ(a->characters, std::vector<int32_t>{id});
+  EXPECT_EQ(back->store().character(id)->name, "Người Một");
+  EXPECT_EQ(back->store().character(id)->x, 777) << "the position written at the stop";
+  EXPECT_TRUE(back->store().characterNameTaken("NGƯỜI MỘT"));
+  Account* guest = back->store().find(guestName);
+  ASSERT_NE(guest, nullptr);
+  EXPECT_TRUE(guest->guest);
+  EXPECT_EQ(back->store().accountCount(), 2u);
 }
 
-TEST(AccountStoreTest, SameAccountsSaltedDifferently) {
-  const auto a = PasswordHash::make("giong-nhau", 1000);
-  const auto b = PasswordHash::make("giong-nhau", 1000);
-  EXPECT_NE(a.saltHex, b.saltHex);
-  EXPECT_NE(a.hashHex, b.hashHex);
-  EXPECT_TRUE(a.matches("giong-nhau"));
-  PasswordHash damaged = a;
-  damaged.hashHex = "zz";
-  EXPECT_FALSE(damaged.matches("giong-nhau"));
+TEST_F(AccountDbTest, GuestNamesCarry128RandomBits) {
+  auto b = open();
+  const std::string name = b->store().createGuest([](bool) {}).name;
+  ASSERT_EQ(name.rfind("khach", 0), 0u) << name;
+  EXPECT_EQ(name.size(), 5u + 26u) << "26 base-32 letters: 128 bits";
+  EXPECT_LE(name.size(), 64u);
+  EXPECT_EQ(name.find_first_not_of("abcdefghijklmnopqrstuvwxyz234567", 5), std::string::npos) << name;
+  EXPECT_NE(b->store().createGuest([](bool) {}).name, name);
+}
+
+TEST_F(AccountDbTest, AWriteThatFailsIsUndoneReportedOnceAndFailsTheStop) {
+  auto b = open(/*maxPages=*/12);
+  std::vector<std::string> errors;
+  log.setSink([&](std::string_view line) {
+    if (line.find("ERROR") != std::string_view::npos) errors.emplace_back(line);
+  });
+  // Fill the database to its cap; from then on every registration is refused, none kept.
+  const std::string longName(60, 'x');
+  int refused = 0, kept = 0;
+  for (int i = 0; i < 300 && refused < 20; ++i) {
+    const std::string name = std::to_string(i) + longName;
+    std::optional<bool> durable;
+    b->store().create(name, PasswordHash::make("p", 1), into(durable));
+    b->settle();
+    ASSERT_TRUE(durable.has_value());
+    if (*durable) {
+      ++kept;
+      continue;
+    }
+    ++refused;
+    EXPECT_EQ(b->store().find(name), nullptr) << "a refused registration stays in memory";
+  }
+  ASSERT_EQ(refused, 20) << "the cap was never reached";
+  EXPECT_FALSE(b->store().healthy());
+  ASSERT_EQ(errors.size(), 1u) << "one line per change of state, not one per failure";
+  EXPECT_NE(errors[0].find("full"), std::string::npos) << errors[0];
+
+  // Characters fill what room is left; the first one refused is undone.
+  Account* first = b->store().find("0" + longName);
+  ASSERT_NE(first, nullptr);
+  std::optional<bool> added = true;
+  std::string name;
+  for (int i = 0; i < 300 && *added; ++i) {
+    name = "Người " + std::to_string(i);
+    ASSERT_NE(b->store().addCharacter(*first, character(name), into(added)), nullptr);
+    b->settle();
+  }
+  ASSERT_EQ(added, false);
+  EXPECT_FALSE(b->store().characterNameTaken(name)) << "a character that was not saved is gone";
+  const size_t characters = first->characters.size();
+  ASSERT_GT(characters, 0u);
+  // Records that grow past the room left cannot be written: the stop fails.
+  for (int32_t id : first->characters) {
+    b->store().character(id)->power = std::numeric_limits<int64_t>::max();
+    b->store().characterChanged(id);
+  }
+  EXPECT_FALSE(b->store().flush());
+
+  b.reset();
+  auto back = open();
+  EXPECT_EQ(back->store().accountCount(), static_cast<size_t>(kept)) << "exactly the confirmed ones";
+  EXPECT_EQ(back->store().find("0" + longName)->characters.size(), characters);
+}
+
+TEST_F(AccountDbTest, AnUpgradeThatFailsGivesTheGuestBack) {
+  auto b = open(12);
+  Account& guest = b->store().createGuest([](bool) {});
+  const std::string guestName = guest.name;
+  b->settle();
+  for (int i = 0; b->store().healthy() && i < 300; ++i) {
+    b->store().create(std::to_string(i) + std::string(60, 'y'), {}, [](bool) {});
+    b->settle();
+  }
+  ASSERT_FALSE(b->store().healthy());
+  std::optional<bool> durable;
+  b->store().upgradeGuest(guest, "moi@mail.vn", PasswordHash::make("p", 1), into(durable));
+  b->settle();
+  EXPECT_EQ(durable, false);
+  EXPECT_EQ(b->store().find("moi@mail.vn"), nullptr);
+  ASSERT_EQ(b->store().find(guestName), &guest);
+  EXPECT_TRUE(guest.guest);
+  EXPECT_TRUE(guest.password.empty());
+}
+
+TEST_F(AccountDbTest, AnOldAccountFileIsImportedOnceAndKept) {
+  const std::string old = R"({"format": 1, "nextCharacterId": 2147483647,
+    "accounts": [
+      {"name": "cu@mail.vn", "guest": false, "characters": [2147483647, 99],
+       "password": {"salt": "00", "hash": "11", "iterations": 1000}},
+      {"name": "khach0123456789", "guest": true, "characters": []}],
+    "characters": [{"id": 2147483647, "name": "Người Cũ", "gender": 2, "head": 1, "body": 2, "leg": 3,
+                    "map": 5, "x": 10, "y": 20}]})";
+  std::ofstream(dir / "accounts.json") << old;
+  {
+    auto b = open();
+    Account* a = b->store().find("cu@mail.vn");
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->password.iterations, 1000);
+    ASSERT_EQ(a->characters, std::vector<int32_t>{2147483647}) << "an id naming no character is dropped";
+    EXPECT_EQ(b->store().character(2147483647)->mapId, 5);
+    // The largest id is taken: a new character is refused instead of overflowing.
+    EXPECT_EQ(b->store().addCharacter(*a, character("Người Mới"), [](bool) {}), nullptr);
+    EXPECT_TRUE(b->store().find("khach0123456789")->guest);
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir / "accounts.json"));
+  EXPECT_EQ(contents(dir / "accounts.json.imported"), old) << "the backup is the file as it was";
+
+  // Put back, the file is not imported a second time (the database stays as it is).
+  std::filesystem::copy_file(dir / "accounts.json.imported", dir / "accounts.json");
+  auto again = open();
+  EXPECT_EQ(again->store().accountCount(), 2u);
+}
+
+TEST_F(AccountDbTest, ADamagedAccountFileStopsTheStartAndStays) {
+  std::ofstream(dir / "accounts.json") << "{ not json";
+  EXPECT_THROW(open(), std::runtime_error);
+  EXPECT_EQ(contents(dir / "accounts.json"), "{ not json");
+}
+
+TEST(AccountImportTest, RefusesFilesThatDoNotFitTogether) {
+  const auto file = [](const std::string& accounts, const std::string& characters) {
+    return R"({"accounts": [)" + accounts + R"(], "characters": [)" + characters + "]}";
+  };
+  const std::string ch = R"("name": "Người", "gender": 0, "head": 1, "body": 2, "leg": 3, "map": 1, "x": 1, "y": 1)";
+  const struct {
+    const char* what;
+    std::string text;
+  } cases[] = {
+      {"not an object", "[]"},
+      {"no accounts", R"({"characters": []})"},
+      {"a float id", file("", R"({"id": 1.5, )" + ch + "}")},
+      {"an id past 32 bits", file("", R"({"id": 2147483648, )" + ch + "}")},
+      {"id 0", file("", R"({"id": 0, )" + ch + "}")},
+      {"a position past 16 bits", file("", R"({"id": 1, "name": "N", "gender": 0, "head": 1, "body": 2, "leg": 3, "map": 1, "x": 40000, "y": 1})")},
+      {"a huge float", file("", R"({"id": 1, "name": "N", "gender": 0, "head": 1e300, "body": 2, "leg": 3, "map": 1, "x": 1, "y": 1})")},
+      {"a repeated id", file("", R"({"id": 1, )" + ch + R"(}, {"id": 1, )" + ch + "}")},
+      {"a repeated name", file(R"({"name": "A@b.vn", "characters": []}, {"name": "a@B.vn", "characters": []})", "")},
+      {"a name that is no text", file(R"({"name": 5, "characters": []})", "")},
+      {"slow hashes", file(R"({"name": "a", "characters": [], "password": {"salt": "", "hash": "", "iterations": 2147483647}})", "")},
+  };
+  for (const auto& c : cases) EXPECT_THROW(parseAccountsJson(c.text), std::runtime_error) << c.what;
+  EXPECT_NO_THROW(parseAccountsJson(file(R"({"name": "a", "characters": [1, 1, -5, 7]})", R"({"id": 1, )" + ch + "}")));
+}
+
+TEST(LoginThrottleTest, FailuresCostGrowingDelaysPerAccountAndAddress) {
+  LoginThrottleRules rules;
+  rules.freeFailures = 2;
+  rules.firstDelayMs = 100;
+  rules.maxDelayMs = 1000;
+  rules.forgetAfterMs = 60000;
+  rules.maxTracked = 3;
+  LoginThrottle t(rules);
+  int64_t now = 0;
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(t.bookAnswer("an", "1.2.3.4", now), now) << "the first failures cost nothing";
+    t.failed("an", "1.2.3.4", now);
+  }
+  EXPECT_EQ(t.bookAnswer("an", "1.2.3.4", now), now);
+  t.failed("an", "1.2.3.4", now);  // the third: from now on each waits
+  const int64_t delays[] = {100, 200, 400, 800, 1000, 1000};
+  for (int64_t delay : delays) {
+    const int64_t at = t.bookAnswer("an", "1.2.3.4", now);
+    EXPECT_EQ(at, now + delay);
+    now = at;
+    t.failed("an", "1.2.3.4", now);
+  }
+  // Another account from the same address waits its turn too, and so do two attempts at once.
+  const int64_t first = t.bookAnswer("binh", "1.2.3.4", now);
+  EXPECT_GT(first, now);
+  EXPECT_GT(t.bookAnswer("chi", "1.2.3.4", now), first) << "concurrent attempts take turns";
+  // Another address on the throttled account waits; a fresh address and account do not.
+  EXPECT_GT(t.bookAnswer("an", "5.6.7.8", now), now);
+  EXPECT_EQ(t.bookAnswer("dung", "5.6.7.8", now), now);
+  // A success frees the account, not the address.
+  t.succeeded("an");
+  EXPECT_EQ(t.bookAnswer("an", "9.9.9.9", now + 5000), now + 5000);
+  // A quiet spell forgets; the memory is bounded.
+  for (int i = 0; i < 10; ++i) t.failed("name" + std::to_string(i), "10.0.0." + std::to_string(i), now);
+  t.prune(now);
+  EXPECT_LE(t.tracked(), 6u);
+  t.prune(now + 120000);
+  EXPECT_EQ(t.tracked(), 0u);
 }
 
 TEST(AtomicFileTest, ReplacesWholeAndReportsFailure) {
@@ -68,6 +274,17 @@ TEST(AtomicFileTest, ReplacesWholeAndReportsFailure) {
   EXPECT_EQ(contents(dir / "f"), "two");
   EXPECT_THROW(writeFileAtomically(dir / "missing" / "f", "x"), std::runtime_error);
   std::filesystem::remove_all(dir);
+}
+
+TEST(PasswordHashTest, SameAccountsSaltedDifferently) {
+  const auto a = PasswordHash::make("giong-nhau", 1000);
+  const auto b = PasswordHash::make("giong-nhau", 1000);
+  EXPECT_NE(a.saltHex, b.saltHex);
+  EXPECT_NE(a.hashHex, b.hashHex);
+  EXPECT_TRUE(a.matches("giong-nhau"));
+  PasswordHash damaged = a;
+  damaged.hashHex = "zz";
+  EXPECT_FALSE(damaged.matches("giong-nhau"));
 }
 
 }  // namespace

@@ -2,35 +2,28 @@
 // the drops for a broken stream.
 #include <gtest/gtest.h>
 
-#include "AccountStore.h"
 #include "World.h"
 #include "server/client/LinkDriver.h"
 #include "server/client/ServerFixture.h"
+#include "server/client/WorldHarness.h"
 #include "wire/Framing.h"
 
 namespace kvo::server {
 namespace {
 
+ServerConfig linkConfig() {
+  ServerConfig config = test::testConfig({});  // accounts in memory
+  config.keyTimeoutMs = 100;
+  config.idleTimeoutMs = 1000;
+  return config;
+}
+
 class LinkTest : public ::testing::Test {
  protected:
-  LinkTest()
-      : dir(test::freshDataDir("link")),
-        store(dir / "accounts.json", 1000),
-        world(makeConfig(), log, store, [this] { return now; }) {}
-  ~LinkTest() override { std::filesystem::remove_all(dir); }
-  ServerConfig makeConfig() {
-    config = test::testConfig(dir);
-    config.keyTimeoutMs = 100;
-    config.idleTimeoutMs = 1000;
-    return config;
-  }
-
-  std::filesystem::path dir;
-  ServerConfig config;
-  ServerLog log{LogLevel::Error};
-  AccountStore store;
-  int64_t now = 0;
-  World world;
+  test::WorldHarness harness{linkConfig()};
+  const ServerConfig& config = harness.config;
+  const ServerLog& log = harness.log;
+  World& world = harness.world;
 };
 
 TEST_F(LinkTest, KeyMessageTravelsPlainAndEverythingAfterItScrambled) {

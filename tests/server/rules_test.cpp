@@ -45,6 +45,29 @@ TEST(NameRulesTest, CharacterNamesCountCharactersNotBytes) {
   EXPECT_TRUE(checkCharacterName("abc\xff\xfe"));
 }
 
+TEST(NameRulesTest, NamesThatLookAlikeAreOneName) {
+  const std::string key = characterNameKey("Nạn Nhân");
+  const char* same[] = {
+      "NẠN NHÂN",
+      "na\xcc\xa3n Nha\xcc\x82n",  // decomposed: a + combining dot below, a + combining circumflex
+      "nạn nhân",
+  };
+  for (const char* name : same) EXPECT_EQ(characterNameKey(name), key) << name;
+  EXPECT_NE(characterNameKey("Nạn Nhan"), key);
+
+  // Invisible or look-alike characters are refused outright.
+  const char* refused[] = {
+      "Nạn\xc2\xa0Nhân",         // no-break space
+      "Nạn\xe2\x80\xafNhân",    // narrow no-break space
+      "Nạn Nh\xe2\x80\x8bân",   // zero-width space (a format character)
+      "Nạn Nhân\xe2\x80\x8e",   // left-to-right mark
+      "Nạn\xe2\x80\xa8Nhân",    // line separator
+      "Nạn Nh\xc2\x85ân",        // a C1 control
+  };
+  for (const char* name : refused) EXPECT_EQ(checkCharacterName(name).value_or("accepted"), "Tên nhân vật không hợp lệ") << name;
+  EXPECT_FALSE(checkCharacterName("Nạn Nhân"));
+}
+
 TEST(CommandLineTest, FlagsAndTheirErrors) {
   const auto ok = parseCommandLine({"--tcp-port", "0", "--ws-port", "-1", "--login-queue", "5", "--log-level", "debug",
                                     "--tls-self-signed", "--data-dir", "/tmp/x", "--download-port", "14446"});

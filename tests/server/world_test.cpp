@@ -4,49 +4,47 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
+#include <tuple>
 
-#include "AccountStore.h"
+#include "AccountDb.h"
 #include "LoginQueue.h"
 #include "Routes.h"
 #include "World.h"
 #include "server/client/LinkDriver.h"
 #include "server/client/ServerFixture.h"
+#include "server/client/WorldHarness.h"
 #include "wire/messages/Play.h"
 
 namespace kvo::server {
 namespace {
 
+ServerConfig worldConfig(const std::filesystem::path& dir) {
+  ServerConfig config = test::testConfig(dir);
+  config.zoneCapacity = 2;
+  return config;
+}
+
 class WorldTest : public ::testing::Test {
  protected:
-  WorldTest() : dir(test::freshDataDir("world")), store(dir / "accounts.json", 1000), world(makeConfig(), log, store, [this] { return now; }) {}
   ~WorldTest() override { std::filesystem::remove_all(dir); }
-  ServerConfig makeConfig() {
-    config = test::testConfig(dir);
-    config.zoneCapacity = 2;
-    return config;
-  }
   std::unique_ptr<test::LinkDriver> player(const std::string& name) {
-    auto d = std::make_unique<test::LinkDriver>(++links, config, log, world);
+    auto d = harness.driver(++links);
     d->exchangeKeys();
     entered.push_back(d->enterAsNewGuest(name));
     return d;
   }
-  std::string savedFile() {
-    std::ifstream in(dir / "accounts.json");
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
+  // Where the database has the character.
+  std::tuple<int, int, int> savedPlace(int32_t characterId) {
+    AccountDb reader(dir / "accounts.db");
+    for (const auto& c : reader.load().characters)
+      if (c.record.id == characterId) return {c.record.mapId, c.record.x, c.record.y};
+    return {-1, 0, 0};
   }
 
-  std::filesystem::path dir;
-  ServerConfig config;
-  ServerLog log{LogLevel::Error};
-  AccountStore store;
-  int64_t now = 1000;
-  World world;
+  std::filesystem::path dir = test::freshDataDir("world");
+  test::WorldHarness harness{worldConfig(dir)};
+  World& world = harness.world;
   uint64_t links = 0;
   std::vector<test::Entered> entered;
 };
@@ -81,7 +79,9 @@ TEST_F(WorldTest, MonstersAndGroundItemsAreTheZonesOwnState) {
 TEST_F(WorldTest, TheTickSavesWhatChangedOnItsOwnBeat) {
   auto a = player("Kẻ Đi Xa");
   const auto map = entered.back().map;
-  world.saveIfChanged();
+  const int32_t id = entered.back().charId;
+  const auto created = savedPlace(id);
+  ASSERT_EQ(std::get<0>(created), map.mapID) << "a new character is saved at once";
   ASSERT_FALSE(map.info.exits.empty());
   const auto& exit = map.info.exits.front();
   a->send(cmd::toServer::CHAR_MOVE,
@@ -89,11 +89,11 @@ TEST_F(WorldTest, TheTickSavesWhatChangedOnItsOwnBeat) {
   a->send(cmd::toServer::CHANGE_MAP, {});
   const auto after = a->receive();
   ASSERT_TRUE(std::any_of(after.begin(), after.end(), [](const Frame& f) { return f.command == cmd::toClient::MAP_ENTRY; }));
-  const std::string before = savedFile();
-  for (int64_t step = World::TICK_MS; step < World::SAVE_EVERY_MS; step += World::TICK_MS) world.tick(now + step);
-  EXPECT_EQ(savedFile(), before) << "saved before its time";
-  world.tick(now + World::SAVE_EVERY_MS);
-  EXPECT_NE(savedFile(), before) << "the map change was not saved";
+  const int64_t start = harness.now;
+  for (int64_t step = World::TICK_MS; step < World::SAVE_EVERY_MS; step += World::TICK_MS) harness.tick(start + step);
+  EXPECT_EQ(savedPlace(id), created) << "saved before its time";
+  harness.tick(start + World::SAVE_EVERY_MS);
+  EXPECT_NE(savedPlace(id), created) << "the map change was not saved";
 }
 
 TEST(RouteTable, ARequestHasOneRow) {

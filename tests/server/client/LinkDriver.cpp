@@ -12,9 +12,10 @@ void patternRandom(uint8_t* out, size_t n) {
 }
 
 LinkDriver::LinkDriver(uint64_t number, const server::ServerConfig& config, const server::ServerLog& log,
-                       server::World& world)
+                       server::World& world, std::function<void()> settle)
     : link_(std::make_unique<server::ClientLink>(number, "driver", server::LinkKind::Tcp, config, log, world,
                                                  &patternRandom, 0)),
+      settle_(std::move(settle)),
       decoder_(Direction::ToClient, scrambler_) {}
 
 void LinkDriver::exchangeKeys() {
@@ -30,6 +31,7 @@ void LinkDriver::send(int8_t command, const ByteArray& payload) {
 }
 
 std::vector<Frame> LinkDriver::receive() {
+  if (settle_) settle_();
   const auto out = link_->pendingOutput();
   // Decode one frame at a time, so a key set after the key message applies to what follows.
   std::vector<Frame> frames;
@@ -46,6 +48,7 @@ std::vector<Frame> LinkDriver::receive() {
 }
 
 size_t LinkDriver::discardOutput() {
+  if (settle_) settle_();
   const size_t n = link_->pendingOutput().size();
   link_->wrote(n);
   return n;
@@ -59,6 +62,7 @@ Entered LinkDriver::enterAsNewGuest(const std::string& characterName, int gender
   if (answers.empty() || answers[0].command != toClient::GUEST_ACCOUNT) throw std::runtime_error("link driver: no guest account");
   const std::string guest = myReader(answers[0].payload).readUTF();
   send(cmd::NOT_LOGIN, messages::encodeSub(toServer::notLogin::LOGIN, messages::LoginRequest{guest, "", "driver", 1}));
+  receive();  // the login's answer, which comes back from the password worker
   send(cmd::NOT_MAP, messages::encodeSub(toServer::notMap::CREATE_CHAR,
                                          messages::CreateCharacter{characterName, static_cast<int8_t>(gender), 0}));
   Entered e;

@@ -2,6 +2,7 @@
 // Drives one server connection (ClientLink) without a socket: plays the client side of the
 // key exchange and framing over the link's byte interface, for unit tests and benchmarks.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,7 +20,9 @@ void patternRandom(uint8_t* out, size_t n);
 
 class LinkDriver {
  public:
-  LinkDriver(uint64_t number, const server::ServerConfig& config, const server::ServerLog& log, server::World& world);
+  // settle: run before output is read, so answers that come back from other threads are in.
+  LinkDriver(uint64_t number, const server::ServerConfig& config, const server::ServerLog& log, server::World& world,
+             std::function<void()> settle = {});
 
   // Sends the key request and takes the key message.
   void exchangeKeys();
@@ -35,6 +38,7 @@ class LinkDriver {
 
  private:
   std::unique_ptr<server::ClientLink> link_;
+  std::function<void()> settle_;
   Scrambler scrambler_;
   FrameDecoder decoder_;
   int64_t now_ = 0;
