@@ -185,7 +185,7 @@ bool AccountStore::flush() {
   // Writes may finish while completions run, and completions may queue more.
   do db_.drain();
   while (loop_.runPending() > 0);
-  return dirty_.empty() && healthy_;
+  return dirty_.empty();
 }
 
 void AccountStore::writeAccount(const Account& a, std::function<void(bool)> then) { submit({rowOf(a)}, std::move(then)); }

@@ -69,8 +69,8 @@ class AccountStore {
   void saveCharacter(int32_t id, Done done);
   // Writes every changed character in one transaction (the periodic save).
   void saveChanged();
-  // At stop: writes what changed and waits for every write. False when anything could not
-  // be saved.
+  // At stop: writes what changed and waits for every write. False when a change could not
+  // be saved (a refused registration or creation was never confirmed, so it does not count).
   bool flush();
 
   // False while the last write failed.

@@ -67,7 +67,7 @@ const std::vector<Flag>& flags() {
        [](ServerConfig& c, const std::string& v) { return !v.empty() && (c.tlsKey = v, true); }},
       {"--tls-self-signed", nullptr, "generate a certificate and key into DATA_DIR/tls and use them",
        [](ServerConfig& c, const std::string&) { return c.tlsSelfSigned = true; }},
-      {"--data-dir", "DIR", "where accounts.json lives (default ./kovara-server-data)",
+      {"--data-dir", "DIR", "where accounts.db lives (default ./kovara-server-data)",
        [](ServerConfig& c, const std::string& v) { return !v.empty() && (c.dataDir = v, true); }},
       {"--login-queue", "SECONDS", "make every login wait this long first (default 0)",
        [](ServerConfig& c, const std::string& v) { return toInt(v, 0, 3600, c.loginQueueSeconds); }},
@@ -95,7 +95,8 @@ std::string usageText() {
     left.resize(std::max<size_t>(left.size() + 1, 28), ' ');
     out += left + f.help + "\n";
   }
-  out += "  --help                    this text\n\nSIGINT or SIGTERM stop the server; the accounts are saved first.\n";
+  out += "  --help                    this text\n\nSIGINT or SIGTERM stop the server; the accounts are saved first\n"
+         "(exit status 1 when something could not be saved).\n";
   return out;
 }
 
