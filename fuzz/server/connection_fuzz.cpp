@@ -9,46 +9,21 @@
 #include <filesystem>
 #include <memory>
 
-#include "AccountBackend.h"
 #include "ClientLink.h"
-#include "World.h"
+#include "FuzzWorld.h"
 #include "wire/FrameDecoder.h"
 #include "wire/Framing.h"
 
-namespace {
-
 using namespace kvo;
 
-void pattern(uint8_t* out, size_t n) {
-  for (size_t i = 0; i < n; ++i) out[i] = static_cast<uint8_t>(i * 73 + 41);
-}
-
-server::ServerConfig fuzzConfig() {
-  server::ServerConfig config;
-  config.dataDir.clear();  // accounts in memory
-  config.hashThreads = 0;
-  config.pbkdf2Iterations = 1;
-  return config;
-}
-
-struct Harness {
-  server::ServerConfig config = fuzzConfig();
-  server::ServerLog log{server::LogLevel::Error};
-  server::AccountBackend accounts{config, log};
-  server::World world{config, log, accounts, [] { return int64_t{0}; }};
-  Harness() { log.setSink([](std::string_view) {}); }
-};
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static Harness h;
+  static fuzz::FuzzWorld h;
   if (size < 1) return 0;
   const int mode = data[0] % 3;
   ++data;
   --size;
   server::ClientLink link(1, "fuzz", mode == 2 ? server::LinkKind::WebSocket : server::LinkKind::Tcp, h.config, h.log,
-                          h.world, &pattern, 0);
+                          h.world, &fuzz::pattern, 0);
   Scrambler clientKey;
   if (mode == 1) {
     const uint8_t request[3] = {static_cast<uint8_t>(cmd::GET_KEY), 0, 0};

@@ -8,9 +8,8 @@
 #include <optional>
 #include <string>
 
-#include "AccountBackend.h"
 #include "ClientLink.h"
-#include "World.h"
+#include "FuzzWorld.h"
 #include "wire/FrameDecoder.h"
 #include "wire/Framing.h"
 #include "wire/messages/Login.h"
@@ -22,32 +21,13 @@ using namespace kvo;
 namespace toClient = cmd::toClient;
 namespace toServer = cmd::toServer;
 
-void pattern(uint8_t* out, size_t n) {
-  for (size_t i = 0; i < n; ++i) out[i] = static_cast<uint8_t>(i * 73 + 41);
-}
-
-server::ServerConfig fuzzConfig() {
-  server::ServerConfig config;
-  config.dataDir.clear();  // accounts in memory
-  config.hashThreads = 0;
-  config.pbkdf2Iterations = 1;
-  return config;
-}
-
-struct Harness {
-  server::ServerConfig config = fuzzConfig();
-  server::ServerLog log{server::LogLevel::Error};
-  server::AccountBackend accounts{config, log};
-  int64_t now = 0;
-  server::World world{config, log, accounts, [this] { return now; }};
+struct Harness : fuzz::FuzzWorld {
   std::unique_ptr<server::ClientLink> link;
   Scrambler key;
   std::unique_ptr<FrameDecoder> decoder;
   std::string guest;
   int32_t character = 0;
   int created = 0;
-
-  Harness() { log.setSink([](std::string_view) {}); }
 
   void send(int8_t command, const ByteArray& payload) {
     const auto frame = encodeFrame(command, payload, key, Direction::ToServer);
@@ -83,7 +63,7 @@ struct Harness {
     link.reset();
     key = Scrambler();
     decoder = std::make_unique<FrameDecoder>(Direction::ToClient, key);
-    link = std::make_unique<server::ClientLink>(1, "fuzz", server::LinkKind::Tcp, config, log, world, &pattern, now);
+    link = std::make_unique<server::ClientLink>(1, "fuzz", server::LinkKind::Tcp, config, log, world, &fuzz::pattern, now);
     const uint8_t request[3] = {static_cast<uint8_t>(cmd::GET_KEY), 0, 0};
     link->received(request, ++now);
     receive();
