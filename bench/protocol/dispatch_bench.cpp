@@ -74,6 +74,7 @@ struct Fixture {
     std::string error;
     engine = kvo::LoopEngine::create(kvo::LoopEngine::BackendKind::Headless, config, &error);
     main = std::make_unique<kvo::Main>(kvo::VariantInfo::forTab(kvo::TabType::Tab1), *engine);
+    main->controller().setStage(kvo::Stage::InGame);
     kvo::MapState& lists = main->mapState();
     for (int i = 0; i < CHARS; ++i) {
       auto c = std::make_shared<kvo::Char>();
@@ -100,9 +101,10 @@ struct Fixture {
 void Dispatch(benchmark::State& state) {
   Fixture f;
   auto burst = recordBurst();
+  kvo::ReadOptions options;
   for (auto _ : state) {
     for (const auto& r : burst) {
-      kvo::Message msg(r.command, r.payload, &f.main->modFunc().isReadInt);
+      kvo::Message msg(r.command, r.payload, &options);
       f.main->controller().onMessage(msg);
     }
     for (const auto& c : f.main->mapState().vCharInMap) c->vMovePoints.removeAllElements();

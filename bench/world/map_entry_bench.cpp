@@ -8,7 +8,7 @@
 #include "world/TileMap.h"
 #include "world/World.h"
 #include "world/map_builder.h"
-#include "world/map_variant.h"
+#include "shell/support/HeadlessVariant.h"
 
 namespace kvo {
 namespace {
@@ -42,7 +42,7 @@ struct Fixture {
     m.world().arrMobTemplate = {standing, walking};
     payload = test::mapEntry(MAP_ID, busyMap()).dis->buffer;
   }
-  test::MapVariant v;
+  test::HeadlessVariant v;
   test::RecordingSession sent;
   ByteArray payload;
 };

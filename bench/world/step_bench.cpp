@@ -19,7 +19,7 @@
 #include "world/TileMap.h"
 #include "world/World.h"
 #include "world/map_builder.h"
-#include "world/map_variant.h"
+#include "shell/support/HeadlessVariant.h"
 #include "world/support/MotionGrid.h"
 
 namespace kvo {
@@ -96,7 +96,7 @@ struct BusyMap {
     v.main->gameScr().update();
   }
 
-  test::MapVariant v;
+  test::HeadlessVariant v;
   test::RecordingSession sent;
   int tick = 0;
 };

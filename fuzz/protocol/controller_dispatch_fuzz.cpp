@@ -46,13 +46,15 @@ void seed(kvo::Main& main) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   kvo::Main& main = kvo::fuzz::variant();
   seed(main);
-  main.modFunc().isReadInt = size > 0 && (data[0] & 0x80);
+  kvo::ReadOptions options;
+  options.longAsInt = size > 0 && (data[0] & 0x80);
+  main.controller().setStage(kvo::Stage::InGame);  // every row is open
   size_t at = 0;
   while (at + 2 <= size) {
     auto command = static_cast<int8_t>(data[at]);
     size_t length = std::min<size_t>(data[at + 1], size - at - 2);
     kvo::ByteArray payload(data + at + 2, data + at + 2 + length);
-    kvo::Message msg(command, std::move(payload), &main.modFunc().isReadInt);
+    kvo::Message msg(command, std::move(payload), &options);
     main.controller().onMessage(msg);
     at += 2 + length;
   }

@@ -8,8 +8,9 @@ using namespace kvo;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
-  std::atomic<bool> isReadInt{(data[0] & 0x80) != 0};
-  Message m(static_cast<int8_t>(data[0]), ByteArray(data + 1, data + size), &isReadInt);
+  ReadOptions options;
+  options.longAsInt = (data[0] & 0x80) != 0;
+  Message m(static_cast<int8_t>(data[0]), ByteArray(data + 1, data + size), &options);
   myReader& r = m.reader();
   uint32_t choice = data[0];
   for (int step = 0; step < 64 && r.available() > 0; ++step) {

@@ -1,6 +1,5 @@
 #pragma once
 // Settings and switches of the variant's automation hub.
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -15,10 +14,6 @@ class ModFunc {
   explicit ModFunc(Main& main) : main_(main) {}
 
   Main& main() { return main_; }
-
-  // Set by the server (command -42): Message::readLong then reads 4 bytes instead of 8.
-  // Atomic because received messages read it through a pointer given at their creation.
-  std::atomic<bool> isReadInt{false};
 
   // The hub's scheduler may run (set once a map has loaded).
   bool canUpdate = false;
@@ -44,6 +39,10 @@ class ModFunc {
   static constexpr int ACTION_TAN_SAT = 44, ACTION_TAN_SAT_PLAYER = 48;
 
   void AddNotifTichXanh(const std::string& text);
+  // The server's alert text (-26): a spent point budget or a full bag ends those runs.
+  void onServerAlert(const std::string& text);
+  // An NPC speaks (32): the upgrade NPC saying the maximum is reached ends the star target.
+  void onNpcDialog(int16_t npcId, const std::string& text);
   // An intrinsic result: ends the reroll when the watched one reached its target.
   void CheckAutoIntrinsic(const std::string& info);
   // Hub actions reached from messages (44: massacre of monsters, 48: of players).

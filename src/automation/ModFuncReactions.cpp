@@ -5,6 +5,7 @@
 #include "automation/ModFunc.h"
 #include "platform/base/Text.h"
 #include "automation/PickMob.h"
+#include "automation/TextMatch.h"
 #include "protocol/Controller.h"
 #include "shell/Main.h"
 #include "world/MapState.h"
@@ -30,11 +31,31 @@ std::string intrinsicName(const std::string& info, size_t* valueFrom) {
 
 std::string onOff(bool on) { return on ? "[Bật]" : "[Tắt]"; }
 
+const char* const POWER_LIMIT_TEXT = "Vui lòng mở giới hạn sức mạnh";
+const char* const STATS_MAXED_INFO = "Chỉ số đã đạt tối đa";
+constexpr int16_t NPC_UPGRADE = 21;
+
 }  // namespace
 
 void ModFunc::AddNotifTichXanh(const std::string& text) {
   listNotifTichXanh.push_back(text);
   if (listNotifTichXanh.size() > MAX_NOTIF_TICH_XANH) listNotifTichXanh.erase(listNotifTichXanh.begin());
+}
+
+void ModFunc::onServerAlert(const std::string& text) {
+  const bool powerLimit = text == POWER_LIMIT_TEXT;
+  if (powerLimit || text.empty() || containsIgnoreCase(text, "tiềm năng")) {
+    indexAutoPoint = -1;
+    pointIncrease = 0;
+    autoPointForPet = false;
+    if (powerLimit) main_.mapState().info1.addInfo(STATS_MAXED_INFO, 0);
+  }
+  if (containsIgnoreCase(text, "hành trang") || containsIgnoreCase(text, "không đủ")) isAutoBuying = false;
+  autoLogin.waitToNextLogin = false;
+}
+
+void ModFunc::onNpcDialog(int16_t npcId, const std::string& text) {
+  if (npcId == NPC_UPGRADE && text.find("tối đa") != std::string::npos) maxPhale = currPhale;
 }
 
 void ModFunc::CheckAutoIntrinsic(const std::string& info) {

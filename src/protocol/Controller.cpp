@@ -5,39 +5,33 @@
 
 #include "platform/mSystem.h"
 #include "protocol/Controller2.h"
+#include "wire/Commands.h"
 #include "wire/Message.h"
-#include "protocol/handlers/Handlers.h"
-#include "shell/GameCanvas.h"
-#include "shell/Main.h"
 
 namespace kvo {
 
-Controller::Controller(Main& main)
-    : main_(main), controller2_(std::make_unique<Controller2>(*this)) {
-  registerAllHandlers();
+namespace {
+
+const char* stageName(Stage s) {
+  switch (s) {
+    case Stage::Connected: return "the connection";
+    case Stage::LoggedIn: return "login";
+    case Stage::InGame: return "entering a map";
+  }
+  return "?";
+}
+
+}  // namespace
+
+Controller::Controller(Model model, Outbox outbox)
+    : gameData_(model, outbox, isLoadingData),
+      mapLoader_(model, outbox, gameData_, isStopReadMessage),
+      context_{model, outbox, ui_, gameData_, mapLoader_, isStopReadMessage, isLoadingData, stage_, {}},
+      controller2_(std::make_unique<Controller2>(*this)) {
+  tables_.add(dispatchRows());
 }
 
 Controller::~Controller() = default;
-
-void Controller::registerAllHandlers() {
-  tables_.main.add(-28, "messageNotMap", [](Controller& c, Message& m) { c.messageNotMap(m); });
-  tables_.main.add(-29, "messageNotLogin", [](Controller& c, Message& m) { c.messageNotLogin(m); });
-  tables_.main.add(-30, "messageSubCommand",
-                   [](Controller& c, Message& m) { c.messageSubCommand(m); });
-  registerCharHandlers(tables_);
-  registerMobHandlers(tables_);
-  registerItemMapHandlers(tables_);
-  registerAttackHandlers(tables_);
-  registerMyCharHandlers(tables_);
-  registerInventoryHandlers(tables_);
-  registerMenuHandlers(tables_);
-  registerLoginHandlers(tables_);
-  registerServerDefinedHandlers(tables_);
-  registerMiscHandlers(tables_);
-  registerController2Handlers(tables_);
-  registerMapHandlers(tables_);
-  if (main_.info().tab == TabType::Tab1) registerVoiceHandlers(tables_);
-}
 
 void Controller::onConnectOK(bool isMain1) {
   isMain = isMain1;
@@ -54,12 +48,28 @@ void Controller::onDisconnected(bool isMain1) {
   isDisconnected = true;
 }
 
+bool Controller::runRow(const DispatchTable& table, Message& msg, int8_t command) {
+  const DispatchRow* row = table.find(command);
+  if (!row) return false;
+  if (stage_ < row->stage) {
+    mSystem::warn("Controller.onMessage cmd=" + std::to_string(msg.command) + " " + row->name +
+                 ": not before " + stageName(row->stage) + ", dropped");
+    return true;
+  }
+  row->fn(context_, msg);
+  return true;
+}
+
 void Controller::onMessage(Message& msg) {
-  // Any message shows the connection is alive: the loading wait starts over.
-  main_.gameCanvas().timeLoading = LOADING_TICKS;
+  ++messagesHandled_;
   try {
     if (!controller2_->readMessage(msg)) {
-      if (const HandlerRow* row = tables_.main.find(msg.command)) row->fn(*this, msg);
+      switch (msg.command) {
+        case cmd::NOT_MAP: runContainer(tables_.notMap, msg, "LOI TAI messageNotMap + ", false); break;
+        case cmd::NOT_LOGIN: runContainer(tables_.notLogin, msg, "messageNotLogin ", true); break;
+        case cmd::SUB_COMMAND: runContainer(tables_.subCommand, msg, "Loi tai Sub : ", false); break;
+        default: runRow(tables_.main, msg, msg.command); break;
+      }
     }
   } catch (const std::exception& e) {
     mSystem::logLoiNong("Controller.onMessage cmd=" + std::to_string(msg.command), e.what());
@@ -67,39 +77,17 @@ void Controller::onMessage(Message& msg) {
   msg.cleanup();
 }
 
-namespace {
-// Reads the sub-command byte into `sub` and runs its row; unknown sub-commands are ignored.
-void runSub(Controller& c, const DispatchTable& table, Message& msg, int& sub) {
-  sub = msg.reader().readByte();
-  if (const HandlerRow* row = table.find(static_cast<int8_t>(sub))) row->fn(c, msg);
-}
-}  // namespace
-
-void Controller::messageNotMap(Message& msg) {
+// The first payload byte selects the row; unknown sub-commands are ignored. Errors are
+// reported under the container's own place; -29 ends quietly with an ordinary line.
+void Controller::runContainer(const DispatchTable& table, Message& msg, const char* errorPlace,
+                              bool quiet) {
   int sub = -1;
   try {
-    runSub(*this, tables_.notMap, msg, sub);
+    sub = msg.reader().readByte();
+    runRow(table, msg, static_cast<int8_t>(sub));
   } catch (const std::exception& e) {
-    mSystem::logLoiNong("LOI TAI messageNotMap + " + std::to_string(sub), e.what());
-  }
-}
-
-void Controller::messageNotLogin(Message& msg) {
-  // Errors here end the message quietly; only an ordinary line is left.
-  int sub = -1;
-  try {
-    runSub(*this, tables_.notLogin, msg, sub);
-  } catch (const std::exception& e) {
-    mSystem::log("messageNotLogin " + std::to_string(sub) + ": " + e.what());
-  }
-}
-
-void Controller::messageSubCommand(Message& msg) {
-  int sub = -1;
-  try {
-    runSub(*this, tables_.subCommand, msg, sub);
-  } catch (const std::exception& e) {
-    mSystem::logLoiNong("Loi tai Sub : " + std::to_string(sub), e.what());
+    if (quiet) mSystem::log(errorPlace + std::to_string(sub) + ": " + e.what());
+    else mSystem::logLoiNong(errorPlace + std::to_string(sub), e.what());
   }
 }
 

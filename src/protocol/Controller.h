@@ -1,27 +1,36 @@
 #pragma once
 // Incoming message dispatcher of one variant. The sessions' threads only set the atomic
 // connection flags; the frame step reads and clears them. Messages are dispatched on the
-// frame thread through DispatchTables (see DispatchTable.h for adding rows): Controller2
-// gets the first look, then the base table; -28, -29 and -30 have sub-command tables.
+// frame thread through the rows of DispatchRows.cpp (see DispatchTable.h): Controller2 gets
+// the first look, then the base table; -28, -29 and -30 have sub-command tables. A row is
+// valid from its stage on; a message that arrives earlier is logged and dropped.
+//
+// The controller owns the protocol's state the handlers share (what the server asked the
+// interface to show, the game data, the map loading) and hands every handler its context:
+// the variant's model and the outbox (requests and the client port).
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "protocol/DispatchTable.h"
+#include "protocol/GameData.h"
+#include "protocol/HandlerContext.h"
 #include "protocol/IMessageHandler.h"
+#include "protocol/MapLoader.h"
 #include "protocol/handlers/ServerUi.h"
 
 namespace kvo {
 
-class Main;
 class Controller2;
-class IVoiceNet;
 
 class Controller : public IMessageHandler {
  public:
-  explicit Controller(Main& main);
+  Controller(Model model, Outbox outbox);
   ~Controller() override;
+  Controller(const Controller&) = delete;
+  Controller& operator=(const Controller&) = delete;
 
   std::atomic<bool> isConnectOK{false};
   std::atomic<bool> isConnectionFail{false};
@@ -31,6 +40,8 @@ class Controller : public IMessageHandler {
   std::atomic<bool> isStopReadMessage{false};
 
   static constexpr int32_t LOADING_TICKS = 15;  // GameCanvas.timeLoading after a message
+  // Messages handed to onMessage so far: any shows the connection is alive.
+  int64_t messagesHandled() const { return messagesHandled_; }
 
   // Connection callbacks (network threads): only the flags change.
   void onConnectOK(bool isMain1) override;
@@ -41,29 +52,35 @@ class Controller : public IMessageHandler {
   // and never escapes. msg.cleanup() is always called.
   void onMessage(Message& msg) override;
 
-  // Container commands: the first payload byte selects the row.
-  void messageNotMap(Message& msg);
-  void messageNotLogin(Message& msg);
-  void messageSubCommand(Message& msg);
+  // The ping answer (-29/9) goes here.
+  void setPong(std::function<void()> pong) { context_.pong = std::move(pong); }
 
-  Main& main() { return main_; }
+  // How far the connection has come; a reset to the login screen starts over.
+  Stage stage() const { return stage_; }
+  void setStage(Stage stage) { stage_ = stage; }
+
   DispatchTables& tables() { return tables_; }
   Controller2& controller2() { return *controller2_; }
-  // What the handlers asked the interface to show and the requests they owe.
+  // What the handlers asked the interface to show.
   ServerUi& ui() { return ui_; }
+  GameData& gameData() { return gameData_; }
+  MapLoader& mapLoader() { return mapLoader_; }
+  HandlerContext& context() { return context_; }
 
-  // Voice control messages go here in variant 1; without a voice layer they are dropped.
-  void setVoiceNet(IVoiceNet* voice) { voiceNet_ = voice; }
-  IVoiceNet* voiceNet() const { return voiceNet_; }
+  // Runs the row of `table` for `msg` when its stage allows; false when the table has no row.
+  bool runRow(const DispatchTable& table, Message& msg, int8_t command);
 
  private:
-  void registerAllHandlers();
+  void runContainer(const DispatchTable& table, Message& msg, const char* errorPlace, bool quiet);
 
-  Main& main_;
+  ServerUi ui_;
+  Stage stage_ = Stage::Connected;
+  int64_t messagesHandled_ = 0;
+  GameData gameData_;
+  MapLoader mapLoader_;
+  HandlerContext context_;
   DispatchTables tables_;
   std::unique_ptr<Controller2> controller2_;
-  IVoiceNet* voiceNet_ = nullptr;
-  ServerUi ui_;
 };
 
 }  // namespace kvo

@@ -6,10 +6,7 @@
 namespace kvo {
 
 bool Controller2::readMessage(Message& msg) {
-  const HandlerRow* row = controller_.tables().controller2.find(msg.command);
-  if (!row) return false;
-  row->fn(controller_, msg);
-  return true;
+  return controller_.runRow(controller_.tables().controller2, msg, msg.command);
 }
 
 }  // namespace kvo

@@ -4,20 +4,14 @@
 #include <cstdlib>
 #include <span>
 
-#include "platform/mGraphics.h"
 #include "platform/mSystem.h"
-#include "protocol/Controller.h"
+#include "protocol/ClientPort.h"
 #include "protocol/GameDataDecode.h"
-#include "protocol/GameSession.h"
+#include "protocol/Service.h"
+#include "storage/Rms.h"
 #include "wire/Message.h"
 #include "wire/messages/Fields.h"
 #include "wire/messages/GameDataParts.h"
-#include "protocol/Service.h"
-#include "shell/GameCanvas.h"
-#include "shell/IServerScreen.h"
-#include "shell/Main.h"
-#include "shell/mScreen.h"
-#include "storage/Rms.h"
 #include "world/BgItem.h"
 #include "world/MapState.h"
 #include "world/TileMap.h"
@@ -49,37 +43,39 @@ size_t effectBytes(const EffectData& e) { return e.data.size() + pictureBytes(e.
 
 }  // namespace
 
-GameData::GameData(Main& main)
+GameData::GameData(Model model, Outbox out, std::atomic<bool>& isLoadingData)
     : pictureBudget(MAX_BYTE_ANH, [this](const PictureBudget::Slot& slot) { evictPicture(slot); }),
-      main_(main) {}
+      model_(std::move(model)),
+      out_(out),
+      isLoadingData_(isLoadingData) {}
 
 // ---- -87 game data ----
 
 void GameData::createData(myReader& d) {
   messages::GameDataBlocks data;
   data.read(d);
-  main_.mapState().vcData = data.version;
+  model_.map.vcData = data.version;
   storeBlocks({data.darts, data.arrows, data.effects, data.images, data.parts, data.skillPaints});
-  main_.rms().deleteRecord("KVdata");
+  model_.rms().deleteRecord("KVdata");
   readPart();
   readImage();
 }
 
 void GameData::storeBlocks(const std::vector<ByteArray>& blocks) {
-  Rms& rms = main_.rms();
+  Rms& rms = model_.rms();
   for (size_t i = 0; i < blocks.size(); ++i) rms.saveRMS(TABLE_RECORDS[i], blocks[i]);
   blocks_ = blocks;
 }
 
 void GameData::onGameData(Message& msg) {
   createData(msg.reader());
-  saveVersion("KVdataVersion", main_.mapState().vcData);
+  saveVersion("KVdataVersion", model_.map.vcData);
   isUpdateData = false;
   checkReady();
 }
 
 bool GameData::loadDataFromRecords() {
-  Rms& rms = main_.rms();
+  Rms& rms = model_.rms();
   std::vector<ByteArray> blocks;
   for (const char* name : TABLE_RECORDS) {
     auto b = rms.loadRMS(name);
@@ -88,7 +84,7 @@ bool GameData::loadDataFromRecords() {
   }
   blocks_ = std::move(blocks);
   if (!decodeTables()) return false;
-  main_.mapState().vcData = static_cast<int8_t>(rms.loadRMSInt("KVdataVersion"));
+  model_.map.vcData = static_cast<int8_t>(rms.loadRMSInt("KVdataVersion"));
   readPart();
   readImage();
   return true;
@@ -136,9 +132,9 @@ void GameData::readImage() {
 
 void GameData::createMap(myReader& d) {
   MapTemplatesData data = decodeMapTemplates(d);
-  World& world = main_.world();
-  main_.mapState().vcMap = data.version;
-  main_.tileMap().mapNames = std::move(data.mapNames);
+  World& world = model_.world;
+  model_.map.vcMap = data.version;
+  model_.tileMap.mapNames = std::move(data.mapNames);
   world.arrNpcTemplate.clear();
   for (auto& t : data.npcTemplates)
     world.arrNpcTemplate.push_back(std::make_shared<const NpcTemplate>(std::move(t)));
@@ -149,13 +145,13 @@ void GameData::onMapTemplates(Message& msg) {
   myReader& d = msg.reader();
   const int from = d.posRead;
   createMap(d);
-  main_.rms().saveRMS("KVmap", payloadFrom(d, from));
-  saveVersion("KVmapVersion", main_.mapState().vcMap);
+  model_.rms().saveRMS("KVmap", payloadFrom(d, from));
+  saveVersion("KVmapVersion", model_.map.vcMap);
   checkReady();
 }
 
 bool GameData::loadMapFromRecords() {
-  auto bytes = main_.rms().loadRMS("KVmap");
+  auto bytes = model_.rms().loadRMS("KVmap");
   if (!bytes) return false;
   try {
     myReader d(std::move(*bytes));
@@ -171,7 +167,7 @@ bool GameData::loadMapFromRecords() {
 
 void GameData::createSkill(myReader& d) {
   SkillTemplatesData data = decodeSkillTemplates(d);
-  MapState& scr = main_.mapState();
+  MapState& scr = model_.map;
   scr.vcSkill = data.version;
   scr.nClasss = std::move(data.nClasss);
   scr.sks = std::move(data.skills);
@@ -182,13 +178,13 @@ void GameData::onSkillTemplates(Message& msg) {
   myReader& d = msg.reader();
   const int from = d.posRead;
   createSkill(d);
-  main_.rms().saveRMS("KVskill", payloadFrom(d, from));
-  saveVersion("KVskillVersion", main_.mapState().vcSkill);
+  model_.rms().saveRMS("KVskill", payloadFrom(d, from));
+  saveVersion("KVskillVersion", model_.map.vcSkill);
   checkReady();
 }
 
 bool GameData::loadSkillFromRecords() {
-  auto bytes = main_.rms().loadRMS("KVskill");
+  auto bytes = model_.rms().loadRMS("KVskill");
   if (!bytes) return false;
   try {
     myReader d(std::move(*bytes));
@@ -207,8 +203,8 @@ void GameData::createItemNew(myReader& d) { loadItemNew(d, true); }
 void GameData::loadItemNew(myReader& d, bool isSave) {
   const int from = d.posRead;
   ItemDataPart part = decodeItemData(d);
-  World& world = main_.world();
-  main_.mapState().vcItem = part.version;
+  World& world = model_.world;
+  model_.map.vcItem = part.version;
   switch (part.kind) {
     case ItemDataPart::KIND_OPTIONS:
       world.itemTemplates.itemOptionTemplates.clear();
@@ -230,7 +226,7 @@ void GameData::loadItemNew(myReader& d, bool isSave) {
 }
 
 void GameData::storeItemRecord(int8_t kind, const ByteArray& whole) {
-  main_.rms().saveRMS("KVitem" + std::to_string(kind), whole);
+  model_.rms().saveRMS("KVitem" + std::to_string(kind), whole);
 }
 
 void GameData::onItemData(Message& msg) {
@@ -240,13 +236,13 @@ void GameData::onItemData(Message& msg) {
                        d.buffer[static_cast<size_t>(kindAt)] == ItemDataPart::KIND_RANGE;
   createItemNew(d);
   if (!isRange) return;
-  saveVersion("KVitemVersion", main_.mapState().vcItem);
+  saveVersion("KVitemVersion", model_.map.vcItem);
   isUpdateItem = false;
   checkReady();
 }
 
 bool GameData::loadItemsFromRecords() {
-  Rms& rms = main_.rms();
+  Rms& rms = model_.rms();
   for (const char* name : {"KVitem0", "KVitem1", "KVitem2", "KVitem100"}) {
     auto bytes = rms.loadRMS(name);
     if (!bytes) return false;
@@ -258,16 +254,16 @@ bool GameData::loadItemsFromRecords() {
       return false;
     }
   }
-  main_.mapState().vcItem = static_cast<int8_t>(rms.loadRMSInt("KVitemVersion"));
+  model_.map.vcItem = static_cast<int8_t>(rms.loadRMSInt("KVitemVersion"));
   return true;
 }
 
 // ---- readiness ----
 
 void GameData::updateOrLoadParts() {
-  MapState& scr = main_.mapState();
-  Rms& rms = main_.rms();
-  Service& service = main_.service();
+  MapState& scr = model_.map;
+  Rms& rms = model_.rms();
+  Service& service = out_.server;
   auto current = [&rms](const char* record, int8_t announced) {
     return rms.loadRMSInt(record) == announced;
   };
@@ -285,11 +281,11 @@ void GameData::updateOrLoadParts() {
 }
 
 void GameData::saveVersion(const char* record, int8_t version) {
-  main_.rms().saveRMSInt(record, version);
+  model_.rms().saveRMSInt(record, version);
 }
 
 bool GameData::allVersionsMatch() const {
-  const MapState& s = main_.mapState();
+  const MapState& s = model_.map;
   return s.vcData == s.vsData && s.vcMap == s.vsMap && s.vcSkill == s.vsSkill &&
          s.vcItem == s.vsItem;
 }
@@ -299,8 +295,8 @@ void GameData::checkReady() {
   decodeTables();
   readPart();
   readImage();
-  main_.mapState().isLoadAllData = true;
-  main_.service().clientOk();
+  model_.map.isLoadAllData = true;
+  out_.server.clientOk();
 }
 
 // ---- -74 resources ----
@@ -312,7 +308,7 @@ int32_t GameData::percent() const {
 
 void GameData::onResource(Message& msg) {
   myReader& d = msg.reader();
-  Service& service = main_.service();
+  Service& service = out_.server;
   if (!isGetResourceFromServer) {
     service.getResource(3);
     showServerScreen();
@@ -322,7 +318,7 @@ void GameData::onResource(Message& msg) {
   switch (action) {
     case 0: {
       const int32_t version = d.readInt();
-      const auto stored = main_.rms().loadRMSString("ResVersion");
+      const auto stored = model_.rms().loadRMSString("ResVersion");
       const int32_t storedVersion = stored ? std::atoi(stored->c_str()) : -1;
       if (storedVersion == version) {
         showServerScreen();
@@ -356,7 +352,7 @@ void GameData::onResource(Message& msg) {
 }
 
 void GameData::onResourceFile(myReader& d) {
-  main_.controller().isLoadingData = true;
+  isLoadingData_ = true;
   const std::string path = d.readUTF();
   const int32_t size = d.readInt();
   if (size < 0 || size > d.available())
@@ -369,46 +365,38 @@ void GameData::onResourceFile(myReader& d) {
   if (name.empty() || name == "." || name == "..")
     throw StreamError("resource path \"" + path + "\" names no file");
   ++resourceReceived;
-  main_.gameCanvas().endDlg();
-  storeResource("x" + std::to_string(main_.g().zoomLevel), name, data);
+  out_.client.closeDialog();
+  storeResource("x" + std::to_string(out_.client.zoomLevel()), name, data);
 }
 
 void GameData::onResourceEnd(myReader& d) {
   const int32_t version = d.readInt();
-  Rms& rms = main_.rms();
+  Rms& rms = model_.rms();
   rms.saveRMSInt("musicSize", musicCount);
-  main_.controller().isLoadingData = false;
+  isLoadingData_ = false;
   rms.saveRMSString("ResVersion", std::to_string(version));
   isDownloadingResources = false;
-  main_.service().getResource(3);
-  main_.gameCanvas().endDlg();
+  out_.server.getResource(3);
+  out_.client.closeDialog();
   showServerScreen();
 }
 
 ResourceQuota& GameData::resourceQuota() {
-  if (!resourceQuota_) resourceQuota_ = std::make_unique<ResourceQuota>(main_.rms());
+  if (!resourceQuota_) resourceQuota_ = std::make_unique<ResourceQuota>(model_.rms());
   return *resourceQuota_;
 }
 
 void GameData::setResourceLimits(ResourceQuota::Limits limits) {
-  resourceQuota_ = std::make_unique<ResourceQuota>(main_.rms(), limits);
+  resourceQuota_ = std::make_unique<ResourceQuota>(model_.rms(), limits);
 }
 
-std::string GameData::serverKey() {
-  const auto* session = dynamic_cast<const GameSession*>(&main_.session());
-  return session ? session->host() + ":" + std::to_string(session->port()) : std::string("?");
-}
+std::string GameData::serverKey() { return out_.client.serverAddress(); }
 
 bool GameData::storeResource(std::string_view prefix, std::string_view name, const ByteArray& bytes) {
   return resourceQuota().store(serverKey(), prefix, name, bytes);
 }
 
-void GameData::showServerScreen() {
-  GameCanvas& canvas = main_.gameCanvas();
-  if (!canvas.serverScreen) return;
-  if (canvas.loginScr && canvas.currentScreen == canvas.loginScr) return;
-  canvas.serverScreen->screen().switchToMe();
-}
+void GameData::showServerScreen() { out_.client.showServerScreen(); }
 
 // ---- images and effects ----
 
@@ -455,7 +443,7 @@ void GameData::onImageByName(Message& msg) {
   pictureBudget.charge({PictureBudget::Table::ByName, name}, pictureBytes(image));
   imgByName[name] = *image;
   imgByNameFrames[name] = frames;
-  storeResource("ImgByName_" + std::to_string(main_.g().zoomLevel), name, bytes);
+  storeResource("ImgByName_" + std::to_string(out_.client.zoomLevel()), name, bytes);
 }
 
 void GameData::onMobTemplateData(Message& msg) {
@@ -468,7 +456,7 @@ void GameData::onMobTemplateData(Message& msg) {
   const int8_t dataType = d.readByte();
   if (dataType == 1 || dataType == 2) frameHT_NEWBOSS[templateId] = messages::readBlock(d);
   if (e.image) {
-    for (const auto& mob : main_.mapState().vMob) {
+    for (const auto& mob : model_.map.vMob) {
       if (mob->templateId != templateId) continue;
       mob->w = e.image->getWidth();
       mob->h = e.image->getHeight();
@@ -492,8 +480,8 @@ void GameData::onBgItemImage(Message& msg) {
   auto image = decodeImage(bytes);
   if (!image) return;
   pictureBudget.charge({PictureBudget::Table::BgItem, std::to_string(id)}, pictureBytes(image));
-  main_.bgItemImages().imgNew[std::to_string(id)] = std::make_shared<Image>(*image);
-  const int zoom = main_.g().zoomLevel;
+  model_.bgItemImages.imgNew[std::to_string(id)] = std::make_shared<Image>(*image);
+  const int zoom = out_.client.zoomLevel();
   if (zoom >= 2) storeResource("bgItem" + std::to_string(zoom), std::to_string(id), bytes);
 }
 
@@ -515,14 +503,14 @@ void GameData::evictPicture(const PictureBudget::Slot& slot) {
       imgByNameFrames.erase(slot.key);
       break;
     case Table::BgItem:
-      main_.bgItemImages().imgNew.erase(slot.key);
+      model_.bgItemImages.imgNew.erase(slot.key);
       break;
   }
 }
 
 std::optional<Image> GameData::storedBgItemImage(int16_t idImage) {
-  const int zoom = main_.g().zoomLevel;
-  auto bytes = main_.rms().loadRMS("bgItem" + std::to_string(zoom) + std::to_string(idImage));
+  const int zoom = out_.client.zoomLevel();
+  auto bytes = model_.rms().loadRMS("bgItem" + std::to_string(zoom) + std::to_string(idImage));
   if (!bytes) return std::nullopt;
   return decodeImage(*bytes);
 }

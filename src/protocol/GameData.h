@@ -3,6 +3,7 @@
 // network or from its records, storing it, and the readiness check that confirms to the
 // server once all four versions match. Also the image tables the image and effect
 // messages fill (-67, -66, 66, 11, -32) and the resource download (-74).
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -14,13 +15,13 @@
 #include "platform/Image.h"
 #include "wire/Bytes.h"
 #include "protocol/GameDataDecode.h"
+#include "protocol/HandlerContext.h"
 #include "protocol/PictureBudget.h"
 #include "storage/ResourceQuota.h"
 #include "world/formats/GameDataTables.h"
 
 namespace kvo {
 
-class Main;
 class Message;
 class myReader;
 
@@ -36,7 +37,8 @@ class GameData {
   // Decoded bytes the pictures from the server may take together (PictureBudget.h).
   static constexpr size_t MAX_BYTE_ANH = size_t{64} << 20;
 
-  explicit GameData(Main& main);
+  // isLoadingData: set while a resource download runs.
+  GameData(Model model, Outbox out, std::atomic<bool>& isLoadingData);
 
   // -87: version and the six tables, stored as received (a cut-short message stores none).
   void createData(myReader& d);
@@ -129,7 +131,9 @@ class GameData {
   void evictPicture(const PictureBudget::Slot& slot);
   bool storeResource(std::string_view prefix, std::string_view name, const ByteArray& bytes);
 
-  Main& main_;
+  Model model_;
+  Outbox out_;
+  std::atomic<bool>& isLoadingData_;
   std::unique_ptr<ResourceQuota> resourceQuota_;  // made on first use, over the variant's records
   // The six tables as received (also the records' content).
   std::vector<ByteArray> blocks_;

@@ -63,6 +63,7 @@ GameSession::GameSession(SessionHost host, bool isMainSession)
     : isMainSession(isMainSession), env_(std::move(host)), frameThread_(std::this_thread::get_id()) {
   if (!env_.taoDuongTruyen) env_.taoDuongTruyen = defaultTransport;
   if (!env_.tickCount) env_.tickCount = steadyMillis;
+  if (!env_.readOptions) env_.readOptions = std::make_shared<ReadOptions>();
 }
 
 GameSession::~GameSession() { shutdown(); }
@@ -259,7 +260,7 @@ void GameSession::doConnect(const std::shared_ptr<Link>& link) {
   connecting = false;
   if (env_.tap) {
     link->tapOpen = true;
-    const bool longAsInt = env_.readIntSwitch && env_.readIntSwitch->load();
+    const bool longAsInt = env_.readOptions->longAsInt.load();
     env_.tap->opened(longAsInt ? record::READ_LONG_AS_INT : 0);
   }
   // The key request travels unscrambled and bypasses the queue.
@@ -317,7 +318,7 @@ void GameSession::handleFrame(const std::shared_ptr<Link>& link, Frame frame) {
     return;
   }
   try {
-    onRecieveMsg(Message(frame.command, std::move(frame.payload), env_.readIntSwitch),
+    onRecieveMsg(Message(frame.command, std::move(frame.payload), env_.readOptions.get()),
                  link->generation);
   } catch (const std::exception& e) {
     mSystem::logLoiNong("Session.onRecieveMsg", std::string("LOI NHAN  MESS THU 1 ") + e.what());

@@ -29,7 +29,7 @@
 #include "wire/Message.h"
 #include "wire/Scrambler.h"
 #include "protocol/SessionHost.h"
-#include "shell/ISessionControl.h"
+#include "protocol/ISessionControl.h"
 
 namespace kvo {
 
@@ -81,6 +81,10 @@ class GameSession : public ISession, public ISessionControl {
   // Closes the connection and joins every worker; derived destructors call it first, so no
   // thread runs into a half-destroyed session. The session stays usable afterwards.
   void shutdown();
+
+  // How this connection's payloads are read (the "long as int" switch).
+  ReadOptions& readOptions() const { return *env_.readOptions; }
+  const std::shared_ptr<ReadOptions>& sharedReadOptions() const { return env_.readOptions; }
 
   bool getKeyComplete() const;
   // (sent + received) / 1024 + "." + remainder / 102 + "Kb"

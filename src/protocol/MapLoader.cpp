@@ -4,23 +4,17 @@
 #include <exception>
 #include <sstream>
 
-#include "automation/AutoXmap.h"
-#include "automation/ModFunc.h"
-#include "platform/mGraphics.h"
 #include "platform/mSystem.h"
+#include "protocol/ClientPort.h"
 #include "protocol/GameData.h"
-#include "wire/Message.h"
 #include "protocol/Service.h"
-#include "shell/GameCanvas.h"
-#include "shell/Main.h"
-#include "text/mResources.h"
+#include "wire/Message.h"
+#include "wire/messages/MapInfo.h"
 #include "world/BgItem.h"
 #include "world/BossMob.h"
-#include "shell/game/GameScr.h"
+#include "world/MagicTree.h"
 #include "world/MapState.h"
 #include "world/MotionStep.h"
-#include "protocol/Controller.h"
-#include "world/MagicTree.h"
 #include "world/PopUp.h"
 #include "world/TileMap.h"
 #include "world/Waypoint.h"
@@ -83,21 +77,22 @@ void MapEffects::clear() {
   nCloud = 0;
 }
 
+MapLoader::MapLoader(Model model, Outbox out, GameData& gameData,
+                     const std::atomic<bool>& dispatchHeld)
+    : model_(std::move(model)), out_(out), gameData_(gameData), dispatchHeld_(dispatchHeld) {}
+
 void MapLoader::beginLoading() {
-  GameCanvas& canvas = main_.gameCanvas();
-  canvas.timeBreakLoading = mSystem::currentTimeMillis() + LOADING_BREAK_MS;
-  main_.world().isLoadingMap = true;
-  canvas.isLoading = true;
-  main_.mapState().resetAllvector();
-  canvas.endDlg();
-  main_.tileMap().vGo.removeAllElements();
-  main_.popUps().vPopups.removeAllElements();
+  model_.world.isLoadingMap = true;
+  out_.client.beginMapLoading();
+  model_.map.resetAllvector();
+  model_.tileMap.vGo.removeAllElements();
+  model_.popUps.vPopups.removeAllElements();
 }
 
 void MapLoader::onMapEntry(Message& msg) {
   beginLoading();
   myReader& d = msg.reader();
-  TileMap& tm = main_.tileMap();
+  TileMap& tm = model_.tileMap;
   tm.mapID = d.readUnsignedByte();
   tm.planetID = d.readByte();
   tm.tileID = d.readByte();
@@ -108,16 +103,14 @@ void MapLoader::onMapEntry(Message& msg) {
   tm.loadMapFromResource(tm.mapID);
   loadInfoMap(msg);
   readDoubleFlag(msg);
-  GameScr& scr = main_.gameScr();
-  scr.cmx = scr.cmtoX;
-  scr.cmy = scr.cmtoY;
+  out_.client.snapCamera();
 }
 
 void MapLoader::onMapTemplate(Message& msg) {
   // The map information re-lists every exit, monster and NPC: start from empty lists so
   // a repeated answer does not show everything twice.
   beginLoading();
-  TileMap& tm = main_.tileMap();
+  TileMap& tm = model_.tileMap;
   tm.clearGrid();
   myReader& d = msg.reader();
   const int width = d.readUnsignedByte();
@@ -135,12 +128,12 @@ void MapLoader::onMapTemplate(Message& msg) {
 }
 
 void MapLoader::readDoubleFlag(Message& msg) {
-  main_.tileMap().isMapDouble = msg.reader().readByte() != 0;
+  model_.tileMap.isMapDouble = msg.reader().readByte() != 0;
 }
 
 void MapLoader::onTileSets(Message& msg) {
   myReader& d = msg.reader();
-  TileMap& tm = main_.tileMap();
+  TileMap& tm = model_.tileMap;
   std::vector<std::vector<int32_t>> types;
   std::vector<std::vector<std::vector<int32_t>>> indexes;
   const int sets = d.readByte();
@@ -163,18 +156,22 @@ void MapLoader::onTileSets(Message& msg) {
   tm.tileIndex = std::move(indexes);
 }
 
+// The whole map information is read before any of it is used: a damaged one leaves the
+// lists empty, not half filled.
 void MapLoader::loadInfoMap(Message& msg) {
   try {
-    readInfo(msg);
-    main_.tileMap().bgType = msg.reader().readByte();
-    loadCurrMap(msg.reader().readByte());
+    messages::MapInfo info;
+    info.read(msg.reader(), messages::longWidth(msg.longAsInt()));
+    applyInfo(info);
+    model_.tileMap.bgType = info.bgType;
+    loadCurrMap(info.teleport3);
   } catch (const std::exception& e) {
     mSystem::logLoiNong("Controller.loadInfoMap", e.what());
-    main_.autoXmap().FixBlackScreen();
+    fixBlackScreen();
     return;
   }
-  main_.world().isLoadingMap = false;
-  main_.modFunc().canUpdate = true;
+  model_.world.isLoadingMap = false;
+  out_.client.mapEntered();
 }
 
 void MapLoader::fixBlackScreen() {
@@ -184,175 +181,132 @@ void MapLoader::fixBlackScreen() {
     mSystem::logLoiNong("AutoXmap.FixBlackScreen", e.what());
   }
   // The game screen becoming current already ended the wait; otherwise end it here.
-  if (main_.world().isLoadingMap) {
-    main_.service().finishLoadMap();
-    main_.world().isLoadingMap = false;
+  if (model_.world.isLoadingMap) {
+    out_.server.finishLoadMap();
+    model_.world.isLoadingMap = false;
   }
-  main_.gameCanvas().isLoading = false;
+  out_.client.endMapLoading();
 }
 
-// The list counts of the map information are taken as 0 to 255: monster messages address
-// monsters by an unsigned index, and a busy map lists more than 127 ground items.
-void MapLoader::readInfo(Message& msg) {
-  if (main_.g().zoomLevel == 1) main_.gameData().clearSmallImages();
-  readOwnPosition(msg);
-  readExits(msg);
-  readMobs(msg);
-  readNpcs(msg);
-  readItems(msg);
-  const TileMap& tm = main_.tileMap();
-  const bool show = !main_.gameCanvas().lowGraphic || tm.isVoDaiMap() ||
-                    (tm.mapID >= 45 && tm.mapID <= 48);
-  readBgItems(msg, show);
-  readEffects(msg, show);
+void MapLoader::applyInfo(const messages::MapInfo& info) {
+  if (out_.client.zoomLevel() == 1) gameData_.clearSmallImages();
+  placeOwnCharacter(info.cx, info.cy);
+  for (const auto& e : info.exits)
+    Waypoint::create(model_.tileMap, model_.popUps, model_.world.myCharz()->cgender, e.minX, e.minY,
+                     e.maxX, e.maxY, e.isEnter, e.isOffline, e.name);
+  addMobs(info.mobs);
+  addNpcs(info.npcs);
+  addItems(info.items);
+  const TileMap& tm = model_.tileMap;
+  const bool show = !out_.client.lowGraphic() || tm.isVoDaiMap() || (tm.mapID >= 45 && tm.mapID <= 48);
+  placeBgItems(info.bgItems, show);
+  effects.clear();
+  if (show)
+    for (const auto& [key, value] : info.effects) keyValueAction(key, value);
 }
 
-void MapLoader::readOwnPosition(Message& msg) {
-  myReader& d = msg.reader();
-  auto me = main_.world().myCharz();
-  me->cx = me->cxSend = me->cxFocus = d.readShort();
-  me->cy = me->cySend = me->cyFocus = d.readShort();
+void MapLoader::placeOwnCharacter(int16_t x, int16_t y) {
+  auto me = model_.world.myCharz();
+  me->cx = me->cxSend = me->cxFocus = x;
+  me->cy = me->cySend = me->cyFocus = y;
   me->xSd = me->cx;
   me->ySd = me->cy;
-  const int pxw = main_.tileMap().pxw;
+  const int pxw = model_.tileMap.pxw;
   if (me->cx >= 0 && me->cx <= 100)
     me->cdir = 1;
   else if (me->cx >= pxw - 100 && me->cx <= pxw)
     me->cdir = -1;
 }
 
-void MapLoader::readExits(Message& msg) {
-  myReader& d = msg.reader();
-  const int count = d.readUnsignedByte();
-  for (int i = 0; i < count; ++i) {
-    const int16_t minX = d.readShort(), minY = d.readShort();
-    const int16_t maxX = d.readShort(), maxY = d.readShort();
-    const bool isEnter = d.readBool(), isOffline = d.readBool();
-    const std::string name = d.readUTF();
-    Waypoint::create(main_.tileMap(), main_.popUps(), main_.world().myCharz()->cgender, minX, minY,
-                     maxX, maxY, isEnter, isOffline, name);
-  }
-}
-
-void MapLoader::readMobs(Message& msg) {
-  myReader& d = msg.reader();
-  World& world = main_.world();
-  MapState& scr = main_.mapState();
-  const int count = d.readUnsignedByte();
-  for (int i = 0; i < count; ++i) {
-    const bool isDisable = d.readBool(), isDontMove = d.readBool(), isFire = d.readBool();
-    const bool isIce = d.readBool(), isWind = d.readBool();
-    const int templateId = d.readUnsignedByte();
-    const int sys = d.readByte();
-    const int64_t hp = msg.readLong();
-    const int8_t level = d.readByte();
-    const int64_t maxHp = msg.readLong();
-    const int16_t pointx = d.readShort(), pointy = d.readShort();
-    const int8_t status = d.readByte();
-    const int8_t levelBoss = d.readByte();
-    const bool isBoss = d.readBool();
-
-    auto mob = makeMob(templateId, isBoss);
-    mob->mobId = i;
-    mob->templateId = templateId;
-    mob->isDisable = isDisable;
-    mob->isDontMove = isDontMove;
-    mob->isFire = isFire;
-    mob->isIce = isIce;
-    mob->isWind = isWind;
-    mob->sys = sys;
-    mob->hp = hp;
-    mob->level = level;
-    mob->maxHp = maxHp;
-    mob->pointx = pointx;
-    mob->pointy = pointy;
-    mob->x = mob->xFirst = pointx;
-    mob->y = mob->yFirst = pointy;
-    mob->status = status;
-    mob->levelBoss = levelBoss;
-    mob->isBoss = isBoss;
+void MapLoader::addMobs(const std::vector<messages::MobEntry>& mobs) {
+  World& world = model_.world;
+  MapState& map = model_.map;
+  for (size_t i = 0; i < mobs.size(); ++i) {
+    const auto& e = mobs[i];
+    const int index = static_cast<int>(i);
+    auto mob = makeMob(e.templateId, e.isBoss);
+    mob->mobId = index;
+    mob->templateId = e.templateId;
+    mob->isDisable = e.isDisable;
+    mob->isDontMove = e.isDontMove;
+    mob->isFire = e.isFire;
+    mob->isIce = e.isIce;
+    mob->isWind = e.isWind;
+    mob->sys = e.sys;
+    mob->hp = e.hp;
+    mob->level = e.level;
+    mob->maxHp = e.maxHp;
+    mob->pointx = e.pointx;
+    mob->pointy = e.pointy;
+    mob->x = mob->xFirst = e.pointx;
+    mob->y = mob->yFirst = e.pointy;
+    mob->status = e.status;
+    mob->levelBoss = e.levelBoss;
+    mob->isBoss = e.isBoss;
     const MobTemplate* t = mob->getTemplate(world.arrMobTemplate);
     if (t && t->type != Mob::TYPE_DUNG) {
       // Spread a moving pack so its members do not start stacked on one pixel.
-      mob->x += 10 - i % 20;
-      mob->dir = i % 3 == 0 ? -1 : 1;
+      mob->x += 10 - index % 20;
+      mob->dir = index % 3 == 0 ? -1 : 1;
     }
     mob->isMobMe = false;
-    scr.vMob.addElement(mob);
+    map.vMob.addElement(mob);
   }
   auto me = world.myCharz();
-  if (me->mobMe && !scr.findMobInMap(me->mobMe->mobId)) {
+  if (me->mobMe && !map.findMobInMap(me->mobMe->mobId)) {
     me->mobMe->x = me->cx;
     me->mobMe->y = me->cy;
-    scr.vMob.addElement(me->mobMe);
+    map.vMob.addElement(me->mobMe);
   }
 }
 
-void MapLoader::readNpcs(Message& msg) {
-  myReader& d = msg.reader();
-  World& world = main_.world();
-  MapState& scr = main_.mapState();
-  const int count = d.readUnsignedByte();
-  for (int i = 0; i < count; ++i) {
-    const int8_t status = d.readByte();
-    const int16_t cx = d.readShort(), cy = d.readShort();
-    const int templateId = d.readUnsignedByte();
-    const int16_t avatar = d.readShort();
+void MapLoader::addNpcs(const std::vector<messages::NpcEntry>& npcs) {
+  World& world = model_.world;
+  for (size_t i = 0; i < npcs.size(); ++i) {
+    const auto& e = npcs[i];
     std::shared_ptr<Npc> npc;
-    if (templateId == NPC_MAGIC_TREE)
+    if (e.templateId == NPC_MAGIC_TREE)
       npc = std::make_shared<MagicTree>();
     else
       npc = std::make_shared<Npc>();
-    npc->npcId = i;
-    npc->npcStatus = status;
-    npc->cx = cx;
-    npc->cy = cy;
-    npc->xSd = cx;
-    npc->ySd = cy;
-    npc->avatar = avatar;
-    npc->template_ = npcTemplateOf(world, templateId);
+    npc->npcId = static_cast<int32_t>(i);
+    npc->npcStatus = e.status;
+    npc->cx = e.cx;
+    npc->cy = e.cy;
+    npc->xSd = e.cx;
+    npc->ySd = e.cy;
+    npc->avatar = e.avatar;
+    npc->template_ = npcTemplateOf(world, e.templateId);
     npc->cName = npc->template_->name;
-    scr.vNpc.addElement(npc);
-    if (templateId == NPC_MAGIC_TREE) main_.service().magicTree(2);
+    model_.map.vNpc.addElement(npc);
+    if (e.templateId == NPC_MAGIC_TREE) out_.server.magicTree(2);
   }
 }
 
-void MapLoader::readItems(Message& msg) {
-  myReader& d = msg.reader();
-  World& world = main_.world();
-  MapState& scr = main_.mapState();
-  const int count = d.readUnsignedByte();
-  for (int i = 0; i < count; ++i) {
-    const int16_t itemMapID = d.readShort(), templateId = d.readShort();
-    const int16_t x = d.readShort(), y = d.readShort();
-    const int32_t playerId = d.readInt();
-    const int32_t r = playerId == -2 ? d.readShort() : 0;
-    if (scr.findItemMap(itemMapID)) continue;
-    scr.vItemMap.addElement(std::make_shared<ItemMap>(
-        playerId, itemMapID, world.itemTemplates.get(templateId), x, y, r));
+void MapLoader::addItems(const std::vector<messages::GroundItemEntry>& items) {
+  MapState& map = model_.map;
+  for (const auto& e : items) {
+    if (map.findItemMap(e.itemMapID)) continue;
+    map.vItemMap.addElement(std::make_shared<ItemMap>(
+        e.playerId, e.itemMapID, model_.world.itemTemplates.get(e.templateId), e.x, e.y, e.r));
   }
 }
 
-void MapLoader::readBgItems(Message& msg, bool show) {
-  myReader& d = msg.reader();
-  TileMap& tm = main_.tileMap();
-  BgItemImages& cache = main_.bgItemImages();
+void MapLoader::placeBgItems(const std::vector<messages::BgItemEntry>& items, bool show) {
+  TileMap& tm = model_.tileMap;
+  BgItemImages& cache = model_.bgItemImages;
   // The old map's items go in every case, or a low-graphics map would show them.
   tm.vCurrItem.removeAllElements();
-  if (show) {
-    if (main_.g().zoomLevel == 1) cache.clear();
-    cache.vKeysNew.clear();
-  }
-  const int count = d.readShort();
-  for (int i = 0; i < count; ++i) {
-    const int16_t templateId = d.readShort(), x = d.readShort(), y = d.readShort();
-    if (show) placeBgItem(templateId, x, y, i);
-  }
-  if (show) cache.cleanUp();
+  if (!show) return;
+  if (out_.client.zoomLevel() == 1) cache.clear();
+  cache.vKeysNew.clear();
+  for (size_t i = 0; i < items.size(); ++i)
+    placeBgItem(items[i].templateId, items[i].x, items[i].y, static_cast<int>(i));
+  cache.cleanUp();
 }
 
 void MapLoader::placeBgItem(int templateId, int x, int y, int position) {
-  TileMap& tm = main_.tileMap();
+  TileMap& tm = model_.tileMap;
   const BgItem* t = tm.getBIById(templateId);
   if (!t) return;
   auto item = std::make_shared<BgItem>();
@@ -366,7 +320,7 @@ void MapLoader::placeBgItem(int templateId, int x, int y, int position) {
   const bool mirrorPairs = tm.mapID != 45 && tm.isExistMoreOne(templateId);
   item->trans = mirrorPairs && position % 2 == 1 ? 2 : 0;
   loadBgItemImage(item->idImage);
-  BgItemImages& cache = main_.bgItemImages();
+  BgItemImages& cache = model_.bgItemImages;
   const std::string key = BgItemImages::keyOf(item->idImage);
   if (std::find(cache.vKeysNew.begin(), cache.vKeysNew.end(), key) == cache.vKeysNew.end())
     cache.vKeysNew.push_back(key);
@@ -374,31 +328,19 @@ void MapLoader::placeBgItem(int templateId, int x, int y, int position) {
 }
 
 void MapLoader::loadBgItemImage(int16_t idImage) {
-  BgItemImages& cache = main_.bgItemImages();
+  BgItemImages& cache = model_.bgItemImages;
   const std::string key = BgItemImages::keyOf(idImage);
   if (cache.has(key)) return;
   std::optional<Image> image;
-  const int zoom = main_.g().zoomLevel;
-  if (zoom > 1) image = main_.gameData().storedBgItemImage(idImage);
-  if (!image) image = main_.gameCanvas().loadImage("/mapBackGround/" + key + ".png");
+  if (out_.client.zoomLevel() > 1) image = gameData_.storedBgItemImage(idImage);
+  if (!image) image = out_.client.loadImage("/mapBackGround/" + key + ".png");
   if (!image) {
     // Shown blank until the server's picture arrives (-32).
     image = Image();
-    main_.service().getBgTemplate(idImage);
+    out_.server.getBgTemplate(idImage);
   }
   cache.imgNew[key] = std::make_shared<Image>(*image);
   cache.vKeysLast.push_back(key);
-}
-
-void MapLoader::readEffects(Message& msg, bool show) {
-  myReader& d = msg.reader();
-  effects.clear();
-  const int count = d.readShort();
-  for (int i = 0; i < count; ++i) {
-    const std::string key = d.readUTF();
-    const std::string value = d.readUTF();
-    if (show) keyValueAction(key, value);
-  }
 }
 
 void MapLoader::keyValueAction(const std::string& key, const std::string& value) {
@@ -440,20 +382,17 @@ void MapLoader::addMapEffect(const std::string& value) {
 }
 
 void MapLoader::loadCurrMap(int8_t teleport3) {
-  GameScr& scr = main_.gameScr();
-  MapState& map = main_.mapState();
-  GameCanvas& canvas = main_.gameCanvas();
-  World& world = main_.world();
-  TileMap& tm = main_.tileMap();
+  MapState& map = model_.map;
+  World& world = model_.world;
+  TileMap& tm = model_.tileMap;
   auto me = world.myCharz();
   map.auto_ = 0;
   map.isChangeZone = false;
   map.lockTick = 0;
 
-  scr.loadCamera(false, teleport3 == 1 ? me->cx : -1, teleport3 == 0 ? -1 : 0);
-  scr.loadMainTile();
+  out_.client.placeCamera(teleport3 == 1 ? me->cx : -1, teleport3 == 0 ? -1 : 0);
   if (!tm.loadMap(tm.tileID)) {
-    main_.exit();
+    out_.client.exitClient();
     return;
   }
 
@@ -463,35 +402,27 @@ void MapLoader::loadCurrMap(int8_t teleport3) {
   me->vMovePoints.removeAllElements();
   me->clearFocus();
   me->skillPaintIndex = -1;
-  canvas.clearAllPointerEvent();
+  out_.client.clearPointer();
 
   if (me->cy >= tm.pxh - LIFT_MARGIN) {
     me->isFlyUp = true;
     me->cx += std::abs(static_cast<int>(random_() % (LIFT_SHIFT_MAX + 1)));
-    if (auto report = takeMoveReport(world, main_.mapState(), tm, main_.controller().isStopReadMessage))
-      main_.service().charMove(*report);
+    if (auto report = takeMoveReport(world, map, tm, dispatchHeld_)) out_.server.charMove(*report);
   }
 
   world.isLockKey = false;
   for (const auto& eff : me->vEff)
     if (eff.type == EFFECT_TYPE_LOCK) world.isLockKey = true;
-  canvas.clearKeyHold();
-  canvas.clearKeyPressed();
+  out_.client.clearKeys();
   me->dHP = me->cHP;
-  scr.dHP = me->cHP;
-  scr.dMP = me->cMP;
   world.ischangingMap = false;
-  scr.switchToMe();
+  out_.client.showGameScreen();
   arrive(teleport3);
-
-  canvas.infoDlg.show(tm.mapName, main_.resources().zone + " " + std::to_string(tm.zoneID),
-                      ZONE_NOTICE_STEPS);
-  canvas.endDlg();
-  canvas.isLoading = false;
+  out_.client.showMapNotice(tm.mapName, tm.zoneID);
 }
 
 void MapLoader::arrive(int8_t teleport3) {
-  auto me = main_.world().myCharz();
+  auto me = model_.world.myCharz();
   if (me->cy <= 10 && teleport3 != 0 && teleport3 != 2) {
     const int planet = teleport3 == 1 ? me->cgender : teleport3;
     WorldEvent beam;
@@ -501,7 +432,7 @@ void MapLoader::arrive(int8_t teleport3) {
     beam.y = me->cy;
     beam.charId = me->charID;
     beam.color = planet;
-    main_.mapState().addEvent(std::move(beam));
+    model_.map.addEvent(std::move(beam));
     me->isTeleport = true;
   } else if (teleport3 == 2) {
     me->isHide = false;

@@ -3,17 +3,28 @@
 // tile sets (-82), the map information that follows both, and the arrival on the new map.
 // A failing map information never leaves the player on a black screen: the current map is
 // reloaded locally and the server is told the map is loaded.
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "protocol/HandlerContext.h"
+
 namespace kvo {
 
-class Main;
 class Message;
 class Waypoint;
+class GameData;
+
+namespace messages {
+struct MapInfo;
+struct MobEntry;
+struct NpcEntry;
+struct GroundItemEntry;
+struct BgItemEntry;
+}  // namespace messages
 
 // A map effect started by an "eff" key (EffecMn.vEff).
 struct MapEffect {
@@ -38,7 +49,8 @@ struct MapEffects {
 
 class MapLoader {
  public:
-  explicit MapLoader(Main& main) : main_(main) {}
+  // dispatchHeld: the dispatch is held (no position report leaves).
+  MapLoader(Model model, Outbox out, GameData& gameData, const std::atomic<bool>& dispatchHeld);
 
   static constexpr int64_t LOADING_BREAK_MS = 30000;
   static constexpr int32_t ZONE_NOTICE_STEPS = 30;
@@ -64,21 +76,22 @@ class MapLoader {
 
  private:
   void beginLoading();
-  void readInfo(Message& msg);
-  void readOwnPosition(Message& msg);
-  void readExits(Message& msg);
-  void readMobs(Message& msg);
-  void readNpcs(Message& msg);
-  void readItems(Message& msg);
-  void readBgItems(Message& msg, bool show);
-  void readEffects(Message& msg, bool show);
+  void applyInfo(const messages::MapInfo& info);
+  void placeOwnCharacter(int16_t x, int16_t y);
+  void addMobs(const std::vector<messages::MobEntry>& mobs);
+  void addNpcs(const std::vector<messages::NpcEntry>& npcs);
+  void addItems(const std::vector<messages::GroundItemEntry>& items);
+  void placeBgItems(const std::vector<messages::BgItemEntry>& items, bool show);
   void placeBgItem(int templateId, int x, int y, int position);
   void loadBgItemImage(int16_t idImage);
   void addMapEffect(const std::string& value);
   void arrive(int8_t teleport3);
   void readDoubleFlag(Message& msg);
 
-  Main& main_;
+  Model model_;
+  Outbox out_;
+  GameData& gameData_;
+  const std::atomic<bool>& dispatchHeld_;
   std::minstd_rand random_{std::random_device{}()};
 };
 

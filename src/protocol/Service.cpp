@@ -4,10 +4,8 @@
 #include <stdexcept>
 
 #include "platform/mSystem.h"
-#include "protocol/Controller.h"
 #include "protocol/GameSession.h"
 #include "protocol/ISession.h"
-#include "shell/Main.h"
 #include "world/Char.h"
 #include "world/Item.h"
 #include "world/Mob.h"
@@ -26,8 +24,6 @@ Message withSub(int8_t command, int8_t sub) {
 }
 
 }  // namespace
-
-Service::Service(Main& main) : main_(main) {}
 
 void Service::setSession(ISession* session) {
   session_ = session;
@@ -102,7 +98,7 @@ void Service::charMove(const MoveReport& move) {
 void Service::sendPlayerAttack(const MyVector<std::shared_ptr<Mob>>& vMob,
                                const MyVector<std::shared_ptr<Char>>& vChar, int type) {
   if (type == 0 || (vMob.size() == 0 && vChar.size() == 0)) return;
-  const int8_t cdir = static_cast<int8_t>(main_.world().myCharz()->cdir);
+  const int8_t cdir = static_cast<int8_t>(world_.myCharz()->cdir);
   auto writeChars = [&](myWriter& w) {
     for (const auto& c : vChar) w.writeInt(c ? c->charID : -1);
   };
@@ -135,7 +131,7 @@ void Service::sendPlayerAttack(const MyVector<std::shared_ptr<Mob>>& vMob,
 }
 
 void Service::useItem(int8_t type, int8_t where, int8_t index, int16_t templateId) {
-  if (main_.world().myCharz()->statusMe == Char::A_DEAD) return;
+  if (world_.myCharz()->statusMe == Char::A_DEAD) return;
   mSystem::debug("USE ITEM! " + std::to_string(type));
   request("useItem", -43, [&](myWriter& w) {
     w.writeByte(type);
@@ -284,12 +280,11 @@ void Service::requestRegister(const std::string& username, const std::string& pa
     w.writeUTF(pass);
     if (usernameAo.empty()) return;
     w.writeUTF(usernameAo);
-    w.writeUTF(hooks_.passAo);
+    w.writeUTF(passAo);
   }, false);
 }
 
-void Service::writeClientType(myWriter& w) {
-  const ClientType c = hooks_.clientType ? hooks_.clientType() : ClientType{};
+void Service::writeClientType(myWriter& w, const ClientType& c) {
   if (c.info.size() > 32767) throw std::length_error("the /info file is too large to send");
   w.writeByte(c.typeClient);
   w.writeByte(c.zoomLevel);
@@ -303,24 +298,24 @@ void Service::writeClientType(myWriter& w) {
   w.write(c.info);
 }
 
-void Service::setClientType() {
-  requestVia("setClientType", messageNotLogin(2), [&](myWriter& w) { writeClientType(w); },
+void Service::setClientType(const ClientType& client) {
+  requestVia("setClientType", messageNotLogin(2), [&](myWriter& w) { writeClientType(w, client); },
              false);
 }
 
-void Service::setClientType2() {
-  requestVia("setClientType2", messageNotLogin(2), [&](myWriter& w) { writeClientType(w); },
+void Service::setClientType2(const ClientType& client) {
+  requestVia("setClientType2", messageNotLogin(2), [&](myWriter& w) { writeClientType(w, client); },
              true);
 }
 
 void Service::androidPack() {
-  if (hooks_.androidPack.empty()) return;
-  oneText("androidPack", 126, hooks_.androidPack);
+  if (androidPackName.empty()) return;
+  oneText("androidPack", 126, androidPackName);
 }
 
 void Service::androidPack2() {
-  if (hooks_.androidPack.empty()) return;
-  routed("androidPack2", 126, [&](myWriter& w) { w.writeUTF(hooks_.androidPack); });
+  if (androidPackName.empty()) return;
+  routed("androidPack2", 126, [&](myWriter& w) { w.writeUTF(androidPackName); });
 }
 
 void Service::createChar(const std::string& name, int gender, int hair) {
@@ -396,7 +391,7 @@ void Service::clanImage(int8_t id) { oneByte("clanImage", -62, id); }
 void Service::skill_not_focus(int8_t status) { oneByte("skill_not_focus", -45, status); }
 
 void Service::new_skill_not_focus(int8_t idTemplateSkill, int8_t dir, int16_t x, int16_t y) {
-  const auto me = main_.world().myCharz();
+  const auto me = world_.myCharz();
   request("new_skill_not_focus", -45, [&](myWriter& w) {
     w.writeByte(20);
     w.writeByte(idTemplateSkill);
@@ -479,7 +474,6 @@ void Service::selectSkill(int skillTemplateId) {
 void Service::getEffData(int16_t id) { oneShort("getEffData", -66, id); }
 
 void Service::crystalCollectLock(const std::vector<std::shared_ptr<Item>>& items) {
-  if (hooks_.showWaitDlg) hooks_.showWaitDlg();
   request("crystalCollectLock", 13, [&](myWriter& w) {
     for (const auto& item : items) w.writeByte(item->indexUI);
   });
@@ -516,7 +510,6 @@ void Service::changeName(const std::string& name, int id) {
 }
 
 void Service::requestIcon(int id) {
-  if (hooks_.connectMain) hooks_.connectMain();
   oneInt("requestIcon", -67, id);
 }
 

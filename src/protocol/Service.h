@@ -14,7 +14,7 @@
 
 namespace kvo {
 
-class Main;
+class World;
 class ISession;
 class GameSession;
 class Char;
@@ -24,10 +24,10 @@ struct MoveReport;
 
 class Service {
  public:
-  // Default of Hooks::passAo.
+  // Default of passAo.
   static constexpr const char* PASS_AO_DEFAULT = "a";
 
-  // What setClientType reports about the client; Main wires the real sources.
+  // What setClientType reports about the client; the shell gathers it.
   struct ClientType {
     int8_t typeClient = 4;
     int8_t zoomLevel = 1;
@@ -38,21 +38,17 @@ class Service {
     std::string version;
     std::vector<int8_t> info;  // the packaged "/info" file; empty when absent
   };
-  struct Hooks {
-    std::function<ClientType()> clientType;
-    std::string androidPack;            // mSystem.android_pack
-    std::function<void()> showWaitDlg;  // before crystalCollectLock
-    std::function<void()> connectMain;  // GameCanvas.connect(), before requestIcon
-    // The one-character password requestRegister sends in place of a temporary account's.
-    std::string passAo = PASS_AO_DEFAULT;
-  };
+  // world: the own character some requests read (direction, death).
+  explicit Service(World& world) : world_(world) {}
 
-  explicit Service(Main& main);
+  // The application package text (mSystem.android_pack); empty: androidPack sends nothing.
+  std::string androidPackName;
+  // The one-character password requestRegister sends in place of a temporary account's.
+  std::string passAo = PASS_AO_DEFAULT;
 
   // Where requests go: the main session, and the second session for downloads.
   void setSession(ISession* session);
   void setSecondSession(GameSession* session2) { session2_ = session2; }
-  void setHooks(Hooks hooks) { hooks_ = std::move(hooks); }
   ISession* session() const { return session_; }
   // Runs right after each login request is queued (the voice sign-in registers then).
   std::function<void()> onLoginSent;
@@ -106,8 +102,8 @@ class Service {
   void requestRegister(const std::string& username, const std::string& pass,
                        const std::string& usernameAo, const std::string& passAo,
                        const std::string& version);
-  void setClientType();
-  void setClientType2();
+  void setClientType(const ClientType& client);
+  void setClientType2(const ClientType& client);
   void androidPack();
   void androidPack2();
   void createChar(const std::string& name, int gender, int hair);
@@ -203,15 +199,14 @@ class Service {
   void oneShort(const char* name, int8_t command, int16_t value);
   void oneInt(const char* name, int8_t command, int32_t value);
   void oneText(const char* name, int8_t command, const std::string& text);
-  void writeClientType(myWriter& w);
+  static void writeClientType(myWriter& w, const ClientType& c);
   // The second session while it may carry downloads, else the main one.
   ISession* downloadSession() const;
 
-  Main& main_;
+  World& world_;
   ISession* session_ = nullptr;
   ISession* mainSession_ = nullptr;
   GameSession* session2_ = nullptr;
-  Hooks hooks_;
 };
 
 }  // namespace kvo

@@ -10,6 +10,7 @@
 #include "net/INetTransport.h"
 #include "wire/Framing.h"
 #include "wire/record/SessionTap.h"
+#include "wire/Message.h"
 
 namespace kvo {
 
@@ -20,8 +21,9 @@ struct SessionHost {
   std::function<bool()> isFrameThread;
   // Dispatch hold (Controller.isStopReadMessage); none: never held.
   std::atomic<bool>* isStopReadMessage = nullptr;
-  // The server's "long as int" switch given to every received message.
-  const std::atomic<bool>* readIntSwitch = nullptr;
+  // How received payloads are read; the variant's two sessions share one. None: the
+  // session makes its own.
+  std::shared_ptr<ReadOptions> readOptions;
   // The key message named a second server (store it as GameMidlet.IP2/PORT2/isConnect2).
   // Called on the frame thread, in the pass after the key message arrived.
   std::function<void(const KeyMessage&)> storeSecondServer;

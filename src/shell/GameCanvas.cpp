@@ -11,7 +11,7 @@
 #include "shell/Command.h"
 #include "shell/Fonts.h"
 #include "shell/GameMidlet.h"
-#include "shell/ISessionControl.h"
+#include "protocol/ISessionControl.h"
 #include "shell/IServerScreen.h"
 #include "shell/Main.h"
 #include "shell/Management.h"
@@ -19,6 +19,7 @@
 #include "shell/MsgDlg.h"
 #include "shell/NutCuuHo.h"
 #include "shell/SplashScr.h"
+#include "shell/VariantClient.h"
 #include "shell/mScreen.h"
 #include "storage/Rms.h"
 #include "text/mResources.h"
@@ -165,7 +166,7 @@ void GameCanvas::updateStep() {
     }
     gameTick = 0;
   }
-  for (const auto& hook : onStep) hook();
+  main_.client().runLoginSteps();
   if (currentScreen != nullptr) routeInput();
   infoDlg.update();
   if (resetToLoginScr) {
@@ -348,6 +349,7 @@ void GameCanvas::doResetToLoginScr(mScreen& screen) {
   GameScr& gameScr = main_.gameScr();
   infoDlg.hide();
   main_.controller().isStopReadMessage = false;
+  main_.controller().setStage(Stage::Connected);  // the next connection logs in again
   gameScr.loadCamera(true, -1, -1);
   gameScr.cmx = gameScr.cmtoX = 100;
   for (const auto& hook : onResetToLoginScr) hook();
@@ -485,6 +487,11 @@ void GameCanvas::paintFrame(mGraphics& g) {
                         (serverScreen->waitToLogin() || serverScreen->isWait()));
   if (waiting) paintWaitCurtain(g);
   if (currentDialog != nullptr) currentDialog->paint(g);
+  // A message since the last frame shows the connection is alive: the loading wait starts over.
+  if (const int64_t handled = main_.controller().messagesHandled(); handled != messagesSeen_) {
+    messagesSeen_ = handled;
+    timeLoading = Controller::LOADING_TICKS;
+  }
   if (waiting) runLoadingWatchdog();
   g.resetClip();
   if (thongBaoTest && screenIsGameScr()) {

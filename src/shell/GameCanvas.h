@@ -110,8 +110,6 @@ class GameCanvas : public IActionListener {
   std::vector<std::function<void()>> onResetToLoginScr;
   std::vector<std::function<void(int32_t idAction)>> onCanvasAction;
   std::vector<std::function<void()>> onClearPointerEvents;
-  // Run at the start of every frame step, before the input reaches the layers.
-  std::vector<std::function<void()>> onStep;
 
   // Screens and layers.
   mScreen* currentScreen = nullptr;
@@ -216,6 +214,7 @@ class GameCanvas : public IActionListener {
   void closeSessions();
 
   Main& main_;
+  int64_t messagesSeen_ = 0;
 };
 
 }  // namespace kvo

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <deque>
 #include <utility>
 #include <vector>
 
@@ -20,11 +19,12 @@
 #include "shell/Fonts.h"
 #include "shell/GameCanvas.h"
 #include "shell/GameMidlet.h"
-#include "shell/ISessionControl.h"
+#include "protocol/ISessionControl.h"
 #include "shell/Main.h"
 #include "shell/MsgDlg.h"
 #include "shell/Paint.h"
 #include "shell/ServerListScreen.h"
+#include "shell/SessionWiring.h"
 #include "platform/base/Text.h"
 #include "storage/RecordNames.h"
 #include "storage/Rms.h"
@@ -50,7 +50,6 @@ LoginScr::LoginScr(Main& main)
     : mScreen(main), tfUser(main, MAX_ACCOUNT_BYTES), tfPass(main, MAX_PASSWORD_BYTES) {
   GameCanvas& c = main.gameCanvas();
   c.loginScr = this;
-  c.onStep.push_back([this] { takeServerRequests(); });
   tfPass.isPassword = true;
   isCheck = main.rms().loadRMSInt(RecordNames::check) == 1;
   cmdOK = std::make_shared<Command>(main, main.resources().OK, this, LOGIN);
@@ -146,7 +145,7 @@ void LoginScr::doLogin() {
   GameCanvas& c = main_.gameCanvas();
   c.connect();
   Service& service = main_.service();
-  service.setClientType();
+  service.setClientType(clientType(main_));
   service.login(*acc, *pass, version, isLogin2 ? 1 : 0);
   if (main_.session().isConnected()) {
     c.startWaitDlg();
@@ -189,7 +188,7 @@ void LoginScr::guestStart() {
   }
   isLogin2 = true;
   c.connect();
-  service.setClientType();
+  service.setClientType(clientType(main_));
   service.login(guest, "", main_.midlet()->VERSION, 1);
 }
 
@@ -488,80 +487,26 @@ void LoginScr::useTls() {
 }
 
 // ---------------------------------------------------------------------------------------
-// What the server's login messages asked for
+// What the server's login messages call for
 
-void LoginScr::runRequest(const std::string& name, int64_t arg, const std::string& text) {
-  GameCanvas& c = main_.gameCanvas();
+void LoginScr::forgetTemporaryAccount() {
   Rms& rms = main_.rms();
   const std::string index = std::to_string(main_.serverListScreen().ipSelect);
-  if (name == "savePass") {
-    savePass();
-  } else if (name == "doLogin" || name == "loginSavedAccount") {
-    doLogin();
-  } else if (name == "forgetTemporaryAccount") {
-    rms.saveRMSString(std::string(RecordNames::userAo) + index, "");
-    rms.saveRMSString(std::string(RecordNames::passAo) + index, "");
-  } else if (name == "closeSession") {
-    main_.session().close();
-  } else if (name == "connectIfNeeded") {
-    c.connect();
-  } else if (name == "saveTemporaryAccount") {
-    rms.saveRMSString(std::string(RecordNames::userAo) + index, text);
-    rms.saveRMSString(std::string(RecordNames::passAo) + index, "");
-    tfUser.setText(text);
-  } else if (name == "setClientType") {
-    main_.service().setClientType();
-  } else if (name == "login") {
-    isLogin2 = arg == 1;
-    main_.service().login(text, "", main_.midlet()->VERSION, static_cast<int8_t>(arg));
-  } else if (name == "GetServerList") {
-    if (NetConfig::ChoPhepChonMayChu()) {
-      ServerListScreen& s = main_.serverListScreen();
-      s.linkDefault = text;
-      s.GetServerList(text);
-    }
-  }
+  rms.saveRMSString(std::string(RecordNames::userAo) + index, "");
+  rms.saveRMSString(std::string(RecordNames::passAo) + index, "");
 }
 
-void LoginScr::showServerScreen(const std::string& screen) {
-  if (screen == "login") {
-    if (main_.gameCanvas().currentScreen != this) switchToMe();
-  } else if (screen == "register") {
-    if (main_.gameCanvas().currentScreen != this) switchToMe();
-    actRegister();
-  } else if (screen == "chooseChar") {
-    ChooseCharScr& choose = main_.chooseCharScr();
-    choose.updateChooseCharacter(static_cast<int>(main_.world().charList.size()));
-    choose.switchToMe();
-  } else if (screen == "createChar") {
-    main_.createCharScr().switchToMe();
-  }
+void LoginScr::saveTemporaryAccount(const std::string& name) {
+  Rms& rms = main_.rms();
+  const std::string index = std::to_string(main_.serverListScreen().ipSelect);
+  rms.saveRMSString(std::string(RecordNames::userAo) + index, name);
+  rms.saveRMSString(std::string(RecordNames::passAo) + index, "");
+  tfUser.setText(name);
 }
 
-void LoginScr::takeServerRequests() {
-  ServerUi& ui = main_.controller().ui();
-  static constexpr const char* screens[] = {"login", "register", "chooseChar", "createChar"};
-  if (std::find(std::begin(screens), std::end(screens), ui.screen) != std::end(screens)) {
-    const std::string screen = std::exchange(ui.screen, std::string());
-    showServerScreen(screen);
-  }
-  static constexpr const char* mine[] = {"savePass", "doLogin", "loginSavedAccount", "forgetTemporaryAccount",
-                                         "closeSession", "connectIfNeeded", "saveTemporaryAccount",
-                                         "setClientType", "login", "GetServerList"};
-  // Requests of other features stay queued, in order.
-  std::deque<ServerUi::Request> rest;
-  std::vector<ServerUi::Request> taken;
-  for (ServerUi::Request& r : ui.requests) {
-    if (std::find(std::begin(mine), std::end(mine), r.name) != std::end(mine)) {
-      taken.push_back(std::move(r));
-    } else {
-      rest.push_back(std::move(r));
-    }
-  }
-  ui.requests = std::move(rest);
-  for (const ServerUi::Request& r : taken) {
-    runRequest(r.name, r.args.empty() ? 0 : r.args.front(), r.text);
-  }
+void LoginScr::loginTemporaryAccount(const std::string& name) {
+  isLogin2 = true;
+  main_.service().login(name, "", main_.midlet()->VERSION, 1);
 }
 
 }  // namespace kvo

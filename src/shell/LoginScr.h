@@ -1,8 +1,8 @@
 #pragma once
 // The login screen of one variant: account and password fields, login with a saved, typed
 // or guest account, the remember switch, registration, the login queue countdown and the end
-// of the game-data update. It also carries out what the server's login messages asked for
-// (the dispatcher leaves them in Controller::ui()).
+// of the game-data update. The server's login messages reach it through the variant's client
+// port (shell/VariantClient).
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -46,8 +46,11 @@ class LoginScr : public mScreen {
   void actRegisterLeft();
   void doMenu();
   void guestStart();
-  // Carries out the login requests and screen changes the server's messages left.
-  void takeServerRequests();
+  // The server's answers: the guest account of the chosen server forgotten, or the one it
+  // made kept and logged in with (type 1).
+  void forgetTemporaryAccount();
+  void saveTemporaryAccount(const std::string& name);
+  void loginTemporaryAccount(const std::string& name);
   // The connection (or, before there is one, the next one) travels encrypted.
   bool isEncrypted() const;
   // The server has a WebSocket over TLS and the connection is plain: cmdTls is offered.
@@ -76,8 +79,6 @@ class LoginScr : public mScreen {
   void layout();
   void typedLogin();
   void showOk(const std::string& text);
-  void runRequest(const std::string& name, int64_t arg, const std::string& text);
-  void showServerScreen(const std::string& screen);
   // While a plain connection is up: starts finding out whether the selected server has a
   // WebSocket over TLS (once per endpoint).
   void probeTls();

@@ -3,7 +3,7 @@
 #include "shell/Fonts.h"
 #include "shell/GameCanvas.h"
 #include "shell/GameMidlet.h"
-#include "shell/ISessionControl.h"
+#include "protocol/ISessionControl.h"
 #include "shell/Management.h"
 #include "shell/MotherCanvas.h"
 #include "shell/NutCuuHo.h"
@@ -12,6 +12,8 @@
 #include "shell/LoginScr.h"
 #include "shell/ServerListScreen.h"
 #include "shell/ServerScr.h"
+#include "shell/SessionWiring.h"
+#include "shell/VariantClient.h"
 #include "storage/Rms.h"
 #include "text/mResources.h"
 
@@ -23,12 +25,11 @@
 #include "protocol/Controller.h"
 #include "protocol/GameData.h"
 #include "protocol/Service.h"
-#include "protocol/SessionWiring.h"
+#include "shell/SessionWiring.h"
 #include "shell/game/GameScr.h"
 #include "world/World.h"
 #include "world/MapState.h"
 #include "world/BgItem.h"
-#include "protocol/MapLoader.h"
 #include "world/PopUp.h"
 #include "world/TileMap.h"
 #include "platform/Engine.h"
@@ -57,20 +58,21 @@ Main::Main(const VariantInfo& info, Engine& engine, Management* management)
       nutCuuHo_(std::make_unique<NutCuuHo>(*this)),
       session_(std::make_unique<OfflineSession>()),
       session2_(std::make_unique<OfflineSession>()),
-      controller_(std::make_unique<Controller>(*this)),
-      gameScr_(std::make_unique<GameScr>(*this)),
-      modFunc_(std::make_unique<ModFunc>(*this)),
       world_(std::make_unique<World>()),
-      pickMob_(std::make_unique<PickMob>(*this)),
-      autoXmap_(std::make_unique<AutoXmap>(*this)),
       tileMap_(std::make_unique<TileMap>(engine.resourcesDir())),
       mapState_(std::make_unique<MapState>(*world_, *tileMap_)),
       popUps_(std::make_unique<PopUpList>()),
       bgItemImages_(std::make_unique<BgItemImages>()),
-      mapLoader_(std::make_unique<MapLoader>(*this)),
-      gameData_(std::make_unique<GameData>(*this)),
+      service_(std::make_unique<Service>(*world_)),
+      client_(std::make_unique<VariantClient>(*this)),
+      controller_(std::make_unique<Controller>(
+          Model{*world_, *mapState_, *tileMap_, *popUps_, *bgItemImages_, [this]() -> Rms& { return rms(); }},
+          Outbox{*service_, *client_})),
+      gameScr_(std::make_unique<GameScr>(*this)),
+      modFunc_(std::make_unique<ModFunc>(*this)),
+      pickMob_(std::make_unique<PickMob>(*this)),
+      autoXmap_(std::make_unique<AutoXmap>(*this)),
       transportScr_(std::make_unique<TransportScr>(*this)),
-      service_(std::make_unique<Service>(*this)),
       pace_(std::make_unique<Pace>()),
       actions_(std::make_unique<Actions>(*world_, *mapState_, *tileMap_, *popUps_, *service_,
                                          controller_->isStopReadMessage, *gameScr_)) {
@@ -108,6 +110,9 @@ CreateCharScr& Main::createCharScr() {
   if (!createCharScr_) createCharScr_ = std::make_unique<CreateCharScr>(*this);
   return *createCharScr_;
 }
+
+MapLoader& Main::mapLoader() { return controller_->mapLoader(); }
+GameData& Main::gameData() { return controller_->gameData(); }
 
 Session_ME& Main::sessionME() { return dynamic_cast<Session_ME&>(*session_); }
 Session_ME2& Main::sessionME2() { return dynamic_cast<Session_ME2&>(*session2_); }

@@ -40,6 +40,7 @@ class BgItemImages;
 class MapLoader;
 class GameData;
 class TransportScr;
+class VariantClient;
 class Service;
 class Session_ME;
 class Session_ME2;
@@ -158,8 +159,11 @@ class Main : public Behaviour {
   TileMap& tileMap() { return *tileMap_; }
   PopUpList& popUps() { return *popUps_; }
   BgItemImages& bgItemImages() { return *bgItemImages_; }
-  MapLoader& mapLoader() { return *mapLoader_; }
-  GameData& gameData() { return *gameData_; }
+  // The map loading and the game data, kept by the controller.
+  MapLoader& mapLoader();
+  GameData& gameData();
+  // What the variant's message handlers ask of its interface.
+  VariantClient& client() { return *client_; }
   TransportScr& transportScr() { return *transportScr_; }
   Service& service() { return *service_; }
   // The game sessions themselves, the objects behind session() and session2()
@@ -189,20 +193,19 @@ class Main : public Behaviour {
   std::unique_ptr<NutCuuHo> nutCuuHo_;
   std::unique_ptr<ISessionControl> session_, session2_;
   std::unique_ptr<Rms> rms_;
-  std::unique_ptr<Controller> controller_;
-  std::unique_ptr<GameScr> gameScr_;
-  std::unique_ptr<ModFunc> modFunc_;
   std::unique_ptr<World> world_;
-  std::unique_ptr<PickMob> pickMob_;
-  std::unique_ptr<AutoXmap> autoXmap_;
   std::unique_ptr<TileMap> tileMap_;
   std::unique_ptr<MapState> mapState_;
   std::unique_ptr<PopUpList> popUps_;
   std::unique_ptr<BgItemImages> bgItemImages_;
-  std::unique_ptr<MapLoader> mapLoader_;
-  std::unique_ptr<GameData> gameData_;
-  std::unique_ptr<TransportScr> transportScr_;
   std::unique_ptr<Service> service_;
+  std::unique_ptr<VariantClient> client_;
+  std::unique_ptr<Controller> controller_;
+  std::unique_ptr<GameScr> gameScr_;
+  std::unique_ptr<ModFunc> modFunc_;
+  std::unique_ptr<PickMob> pickMob_;
+  std::unique_ptr<AutoXmap> autoXmap_;
+  std::unique_ptr<TransportScr> transportScr_;
   std::unique_ptr<Pace> pace_;
   std::unique_ptr<Actions> actions_;
   std::unique_ptr<ServerListScreen> serverListScreen_;

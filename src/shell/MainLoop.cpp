@@ -14,7 +14,7 @@
 #include "shell/Fonts.h"
 #include "shell/GameCanvas.h"
 #include "shell/GameMidlet.h"
-#include "shell/ISessionControl.h"
+#include "protocol/ISessionControl.h"
 #include "shell/Main.h"
 #include "shell/Management.h"
 #include "shell/MotherCanvas.h"

@@ -6,7 +6,7 @@
 #include "net/NetConfig.h"
 #include "protocol/Session_ME.h"
 #include "protocol/Session_ME2.h"
-#include "protocol/SessionWiring.h"
+#include "shell/SessionWiring.h"
 #include "shell/Application.h"
 #include "shell/GameCanvas.h"
 #include "shell/LoginScr.h"

@@ -1,5 +1,7 @@
 #include "shell/ServerListScreen.h"
 
+#include "shell/SessionWiring.h"
+
 #include <algorithm>
 #include <random>
 
@@ -10,7 +12,7 @@
 #include "shell/Fonts.h"
 #include "shell/GameCanvas.h"
 #include "shell/GameMidlet.h"
-#include "shell/ISessionControl.h"
+#include "protocol/ISessionControl.h"
 #include "shell/LoginScr.h"
 #include "shell/Main.h"
 #include "shell/Management.h"
@@ -46,7 +48,7 @@ ServerListScreen::ServerListScreen(Main& main) : mScreen(main) {
       if (canvas.currentScreen != canvas.loginScr) switchToMe2();
     } else if (idAction == GameCanvas::RETRY_LOGIN) {
       canvas.connect();
-      main_.service().setClientType();
+      main_.service().setClientType(clientType(main_));
       main_.loginScr().doLogin();
     }
   });

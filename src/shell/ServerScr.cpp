@@ -7,7 +7,7 @@
 #include "shell/Command.h"
 #include "shell/Fonts.h"
 #include "shell/GameCanvas.h"
-#include "shell/ISessionControl.h"
+#include "protocol/ISessionControl.h"
 #include "shell/Main.h"
 #include "shell/Paint.h"
 #include "shell/ServerListScreen.h"

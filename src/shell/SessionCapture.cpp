@@ -76,7 +76,8 @@ void SessionCapture::apply(ConnectionSetup& setup) {
     if (peer_) {
       main.taoDuongTruyen = towards(peer_->port({tab, false}));
       second.taoDuongTruyen = towards(peer_->port({tab, true}));
-      main.readIntSwitch = second.readIntSwitch = &replayLongAsInt_;
+      // The variant's sessions share one set of read options: the replay reads as recorded.
+      if (main.readOptions) main.readOptions->longAsInt = replayLongAsInt_.load();
     }
   };
   if (peer_) setup.servers = {{REPLAY_SERVER_NAME, "127.0.0.1", peer_->port({1, false}), 0}};

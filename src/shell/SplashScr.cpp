@@ -9,7 +9,7 @@
 #include "platform/mSystem.h"
 #include "protocol/Controller.h"
 #include "shell/Command.h"
-#include "shell/ISessionControl.h"
+#include "protocol/ISessionControl.h"
 #include "shell/MsgDlg.h"
 #include "shell/ServerListScreen.h"
 #include "storage/RecordNames.h"

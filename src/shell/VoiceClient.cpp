@@ -8,8 +8,9 @@
 #include "protocol/ISession.h"
 #include "protocol/Service.h"
 #include "shell/GameCanvas.h"
-#include "shell/ISessionControl.h"
+#include "protocol/ISessionControl.h"
 #include "shell/Main.h"
+#include "shell/VariantClient.h"
 #include "shell/game/GameScr.h"
 #include "voice/VoiceConst.h"
 #include "voice/platform/MurmurVoicePlatform.h"
@@ -25,12 +26,12 @@ VoiceClient::VoiceClient(Main& variant1, Engine& engine)
       boot_(*this, *this, [this] {
         return std::make_unique<voice::MurmurVoicePlatform>((engine_.dataDir() / "voice" / "device-id").string(), media_);
       }) {
-  main_.controller().setVoiceNet(&boot_.net());
+  main_.client().setVoiceNet(&boot_.net());
   main_.service().onLoginSent = [this] { boot_.net().onLoginSent(); };
 }
 
 VoiceClient::~VoiceClient() {
-  main_.controller().setVoiceNet(nullptr);
+  main_.client().setVoiceNet(nullptr);
   main_.service().onLoginSent = nullptr;
 }
 

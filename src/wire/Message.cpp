@@ -6,10 +6,8 @@ Message::Message(int command) : Message(static_cast<int8_t>(command)) {}
 
 Message::Message(int8_t command) : command(command), dos(std::make_unique<myWriter>()) {}
 
-Message::Message(int8_t command, ByteArray data, const std::atomic<bool>* readIntSwitch)
-    : command(command),
-      dis(std::make_unique<myReader>(std::move(data))),
-      readIntSwitch_(readIntSwitch) {}
+Message::Message(int8_t command, ByteArray data, const ReadOptions* options)
+    : command(command), dis(std::make_unique<myReader>(std::move(data))), options_(options) {}
 
 myReader& Message::reader() {
   if (!dis) throw StreamError("message " + std::to_string(command) + " has no payload to read");
@@ -27,7 +25,7 @@ OptionalBytes Message::getData() const {
 }
 
 int64_t Message::readLong() {
-  if (readIntSwitch_ && readIntSwitch_->load(std::memory_order_relaxed)) return reader().readInt();
+  if (longAsInt()) return reader().readInt();
   return reader().readLong();
 }
 

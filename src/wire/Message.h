@@ -2,10 +2,10 @@
 // One game message: a command number and its payload. A message built for sending owns a
 // myWriter (dos); a received message wraps its payload in a myReader (dis).
 //
-// readLong() follows the server's "long as int" switch (ModFunc::isReadInt). A received
-// message may be created on a network thread, so it is given a pointer to the variant's
-// switch at creation (`&main.modFunc().isReadInt`) and reads it when readLong is called;
-// no pointer means the switch is off (8-byte longs).
+// readLong() follows the connection's "long as int" read option (ReadOptions, owned by the
+// session that received the message). A received message may be created on a network
+// thread, so it is given a pointer to its session's options at creation and reads the switch
+// when readLong is called; no options means 8-byte longs.
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -15,6 +15,12 @@
 #include "wire/myWriter.h"
 
 namespace kvo {
+
+// How a connection's payloads are read. Set from the frame thread, read by any thread.
+struct ReadOptions {
+  // The server sends its "long*" fields as 4-byte ints.
+  std::atomic<bool> longAsInt{false};
+};
 
 class Message {
  public:
@@ -26,7 +32,7 @@ class Message {
   explicit Message(int command);
   explicit Message(int8_t command);
   // Received: wraps data (moved in, not copied).
-  Message(int8_t command, ByteArray data, const std::atomic<bool>* readIntSwitch = nullptr);
+  Message(int8_t command, ByteArray data, const ReadOptions* options = nullptr);
 
   Message(Message&&) noexcept = default;
   Message& operator=(Message&&) noexcept = default;
@@ -38,11 +44,15 @@ class Message {
 
   // 4 bytes sign-extended while the switch is on, else 8 bytes.
   int64_t readLong();
+  // The switch as it stands now (the width of this message's "long*" fields).
+  bool longAsInt() const {
+    return options_ && options_->longAsInt.load(std::memory_order_relaxed);
+  }
   // Called after a message was sent or handled; releases nothing.
   void cleanup() {}
 
  private:
-  const std::atomic<bool>* readIntSwitch_ = nullptr;
+  const ReadOptions* options_ = nullptr;
 };
 
 }  // namespace kvo

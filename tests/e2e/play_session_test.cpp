@@ -8,7 +8,7 @@
 #include "server/client/TestClient.h"
 #include "shell/Command.h"
 #include "shell/GameCanvas.h"
-#include "shell/ISessionControl.h"
+#include "protocol/ISessionControl.h"
 #include "shell/LoginScr.h"
 #include "shell/MsgDlg.h"
 #include "shell/ServerListScreen.h"

@@ -14,7 +14,7 @@
 #include "shell/Command.h"
 #include "shell/CreateCharScr.h"
 #include "shell/GameCanvas.h"
-#include "shell/ISessionControl.h"
+#include "protocol/ISessionControl.h"
 #include "shell/Management.h"
 #include "shell/ServerListScreen.h"
 #include "storage/Rms.h"

@@ -9,7 +9,7 @@
 #include "e2e/support/PlayFixture.h"
 #include "platform/mSystem.h"
 #include "shell/GameCanvas.h"
-#include "shell/ISessionControl.h"
+#include "protocol/ISessionControl.h"
 #include "shell/LoginScr.h"
 #include "shell/ServerListScreen.h"
 #include "storage/Rms.h"

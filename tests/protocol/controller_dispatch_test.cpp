@@ -1,22 +1,25 @@
-// The dispatcher: Controller2 first, the base table, the container commands, the voice
-// command per variant, error reporting and the connection callbacks.
+// The dispatcher: Controller2 first, the base table, the container commands, the stages the
+// rows are valid in, error reporting and the connection callbacks.
 #include <gtest/gtest.h>
 
-#include "handler_fixture.h"
+#include <stdexcept>
+
 #include "protocol/Controller2.h"
-#include "voice/IVoiceNet.h"
+#include "protocol/support/HandlerHarness.h"
+#include "wire/Commands.h"
 
 namespace kvo::test::dispatch {
 namespace {
 
 int g_baseCalls = 0;
-void countingBase(Controller&, Message&) { ++g_baseCalls; }
-void throwing(Controller&, Message&) { throw std::runtime_error("boom"); }
+void countingBase(HandlerContext&, Message&) { ++g_baseCalls; }
+void throwing(HandlerContext&, Message&) { throw std::runtime_error("boom"); }
 
 TEST(ControllerDispatch, Controller2CommandsNeverReachTheBaseTable) {
-  Variant v;
+  Harness v;
   v.meAs(7);
-  for (int8_t cmd : {int8_t{-103}, int8_t{-101}, int8_t{122}}) v.c().tables().main.add(cmd, "spy", &countingBase);
+  for (int8_t cmd : {int8_t{-103}, int8_t{-101}, int8_t{122}})
+    v.c().tables().main.add({RowTable::Main, cmd, "spy", Stage::Connected, &countingBase});
   g_baseCalls = 0;
 
   v.dispatch(-103, v.payload().b(1).i(7).b(3));  // a character's flag
@@ -26,42 +29,50 @@ TEST(ControllerDispatch, Controller2CommandsNeverReachTheBaseTable) {
   EXPECT_EQ(g_baseCalls, 0);
   EXPECT_EQ(v.me()->cFlag, 3);
   EXPECT_EQ(v.w().temporaryAccount, "guest123");
-  std::vector<std::string> names;
-  for (const auto& r : v.ui().requests) names.push_back(r.name);
-  EXPECT_EQ(names, (std::vector<std::string>{"connectIfNeeded", "saveTemporaryAccount", "setClientType", "login"}));
-  EXPECT_EQ(v.ui().requests.back().text, "guest123");
+  EXPECT_EQ(v.client.calls, (std::vector<std::string>{"connectIfNeeded", "saveTemporaryAccount guest123",
+                                                      "sendClientType", "loginTemporaryAccount guest123",
+                                                      "closeDialog", "showScreen Login"}));
   EXPECT_EQ(v.w().timeLogin, 30);
 }
 
-class RecordingVoice : public IVoiceNet {
- public:
-  void onServerVoice(Message& msg) override {
-    ++calls;
-    type = msg.reader().readByte();
-  }
-  int calls = 0;
-  int type = -1;
-};
+TEST(ControllerDispatch, EveryCommandHasOneRowAndASecondIsRefused) {
+  Harness v;
+  EXPECT_THROW(v.c().tables().main.add({RowTable::Main, cmd::toClient::CHAR_MOVE, "again", Stage::InGame, &countingBase}),
+               std::logic_error);
+  DispatchTables fresh;
+  fresh.add(dispatchRows());  // the client's own rows: no command twice
+  EXPECT_TRUE(fresh.main.find(cmd::toClient::CHAR_MOVE));
+  EXPECT_TRUE(fresh.subCommand.find(cmd::toClient::subCommand::OWN_CHARACTER));
+}
 
-TEST(ControllerDispatch, VoiceMessagesGoToTheVoiceLayerInVariantOneOnly) {
-  RecordingVoice voice1, voice2;
-  Variant v1(TabType::Tab1), v2(TabType::Tab2);
-  v1.c().setVoiceNet(&voice1);
-  v2.c().setVoiceNet(&voice2);
+TEST(ControllerDispatch, ARowIsDroppedBeforeItsStage) {
+  Harness v;
+  DispatchLog log;
+  v.c().setStage(Stage::Connected);
+  v.addChar(5);
+  v.dispatch(-7, v.payload().i(5).s(40).s(50));  // a move: only once in the game
+  EXPECT_EQ(v.map().findCharInMap(5)->vMovePoints.size(), 0);
+  EXPECT_TRUE(log.contains("Controller.onMessage cmd=-7 charMove: not before entering a map, dropped"));
+  v.dispatch(-28, v.sub(4).b(1).b(1).b(1).b(1).b(0));  // data versions: logged in
+  EXPECT_EQ(v.c().stage(), Stage::LoggedIn);
+  v.dispatch(-7, v.payload().i(5).s(40).s(50));
+  EXPECT_EQ(v.map().findCharInMap(5)->vMovePoints.size(), 0);
+  v.c().setStage(Stage::InGame);
+  v.dispatch(-7, v.payload().i(5).s(40).s(50));
+  EXPECT_EQ(v.map().findCharInMap(5)->vMovePoints.size(), 1);
+}
 
-  v1.dispatch(115, v1.payload().b(4));
-  v2.dispatch(115, v2.payload().b(4));
-
-  EXPECT_EQ(voice1.calls, 1);
-  EXPECT_EQ(voice1.type, 4);
-  EXPECT_EQ(voice2.calls, 0);
+TEST(ControllerDispatch, VoiceMessagesGoWholeToTheClient) {
+  Harness v;
+  v.dispatch(115, v.payload().b(4).i(9));
+  EXPECT_TRUE(v.client.called("voiceMessage 5"));
 }
 
 TEST(ControllerDispatch, AFailingHandlerIsReportedAndTheNextMessageIsHandled) {
-  Variant v;
+  Harness v;
   DispatchLog log;
   v.addChar(5);
-  v.c().tables().main.add(99, "throwing", &throwing);
+  v.c().tables().main.add({RowTable::Main, 99, "throwing", Stage::Connected, &throwing});
 
   v.dispatch(99, v.payload());
   v.dispatch(-7, v.payload().i(5));      // too short: the reader fails
@@ -75,7 +86,7 @@ TEST(ControllerDispatch, AFailingHandlerIsReportedAndTheNextMessageIsHandled) {
 }
 
 TEST(ControllerDispatch, SubCommandErrorsUseTheirOwnTexts) {
-  Variant v;
+  Harness v;
   DispatchLog log;
   v.dispatch(-28, v.sub(20));     // -28/20 without its byte
   v.dispatch(-30, v.sub(8));      // -30/8 without its id
@@ -87,7 +98,7 @@ TEST(ControllerDispatch, SubCommandErrorsUseTheirOwnTexts) {
 }
 
 TEST(ControllerDispatch, UnknownCommandsAndSubCommandsAreIgnored) {
-  Variant v;
+  Harness v;
   DispatchLog log;
   v.dispatch(126, v.payload().b(1));
   v.dispatch(-28, v.sub(99));
@@ -96,7 +107,7 @@ TEST(ControllerDispatch, UnknownCommandsAndSubCommandsAreIgnored) {
 }
 
 TEST(ControllerDispatch, ConnectionCallbacksOnlySetTheFlags) {
-  Variant v;
+  Harness v;
   v.c().onConnectOK(true);
   v.c().onConnectionFail(false);
   EXPECT_TRUE(v.c().isConnectOK);

@@ -18,7 +18,7 @@
 #include "world/MapState.h"
 #include "world/TileMap.h"
 #include "world/World.h"
-#include "world/map_variant.h"
+#include "shell/support/HeadlessVariant.h"
 
 namespace kvo::test {
 namespace {
@@ -74,7 +74,7 @@ TEST_F(GameDataRoundTrip, AFreshDataDirDownloadsEverythingOnceThenReadsItsRecord
   startServer();
   const auto records = freshDataDir("client-records");
   {
-    MapVariant v(KVO_ASSETS_DIR, records);
+    HeadlessVariant v(KVO_ASSETS_DIR, records);
     Main& main = *v.main;
     TestClient c(Wire::Tcp, ports.tcp);
     WireSession wire(c);
@@ -112,7 +112,7 @@ TEST_F(GameDataRoundTrip, AFreshDataDirDownloadsEverythingOnceThenReadsItsRecord
       v.engine->saveScreenshot(std::filesystem::path(build) / "map_screenshot.png");
   }
   {
-    MapVariant v(KVO_ASSETS_DIR, records);
+    HeadlessVariant v(KVO_ASSETS_DIR, records);
     Main& main = *v.main;
     TestClient c(Wire::Tcp, ports.tcp);
     WireSession wire(c);

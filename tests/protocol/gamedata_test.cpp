@@ -16,7 +16,7 @@
 #include "world/World.h"
 #include "world/formats/GameDataTables.h"
 #include "world/map_builder.h"
-#include "world/map_variant.h"
+#include "shell/support/HeadlessVariant.h"
 #include "platform/support/PngBytes.h"
 #include "protocol/support/SessionTestKit.h"
 
@@ -167,7 +167,7 @@ class GameDataTest : public ::testing::Test {
     s.vsItem = item;
   }
 
-  test::MapVariant v;
+  test::HeadlessVariant v;
   test::RecordingSession sent;
 };
 

@@ -1,13 +1,14 @@
 // Skills used by characters and the hits they cause.
 #include <gtest/gtest.h>
 
-#include "handler_fixture.h"
+#include "protocol/support/HandlerHarness.h"
+#include "wire/Commands.h"
 
 namespace kvo::test::dispatch {
 namespace {
 
 TEST(HandlerAttack, SkillOnMobsWithFewerThanTenCharacters) {
-  Variant v;
+  Harness v;
   auto attacker = v.addChar(5, 100, 100);
   auto m0 = v.addMob(20, 50, 100);
   auto m1 = v.addMob(21, 150, 100);
@@ -26,7 +27,7 @@ TEST(HandlerAttack, SkillOnMobsWithFewerThanTenCharacters) {
 }
 
 TEST(HandlerAttack, SkillUseReadsUpToTenMonsters) {
-  Variant v;
+  Harness v;
   auto attacker = v.addChar(5);
   for (int i = 0; i < 12; ++i) v.addMob(i);
   Payload p = v.payload();
@@ -37,7 +38,7 @@ TEST(HandlerAttack, SkillUseReadsUpToTenMonsters) {
 }
 
 TEST(HandlerAttack, SkillOnCharactersByAnotherCharacter) {
-  Variant v;
+  Harness v;
   auto attacker = v.addChar(5);
   auto a = v.addChar(6);
   auto b = v.addChar(7);
@@ -53,25 +54,24 @@ TEST(HandlerAttack, SkillOnCharactersByAnotherCharacter) {
 }
 
 TEST(HandlerAttack, SkillOnTheOwnCharacterDuringAutoPlayAsksForAnotherZone) {
-  Variant v;
+  Harness v;
   auto mine = v.meAs(1);
   v.addChar(5);
   v.map().isAutoPlay = v.map().canAutoPlay = true;
   v.dispatch(-60, v.payload().i(5).b(0).b(1).i(1).b(1).b(1).ls(50).bo(true).bo(true));
   EXPECT_TRUE(v.map().isChangeZone);
-  ASSERT_FALSE(v.ui().requests.empty());
-  EXPECT_EQ(v.ui().requests.back().name, "requestChangeZone");
+  EXPECT_EQ(v.sent.last(cmd::toServer::CHANGE_ZONE), (ByteArray{-1})) << "any other zone";
   EXPECT_EQ(mine->damHP, 50);
   EXPECT_TRUE(mine->isCrit);
   EXPECT_TRUE(v.w().isLockKey);  // the own character died
   EXPECT_TRUE(v.events(WorldEvent::Kind::Animation).size() == 1u);  // extra byte: no hit
   // A second hit does not ask again while the change is pending.
   v.dispatch(-60, v.payload().i(5).b(0).b(1).i(1).b(0));
-  EXPECT_EQ(v.ui().requests.size(), 1u);
+  EXPECT_EQ(v.sent.count(cmd::toServer::CHANGE_ZONE), 1);
 }
 
 TEST(HandlerAttack, SkillByTheOwnCharacterNamesOneVictim) {
-  Variant v;
+  Harness v;
   auto mine = v.meAs(1);
   auto victim = v.addChar(9);
   v.dispatch(-60, v.payload().i(1).b(0).b(0).i(9).b(0));
@@ -89,7 +89,7 @@ TEST(HandlerAttack, CharacterHit) {
   const Case cases[] = {{40, Char::PK_NORMAL, -1, 1, 1, 0}, {0, Char::PK_NORMAL, 5, 1, 0, 1},
                         {40, Char::PK_LUYENTAP, -1, 0, 1, 0}};
   for (const Case& k : cases) {
-    Variant v;
+    Harness v;
     auto ch = v.addChar(3);
     ch->cTypePk = k.pkType;
     v.dispatch(56, v.payload().i(3).ls(60).ls(k.damage).bo(false).b(k.effect));

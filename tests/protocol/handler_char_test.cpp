@@ -2,7 +2,7 @@
 // and the -30 updates of another character.
 #include <gtest/gtest.h>
 
-#include "handler_fixture.h"
+#include "protocol/support/HandlerHarness.h"
 
 namespace kvo::test::dispatch {
 namespace {
@@ -16,7 +16,7 @@ Payload& charRecord(Payload& p, const std::string& name, int64_t hp, int16_t x, 
   return p;
 }
 
-Payload enterPayload(Variant& v, int32_t id, int32_t clan, int16_t mount = -1, int bag = 7,
+Payload enterPayload(Harness& v, int32_t id, int32_t clan, int16_t mount = -1, int bag = 7,
                      int effects = 0) {
   Payload p = v.payload();
   p.i(id).i(clan);
@@ -26,7 +26,7 @@ Payload enterPayload(Variant& v, int32_t id, int32_t clan, int16_t mount = -1, i
 }
 
 TEST(HandlerChar, EnterReadsTheRecordAndItsTail) {
-  Variant v;
+  Harness v;
   v.w().effTemplateTypes[5] = 11;  // an invisibility effect
   v.dispatch(-5, enterPayload(v, 42, 9, -1, 7, 1));
 
@@ -75,7 +75,7 @@ TEST(HandlerChar, EnterVariants) {
       {3, Char::ID_NEW_MOUNT + 5, 0, false, false, false, false, false, false, Char::ID_NEW_MOUNT + 5, -1},
   };
   for (const Case& k : cases) {
-    Variant v;
+    Harness v;
     Payload p = enterPayload(v, 8, k.clan, k.mount, k.bag);
     if (k.tick) p.b(1);
     v.dispatch(-5, p);
@@ -94,7 +94,7 @@ TEST(HandlerChar, EnterVariants) {
 }
 
 TEST(HandlerChar, EnterTwiceKeepsOneEntryAndTheSummonedMonsterFollows) {
-  Variant v;
+  Harness v;
   auto pet = v.addMob(77);
   pet->isMobMe = true;
   pet->ownerCharId = 42;
@@ -107,8 +107,8 @@ TEST(HandlerChar, EnterTwiceKeepsOneEntryAndTheSummonedMonsterFollows) {
 }
 
 TEST(HandlerChar, EnterReadsLongsAsIntsWhenTheSwitchIsOn) {
-  Variant v;
-  v.main->modFunc().isReadInt = true;
+  Harness v;
+  v.readOptions.longAsInt = true;
   v.dispatch(-5, enterPayload(v, 3, 1));
   auto ch = v.map().findCharInMap(3);
   ASSERT_TRUE(ch);
@@ -117,7 +117,7 @@ TEST(HandlerChar, EnterReadsLongsAsIntsWhenTheSwitchIsOn) {
 }
 
 TEST(HandlerChar, LeaveRemovesUnlessUsingAShip) {
-  Variant v;
+  Harness v;
   v.addChar(1);
   auto ship = v.addChar(2);
   ship->isUsePlane = true;
@@ -132,7 +132,7 @@ TEST(HandlerChar, LeaveRemovesUnlessUsingAShip) {
 }
 
 TEST(HandlerChar, MoveDieAndRevive) {
-  Variant v;
+  Harness v;
   auto ch = v.addChar(4);
   auto mine = v.meAs(9);
   mine->cHPFull = 300;
@@ -171,7 +171,7 @@ TEST(HandlerChar, TeleportKinds) {
       {false, 2, 0, false, false, true, false},  {false, 3, 0, false, true, false, true},
   };
   for (const Case& k : cases) {
-    Variant v;
+    Harness v;
     auto mine = v.meAs(1);
     auto other = v.addChar(2);
     v.dispatch(-65, v.payload().i(k.own ? 1 : 2).b(k.kind));
@@ -185,7 +185,7 @@ TEST(HandlerChar, TeleportKinds) {
 }
 
 TEST(HandlerChar, TransformationStartsAndEnds) {
-  Variant v;
+  Harness v;
   auto ch = v.addChar(5);
   ch->head = 1;
   ch->body = 2;
@@ -203,7 +203,7 @@ TEST(HandlerChar, TransformationStartsAndEnds) {
 }
 
 TEST(HandlerChar, SubCommandUpdatesOfACharacter) {
-  Variant v;
+  Harness v;
   auto ch = v.addChar(6);
   auto mine = v.meAs(1);
 
@@ -251,7 +251,7 @@ TEST(HandlerChar, SubCommandUpdatesOfACharacter) {
 }
 
 TEST(HandlerChar, PositionsAndHpOfSeveralCharacters) {
-  Variant v;
+  Harness v;
   auto a = v.addChar(1);
   auto b = v.addChar(2);
   v.dispatch(18, v.payload().b(3).i(1).s(10).s(11).ls(100).i(99).s(0).s(0).ls(5).i(2).s(20).s(21).ls(200));
@@ -262,7 +262,7 @@ TEST(HandlerChar, PositionsAndHpOfSeveralCharacters) {
 }
 
 TEST(HandlerChar, FightingModeAndKillTargets) {
-  Variant v;
+  Harness v;
   auto mine = v.meAs(1);
   auto other = v.addChar(2);
   mine->cTypePk = Char::PK_TUDO;
@@ -285,7 +285,7 @@ TEST(HandlerChar, FightingModeAndKillTargets) {
 }
 
 TEST(HandlerChar, ChatAndClanId) {
-  Variant v;
+  Harness v;
   auto mine = v.meAs(1);
   auto other = v.addChar(2);
   v.dispatch(44, v.payload().i(1).t("xin chào"));

@@ -1,13 +1,13 @@
 // Items on the ground: placed, dropped, picked up, removed.
 #include <gtest/gtest.h>
 
-#include "handler_fixture.h"
+#include "protocol/support/HandlerHarness.h"
 
 namespace kvo::test::dispatch {
 namespace {
 
 TEST(HandlerItem, PlacedAtRestWithARadiusForSharedItems) {
-  Variant v;
+  Harness v;
   v.dispatch(68, v.payload().s(1).s(3).s(10).s(20).i(7));
   v.dispatch(68, v.payload().s(2).s(3).s(30).s(40).i(-2).s(15));
   auto a = v.map().findItemMap(1);
@@ -20,7 +20,7 @@ TEST(HandlerItem, PlacedAtRestWithARadiusForSharedItems) {
 }
 
 TEST(HandlerItem, DroppedByAnotherCharacterFliesFromIt) {
-  Variant v;
+  Harness v;
   v.addChar(4, 100, 110);
   v.dispatch(-14, v.payload().i(4).s(9).s(3).s(150).s(160));
   auto i = v.map().findItemMap(9);
@@ -30,7 +30,7 @@ TEST(HandlerItem, DroppedByAnotherCharacterFliesFromIt) {
 }
 
 TEST(HandlerItem, OwnDropNeedsAValidNonEmptySlot) {
-  Variant v;
+  Harness v;
   v.addItemTemplate(3, Item::TYPE_AO, "Áo");
   auto mine = v.meAs(1);
   auto item = std::make_shared<Item>();
@@ -46,7 +46,7 @@ TEST(HandlerItem, OwnDropNeedsAValidNonEmptySlot) {
 }
 
 TEST(HandlerItem, PickedUpByAnotherCharacter) {
-  Variant v;
+  Harness v;
   auto ch = v.addChar(4, 100, 100);
   v.addGroundItem(8, 3, 50, 100);
   v.dispatch(-19, v.payload().s(8).i(4));
@@ -75,7 +75,7 @@ TEST(HandlerItem, OwnPickUp) {
       {Item::TYPE_AO, "x", 1, 100, 10, 20, "", -1, ""},  // one character: log only
   };
   for (const Case& k : cases) {
-    Variant v;
+    Harness v;
     DispatchLog log;
     v.addItemTemplate(3, k.type, "Đồ");
     auto mine = v.meAs(1);
@@ -106,7 +106,7 @@ TEST(HandlerItem, OwnPickUp) {
 }
 
 TEST(HandlerItem, Removed) {
-  Variant v;
+  Harness v;
   v.addGroundItem(8, 3);
   v.addGroundItem(9, 3);
   v.dispatch(-21, v.payload().s(8));

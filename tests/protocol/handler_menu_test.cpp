@@ -1,18 +1,16 @@
 // Menus, dialogs, NPC talk, information lines, trade, tasks, login and alerts, with the
-// automation reactions they drive.
+// notices they give the features (the features' reactions: tests/automation).
 #include <gtest/gtest.h>
 
-#include "automation/AutoXmap.h"
-#include "automation/PickMob.h"
-#include "handler_fixture.h"
-#include "shell/GameCanvas.h"
+#include "protocol/support/HandlerHarness.h"
 #include "storage/Rms.h"
+#include "wire/Commands.h"
 
 namespace kvo::test::dispatch {
 namespace {
 
 TEST(HandlerMenu, ServerMenusReadToTheEnd) {
-  Variant v;
+  Harness v;
   v.dispatch(33, v.payload());
   EXPECT_TRUE(v.ui().menuOpen);
   EXPECT_TRUE(v.ui().menu.captions.empty());
@@ -27,7 +25,7 @@ TEST(HandlerMenu, ServerMenusReadToTheEnd) {
 }
 
 TEST(HandlerMenu, NpcChatOnAndOffTheMap) {
-  Variant v;
+  Harness v;
   v.addNpc(5);
   v.dispatch(38, v.payload().s(5).t("Chào con"));
   EXPECT_FALSE(v.ui().npcChat.standAlone);
@@ -37,43 +35,35 @@ TEST(HandlerMenu, NpcChatOnAndOffTheMap) {
   EXPECT_EQ(v.ui().npcChat.avatar, 88);
 }
 
-TEST(HandlerMenu, NpcDialogStopsTheUpgradeCounterAtItsMaximum) {
-  Variant v;
-  ModFunc& mod = v.main->modFunc();
-  mod.currPhale = 4;
-  mod.maxPhale = 8;
+TEST(HandlerMenu, NpcDialogOpensItsMenuAndTellsTheFeatures) {
+  Harness v;
   v.dispatch(32, v.payload().s(21).t("Đã đạt tối đa").b(1).t("Đóng"));
-  EXPECT_EQ(mod.maxPhale, 4);
   EXPECT_EQ(v.ui().menu.npcId, 21);
   EXPECT_EQ(v.ui().menu.captions.size(), 1u);
-  mod.maxPhale = 8;
-  v.dispatch(32, v.payload().s(20).t("tối đa").b(0));
-  EXPECT_EQ(mod.maxPhale, 8);
+  EXPECT_TRUE(v.client.called("npcDialog 21 Đã đạt tối đa"));
 }
 
-TEST(HandlerMenu, LongNpcMessageIsAnsweredByTheHubWhileHunting) {
-  Variant v;
-  v.main->pickMob().tanSat = true;
+TEST(HandlerMenu, LongNpcMessageIsNotShownWhenAFeatureTakesIt) {
+  Harness v;
+  v.client.takesNpcLongMessage = true;
   v.dispatch(-70, v.payload());  // nothing is read
-  EXPECT_TRUE(v.main->pickMob().tanSat);
-  EXPECT_EQ(v.map().info1.last(), "Tàn sát [Bật]");
   EXPECT_TRUE(v.ui().npcLongMessage.empty());
 
-  v.main->pickMob().tanSat = false;
+  v.client.takesNpcLongMessage = false;
   v.dispatch(-70, v.payload().s(3).t("Dài").b(1).t("Đi").t("go"));
   EXPECT_EQ(v.ui().npcLongMessage, "Dài");
   EXPECT_EQ(v.ui().npcLongExtra, (std::vector<std::string>{"Đi", "go"}));
 }
 
 TEST(HandlerMenu, InputDialog) {
-  Variant v;
+  Harness v;
   v.dispatch(88, v.payload().t("Nhập số").s(42));
   EXPECT_TRUE(v.ui().inputOpen);
   EXPECT_EQ(v.ui().input.id, 42);
 }
 
 TEST(HandlerMenu, TradeSubActions) {
-  Variant v;
+  Harness v;
   v.addItemTemplate(3, Item::TYPE_AO, "Áo");
   World& w = v.w();
   v.dispatch(-86, v.payload().b(0).i(9));
@@ -81,7 +71,8 @@ TEST(HandlerMenu, TradeSubActions) {
   v.dispatch(-86, v.payload().b(1).i(9));
   EXPECT_EQ(w.tradePartner, 9);
   EXPECT_EQ(v.ui().panel, "trade");
-  EXPECT_EQ(v.ui().requests.back().name, "getPlayerMenu");
+  EXPECT_EQ(v.sent.count(cmd::toServer::PLAYER_INFO), 1) << "the partner's information, asked once";
+  EXPECT_EQ(v.sent.last(cmd::toServer::PLAYER_INFO), (ByteArray{0, 0, 0, 9}));
   auto mine = std::make_shared<Item>();
   mine->indexUI = 4;
   w.tradeOffer.push_back(mine);
@@ -102,7 +93,7 @@ TEST(HandlerMenu, TradeSubActions) {
 }
 
 TEST(HandlerMenu, InformationLinesAndMessageLog) {
-  Variant v;
+  Harness v;
   v.dispatch(-25, v.payload().t("Một"));
   v.dispatch(94, v.payload().t("Hai"));
   EXPECT_EQ(v.map().info1.lines.size(), 2u);
@@ -115,7 +106,7 @@ TEST(HandlerMenu, InformationLinesAndMessageLog) {
 }
 
 TEST(HandlerMenu, TaskInfoStepAndProgress) {
-  Variant v;
+  Harness v;
   v.dispatch(40, v.payload().s(12).b(1).t("Nhiệm vụ").t("Chi tiết").b(2).t("a").b(1).s(5).t("x").t("b").b(2).s(6).t("y").s(2).s(3).s(4));
   auto& t = v.me()->taskMaint;
   EXPECT_EQ(t.taskId, 12);
@@ -130,105 +121,78 @@ TEST(HandlerMenu, TaskInfoStepAndProgress) {
   EXPECT_EQ(v.w().x_hint, 100);
 }
 
-TEST(HandlerMenu, TransportListGoesToTheTravelPanel) {
-  Variant v;
+TEST(HandlerMenu, TransportListIsKeptForTheTravelPanel) {
+  Harness v;
   v.dispatch(-91, v.payload().b(2).t("Làng").t("Mây").t("Đảo").t("Gió"));
   EXPECT_EQ(v.w().mapNames, (std::vector<std::string>{"Làng", "Đảo"}));
   EXPECT_EQ(v.w().planetNames[1], "Gió");
-  EXPECT_EQ(v.ui().panel, "mapTrans");
-
-  v.ui().panel.clear();
-  v.main->autoXmap().IsShowPanelMapTrans = false;  // travel used a capsule itself
-  v.dispatch(-91, v.payload().b(0));
-  EXPECT_TRUE(v.ui().panel.empty());
-  EXPECT_TRUE(v.main->autoXmap().IsShowPanelMapTrans);
+  EXPECT_TRUE(v.client.called("mapTransportList"));
 }
 
-TEST(HandlerMenu, IntrinsicResultEndsTheRerollAtItsTarget) {
-  Variant v;
-  ModFunc& mod = v.main->modFunc();
-  mod.paramIntrinsic = 10;
-  mod.watchedIntrinsic = "Tăng sức đánh";
-  v.dispatch(112, v.payload().t("Tăng sức đánh +8%").b(0));
-  EXPECT_EQ(mod.paramIntrinsic, 10);
+TEST(HandlerMenu, IntrinsicsOpenTheirPanelAndTellTheFeatures) {
+  Harness v;
   v.dispatch(112, v.payload().t("Tăng sức đánh +12%").b(1).t("x"));
-  EXPECT_EQ(mod.paramIntrinsic, -1);
-  EXPECT_EQ(v.map().info1.last(), "Mở nội tại Tăng sức đánh 12% thành công!");
+  EXPECT_EQ(v.w().intrinsics, (std::vector<std::string>{"x"}));
   EXPECT_EQ(v.ui().panel, "intrinsic");
+  EXPECT_TRUE(v.client.called("intrinsicResult Tăng sức đánh +12%"));
 }
 
-TEST(HandlerMenu, NoticeForTheScrollingLine) {
-  Variant v;
+TEST(HandlerMenu, NoticesForTheFeatures) {
+  Harness v;
   v.dispatch(98, v.payload().t("Chúc mừng"));
-  EXPECT_EQ(v.main->modFunc().listNotifTichXanh, (std::vector<std::string>{"Chúc mừng"}));
+  v.dispatch(93, v.payload().t("BOSS Rồng Lửa vừa xuất hiện"));
+  v.dispatch(-25, v.payload().t("Một"));
+  EXPECT_TRUE(v.client.called("modNotice Chúc mừng"));
+  EXPECT_TRUE(v.client.called("systemNotice BOSS Rồng Lửa vừa xuất hiện"));
+  EXPECT_EQ(v.w().chatVip.back(), "BOSS Rồng Lửa vừa xuất hiện");
+  EXPECT_TRUE(v.client.called("infoLine Một"));
 }
 
-TEST(HandlerLogin, ServerAlertReactions) {
-  struct Case {
-    std::string text;
-    bool pointsStop, buyingStops;
-    std::string info;
-  };
-  const Case cases[] = {
-      {"Vui lòng mở giới hạn sức mạnh", true, false, "Chỉ số đã đạt tối đa"},
-      {"", true, false, ""},
-      {"Không đủ TIỀM NĂNG", true, true, ""},
-      {"Hành Trang của bạn đã đầy", false, true, ""},
-      {"Bạn KHÔNG ĐỦ vàng", false, true, ""},
-      {"Xin chào", false, false, ""},
-  };
-  for (const Case& k : cases) {
-    Variant v;
-    ModFunc& mod = v.main->modFunc();
-    mod.indexAutoPoint = 2;
-    mod.pointIncrease = 100;
-    mod.autoPointForPet = true;
-    mod.isAutoBuying = true;
-    mod.autoLogin.waitToNextLogin = true;
-    v.w().isLoadingMap = true;
-    v.main->gameCanvas().isContinueToLogin = true;
-    v.dispatch(-26, v.payload().t(k.text));
-    EXPECT_EQ(mod.indexAutoPoint == -1, k.pointsStop) << k.text;
-    EXPECT_EQ(mod.pointIncrease == 0, k.pointsStop) << k.text;
-    EXPECT_EQ(mod.autoPointForPet, !k.pointsStop) << k.text;
-    EXPECT_EQ(!mod.isAutoBuying, k.buyingStops) << k.text;
-    EXPECT_EQ(v.map().info1.last(), k.info) << k.text;
-    EXPECT_FALSE(mod.autoLogin.waitToNextLogin);
-    EXPECT_FALSE(v.w().isLoadingMap);
-    EXPECT_FALSE(v.main->gameCanvas().isContinueToLogin);
-    EXPECT_EQ(v.ui().okDialog, k.text);
-  }
+TEST(HandlerLogin, ServerAlertShowsItsTextAndEndsTheWaits) {
+  Harness v;
+  v.w().isLoadingMap = true;
+  v.dispatch(-26, v.payload().t("Bạn KHÔNG ĐỦ vàng"));
+  EXPECT_FALSE(v.w().isLoadingMap);
+  EXPECT_EQ(v.ui().okDialog, "Bạn KHÔNG ĐỦ vàng");
+  EXPECT_EQ(v.client.calls, (std::vector<std::string>{"serverAlert Bạn KHÔNG ĐỦ vàng", "closeDialog",
+                                                      "showOk Bạn KHÔNG ĐỦ vàng", "endLoginWait"}));
 }
 
 TEST(HandlerLogin, ServerListRespectsTheAdminLink) {
-  Variant v;
-  v.main->rms().saveRMSInt("AdminLink", 1);
+  Harness v;
+  v.records().saveRMSInt("AdminLink", 1);
   v.dispatch(-29, v.sub(2).t("Kovara:1.2.3.4:14445").b(1).b(0));
   EXPECT_TRUE(v.w().linkDefault.empty());
   EXPECT_FALSE(v.w().CanNapTien);
-  EXPECT_EQ(v.main->rms().loadRMSInt("AdminLink"), 1);
+  EXPECT_EQ(v.records().loadRMSInt("AdminLink"), 1);
+  EXPECT_TRUE(v.client.named("getServerList").empty());
 
-  v.main->rms().saveRMSInt("AdminLink", 0);
+  v.records().saveRMSInt("AdminLink", 0);
   v.dispatch(-29, v.sub(2).t("Kovara:1.2.3.4:14445").b(1).b(1));
   EXPECT_EQ(v.w().linkDefault, "Kovara:1.2.3.4:14445");
   EXPECT_TRUE(v.w().CanNapTien);
-  EXPECT_EQ(v.main->rms().loadRMSInt("AdminLink"), 1);
+  EXPECT_EQ(v.records().loadRMSInt("AdminLink"), 1);
+  EXPECT_TRUE(v.client.called("getServerList Kovara:1.2.3.4:14445"));
 }
 
 TEST(HandlerLogin, CharacterListAndLoginAnswer) {
-  Variant v;
+  Harness v;
+  v.c().setStage(Stage::Connected);
   v.dispatch(0, v.payload().b(2).i(1).t("A").s(1).s(2).s(3).l(10).i(2).t("B").s(4).s(5).s(6).l(20));
   ASSERT_EQ(v.w().charList.size(), 2u);
   EXPECT_EQ(v.w().charList[1].power, 20);
+  EXPECT_TRUE(v.client.called("showScreen ChooseChar"));
+  EXPECT_EQ(v.c().stage(), Stage::LoggedIn);
   v.dispatch(1, v.payload().bo(false).t("Sai mật khẩu"));
   EXPECT_EQ(v.ui().okDialog, "Sai mật khẩu");
+  v.client.calls.clear();
   v.dispatch(1, v.payload().bo(true));
-  EXPECT_EQ(v.ui().requests.back().name, "doLogin");
+  EXPECT_EQ(v.client.calls, (std::vector<std::string>{"forgetTemporaryAccount", "closeSession", "doLogin"}));
 }
 
 TEST(HandlerLogin, DataVersionsAndTheSavedAccountFlag) {
-  Variant v;
-  Rms& rms = v.main->rms();
+  Harness v;
+  Rms& rms = v.records();
   rms.saveRMSString("acc", "an");
   rms.saveRMSString("pass", "secret");
   v.map().isAutoPlay = true;
@@ -242,11 +206,12 @@ TEST(HandlerLogin, DataVersionsAndTheSavedAccountFlag) {
   rms.saveRMSString("acc", "an");
   v.dispatch(-28, v.sub(4).b(3).b(4).b(5).b(6).b(0));
   EXPECT_EQ(rms.loadRMSString("acc").value_or(""), "an");
-  EXPECT_EQ(v.ui().requests.back().name, "forgetTemporaryAccount");
+  EXPECT_EQ(v.client.named("forgetTemporaryAccount").size(), 1u) << "only for a saved account";
+  EXPECT_EQ(v.client.named("savePass").size(), 2u);
 }
 
 TEST(HandlerLogin, LoginQueueWaits) {
-  Variant v;
+  Harness v;
   mSystem::setClock([] { return int64_t{777}; });
   v.dispatch(122, v.payload().s(45));
   mSystem::setClock({});

@@ -1,13 +1,13 @@
 // Monsters: hits, misses, attacks on characters, deaths with drops, respawns, flags.
 #include <gtest/gtest.h>
 
-#include "handler_fixture.h"
+#include "protocol/support/HandlerHarness.h"
 
 namespace kvo::test::dispatch {
 namespace {
 
 TEST(HandlerMob, HitWithDamageOneReadsNothingMore) {
-  Variant v;
+  Harness v;
   DispatchLog log;
   auto m = v.addMob(10);
   v.dispatch(-9, v.payload().b(0).ls(500).ls(1));  // no critical flag, no effect
@@ -31,7 +31,7 @@ TEST(HandlerMob, HitTexts) {
       {25, true, 12, "-25", WorldEvent::CRITICAL, 1, 1},
   };
   for (const Case& k : cases) {
-    Variant v;
+    Harness v;
     v.addMob(10);
     v.dispatch(-9, v.payload().b(0).ls(400).ls(k.damage).bo(k.critical).b(k.effect));
     auto texts = v.events(WorldEvent::Kind::FloatingText);
@@ -44,7 +44,7 @@ TEST(HandlerMob, HitTexts) {
 }
 
 TEST(HandlerMob, IndexOutsideTheListIsIgnored) {
-  Variant v;
+  Harness v;
   DispatchLog log;
   v.addMob(10);
   v.dispatch(-9, v.payload().b(5).ls(1).ls(9).bo(false).b(-1));
@@ -54,7 +54,7 @@ TEST(HandlerMob, IndexOutsideTheListIsIgnored) {
 }
 
 TEST(HandlerMob, MissSetsHp) {
-  Variant v;
+  Harness v;
   auto m = v.addMob(10);
   v.dispatch(45, v.payload().b(0).i(321));
   EXPECT_EQ(m->hp, 321);
@@ -62,7 +62,7 @@ TEST(HandlerMob, MissSetsHp) {
 }
 
 TEST(HandlerMob, AttackOnACharacterThenAHitWhileBusy) {
-  Variant v;
+  Harness v;
   auto m = v.addMob(10);
   auto ch = v.addChar(3);
   ch->cHP = 1000;
@@ -80,7 +80,7 @@ TEST(HandlerMob, AttackOnACharacterThenAHitWhileBusy) {
 }
 
 TEST(HandlerMob, AttackOnTheOwnCharacterClearsDeathAndKeyLock) {
-  Variant v;
+  Harness v;
   auto m = v.addMob(10);
   auto mine = v.meAs(1);
   mine->cHP = 500;
@@ -93,12 +93,12 @@ TEST(HandlerMob, AttackOnTheOwnCharacterClearsDeathAndKeyLock) {
   EXPECT_EQ(mine->cHPNew, 450);
 }
 
-Payload deathWithDrops(Variant& v) {
+Payload deathWithDrops(Harness& v) {
   return v.payload().b(0).ls(77).bo(true).b(2).s(501).s(3).s(310).s(205).i(1).s(502).s(3).s(900).s(205).i(-1);
 }
 
 TEST(HandlerMob, DeathDropsItemsAndClearsFocusNearTheOwnCharacter) {
-  Variant v;
+  Harness v;
   v.addItemTemplate(3, Item::TYPE_GOLD, "Vàng");
   auto m = v.addMob(10, 300, 200);
   auto mine = v.meAs(1, 320, 210);
@@ -118,7 +118,7 @@ TEST(HandlerMob, DeathDropsItemsAndClearsFocusNearTheOwnCharacter) {
 }
 
 TEST(HandlerMob, DeathOfAMonsterInStateZeroIsIgnoredDropsIncluded) {
-  Variant v;
+  Harness v;
   auto m = v.addMob(10, 300, 200, Mob::MA_INHELL);
   v.dispatch(-12, deathWithDrops(v));
   EXPECT_EQ(v.map().vItemMap.size(), 0);
@@ -127,7 +127,7 @@ TEST(HandlerMob, DeathOfAMonsterInStateZeroIsIgnoredDropsIncluded) {
 }
 
 TEST(HandlerMob, RespawnOnlyForADeadMonster) {
-  Variant v;
+  Harness v;
   auto alive = v.addMob(10);
   auto dead = v.addMob(11, 50, 60, Mob::MA_DEADFLY);
   dead->x = 999;
@@ -145,7 +145,7 @@ TEST(HandlerMob, RespawnOnlyForADeadMonster) {
 }
 
 TEST(HandlerMob, DropWithEffect) {
-  Variant v;
+  Harness v;
   auto m = v.addMob(10);
   auto gone = v.addMob(11, 1, 1, Mob::MA_INHELL);
   v.dispatch(74, v.payload().b(0).s(600).s(3).s(320).s(200));
@@ -163,7 +163,7 @@ TEST(HandlerMob, StateFlags) {
   const Case cases[] = {{81, &Mob::isDisable}, {82, &Mob::isDontMove}, {85, &Mob::isFire},
                         {86, &Mob::isIce}, {87, &Mob::isWind}};
   for (const Case& k : cases) {
-    Variant v;
+    Harness v;
     auto m = v.addMob(10);
     v.dispatch(k.cmd, v.payload().b(0).bo(true));
     EXPECT_TRUE((*m).*k.flag) << int(k.cmd);
@@ -176,7 +176,7 @@ TEST(HandlerMob, StateFlags) {
 }
 
 TEST(HandlerMob, MaxHpBossLevelAndHoldById) {
-  Variant v;
+  Harness v;
   auto m = v.addMob(40);
   v.dispatch(-84, v.payload().b(0).i(5000));
   v.dispatch(-75, v.payload().b(0).b(2));

@@ -2,7 +2,8 @@
 // death and revival, inventory and the companions.
 #include <gtest/gtest.h>
 
-#include "handler_fixture.h"
+#include "protocol/support/HandlerHarness.h"
+#include "wire/Commands.h"
 #include "storage/Rms.h"
 
 namespace kvo::test::dispatch {
@@ -16,7 +17,7 @@ void item(Payload& p, int16_t templateId, int32_t quantity, int options = 0) {
   for (int i = 0; i < options; ++i) p.b(30 + i).s(1000 + i);
 }
 
-Payload completeChar(Variant& v) {
+Payload completeChar(Harness& v) {
   Payload p = v.sub(0);
   p.i(77).b(4).b(1).s(12).t("Tôi").b(0).b(Char::PK_NORMAL).l(123456789012LL).s(1).s(2).b(1);
   p.b(2).s(100).s(101);                    // skills
@@ -38,14 +39,15 @@ Payload completeChar(Variant& v) {
 }
 
 TEST(HandlerMyChar, CompleteOwnCharacter) {
-  Variant v;
+  Harness v;
   v.addItemTemplate(200, Item::TYPE_AO, "Áo");
   v.addItemTemplate(201, Item::TYPE_QUAN, "Quần");
   v.addItemTemplate(206, Item::TYPE_DAUTHAN, "Đậu");
   v.addChar(5);
   v.addGroundItem(1, 200);
   v.me()->vItemTime.push_back({1, 2, 3});
-  v.main->rms().saveRMSInt("Tôivci", 1);
+  v.records().saveRMSInt("Tôivci", 1);
+  v.service.androidPackName = "vn.kovara";
   mSystem::setClock([] { return int64_t{5'000'000}; });
   v.dispatch(-30, completeChar(v));
   mSystem::setClock({});
@@ -80,13 +82,14 @@ TEST(HandlerMyChar, CompleteOwnCharacter) {
   EXPECT_TRUE(v.map().isNewMember);
   EXPECT_TRUE(mine->isTichXanh);
   EXPECT_EQ(mine->idHat, 10);
-  ASSERT_GE(v.ui().requests.size(), 2u);
-  EXPECT_EQ(v.ui().requests[0].name, "updateCaption");
-  EXPECT_EQ(v.ui().requests[1].name, "androidPack");
+  // The caption of the own race and the package text leave at once, in that order.
+  EXPECT_EQ(v.sent.commands, (std::vector<int8_t>{cmd::toServer::UPDATE_CAPTION, cmd::toServer::ANDROID_PACK}));
+  EXPECT_EQ(v.sent.payloads[0], (ByteArray{1}));
+  EXPECT_EQ(v.sent.payloads[1], (ByteArray{0, 9, 'v', 'n', '.', 'k', 'o', 'v', 'a', 'r', 'a'}));
 }
 
 TEST(HandlerMyChar, MoneyAndHp) {
-  Variant v;
+  Harness v;
   auto mine = v.me();
   v.dispatch(-30, v.sub(4).l(9000000000LL).i(12).ls(300).ls(400).i(5));
   EXPECT_EQ(mine->xu, 9000000000LL);
@@ -113,7 +116,7 @@ TEST(HandlerMyChar, ExperienceKinds) {
   const Case cases[] = {{0, 110, 50, Char::PK_NORMAL, 1}, {1, 100, 60, Char::PK_NORMAL, 1},
                         {2, 110, 60, Char::PK_NORMAL, 1}, {2, 110, 60, Char::PK_THIDAU, 0}};
   for (const Case& k : cases) {
-    Variant v;
+    Harness v;
     auto mine = v.me();
     mine->cPower = 100;
     mine->cTiemNang = 50;
@@ -126,7 +129,7 @@ TEST(HandlerMyChar, ExperienceKinds) {
 }
 
 TEST(HandlerMyChar, DeathWithAndWithoutPowerAndRevivalAtTheReturnPoint) {
-  Variant v;
+  Harness v;
   auto mine = v.meAs(1);
   mine->cPower = 5;
   mine->countKill = 3;
@@ -146,7 +149,7 @@ TEST(HandlerMyChar, DeathWithAndWithoutPowerAndRevivalAtTheReturnPoint) {
 }
 
 TEST(HandlerMyChar, GainsAndCounters) {
-  Variant v;
+  Harness v;
   auto mine = v.me();
   v.dispatch(-2, v.payload().i(5));
   v.dispatch(-1, v.payload().i(7));
@@ -167,7 +170,7 @@ TEST(HandlerMyChar, GainsAndCounters) {
 }
 
 // -42 up to cTiemNang.
-Payload stats(Variant& v) {
+Payload stats(Harness& v) {
   return v.payload().ls(1).ls(2).ls(3).ls(4).ls(5).ls(6).ls(7).b(8).b(9).b(10).b(11).ls(12).i(13).b(14).l(15);
 }
 
@@ -188,9 +191,9 @@ TEST(HandlerMyChar, StatsWithEachTailLength) {
   };
   for (const Case& k : cases) {
     for (bool readInt : {false, true}) {
-      Variant v;
+      Harness v;
       DispatchLog log;
-      v.main->modFunc().isReadInt = readInt;
+      v.readOptions.longAsInt = readInt;
       auto mine = v.me();
       mine->expForOneAdd = -5;
       mine->cDefGoc = -6;
@@ -216,7 +219,7 @@ TEST(HandlerMyChar, StatsWithEachTailLength) {
 }
 
 TEST(HandlerMyChar, BagActionsAndBox) {
-  Variant v;
+  Harness v;
   v.addItemTemplate(206, Item::TYPE_DAUTHAN, "Đậu");
   auto mine = v.me();
   Payload bag = v.payload().b(0).b(2);
@@ -247,7 +250,7 @@ TEST(HandlerMyChar, BagActionsAndBox) {
 }
 
 TEST(HandlerMyChar, ShopWithEveryPriceForm) {
-  Variant v;
+  Harness v;
   DispatchLog log;
   v.addItemTemplate(1, Item::TYPE_AO, "Áo");
   Payload p = v.payload().b(2).b(2);
@@ -304,7 +307,7 @@ void petRecord(Payload& p, bool intDefence) {
 }
 
 TEST(HandlerMyChar, PetsAndTheirBaseValues) {
-  Variant v;
+  Harness v;
   v.addItemTemplate(200, Item::TYPE_AO, "Áo");
   v.dispatch(-107, v.payload().b(1));
   EXPECT_TRUE(v.me()->havePet);
@@ -342,7 +345,7 @@ TEST(HandlerMyChar, PetsAndTheirBaseValues) {
 }
 
 TEST(HandlerMyChar, SkillsClassAndTimedNotices) {
-  Variant v;
+  Harness v;
   auto mine = v.me();
   mine->cHP = 1;
   mine->cHPFull = 100;

@@ -2,21 +2,21 @@
 // the model; and Controller2's smaller commands.
 #include <gtest/gtest.h>
 
-#include "handler_fixture.h"
+#include "protocol/support/HandlerHarness.h"
 #include "protocol/Service.h"
 
 namespace kvo::test::dispatch {
 namespace {
 
 template <class T>
-Payload encoded(Variant& v, const T& record) {
+Payload encoded(Harness& v, const T& record) {
   Payload p = v.payload();
   record.write(p.writer());
   return p;
 }
 
 TEST(HandlerServerDefined, ClanInfoAndMemberChanges) {
-  Variant v;
+  Harness v;
   messages::ClanInfo info;
   info.id = 12;
   info.name = "Rồng Đỏ";
@@ -50,7 +50,7 @@ TEST(HandlerServerDefined, ClanInfoAndMemberChanges) {
 }
 
 TEST(HandlerServerDefined, FriendAndEnemyLists) {
-  Variant v;
+  Harness v;
   messages::PlayerListChange list;
   list.entries = {{1, "A", 10, true}, {2, "B", 20, false}};
   v.dispatch(-80, encoded(v, list));
@@ -71,7 +71,7 @@ TEST(HandlerServerDefined, FriendAndEnemyLists) {
 }
 
 TEST(HandlerServerDefined, PanelsAndLists) {
-  Variant v;
+  Harness v;
   messages::ConsignPage page;
   page.pageCount = 3;
   page.items = {{9, 100, 5000, 2, "Lan"}};
@@ -112,7 +112,7 @@ TEST(HandlerServerDefined, PanelsAndLists) {
 }
 
 TEST(HandlerServerDefined, LongListsAreCutToWhatAByteCounts) {
-  Variant v;
+  Harness v;
   messages::ClanMessages many;
   many.messages.assign(300, "x");
   v.dispatch(-51, encoded(v, many));
@@ -120,7 +120,7 @@ TEST(HandlerServerDefined, LongListsAreCutToWhatAByteCounts) {
 }
 
 TEST(HandlerController2, EffectsPositionsAndTimedIcons) {
-  Variant v;
+  Harness v;
   auto ch = v.addChar(4);
   auto m = v.addMob(1);
   v.dispatch(-128, v.payload().b(0).i(4).b(7).i(1).i(30).s(2));
@@ -153,12 +153,12 @@ TEST(HandlerController2, EffectsPositionsAndTimedIcons) {
 }
 
 TEST(HandlerController2, ChecksRecordTheirDelay) {
-  Variant v;
-  v.main->service().curCheckMap = 100;
+  Harness v;
+  v.service.curCheckMap = 100;
   mSystem::setClock([] { return int64_t{250}; });
   v.dispatch(-121, v.payload());
   mSystem::setClock({});
-  EXPECT_EQ(v.main->service().logMap, 150);
+  EXPECT_EQ(v.service.logMap, 150);
 }
 
 }  // namespace

@@ -5,23 +5,16 @@
 #include <atomic>
 #include <filesystem>
 #include <functional>
-#include <unistd.h>
 
-#include "platform/LoopEngine.h"
 #include "platform/mSystem.h"
-#include "protocol/Controller.h"
 #include "protocol/ISession.h"
 #include "protocol/Service.h"
 #include "world/MotionStep.h"
 #include "protocol/Session_ME.h"
 #include "protocol/Session_ME2.h"
-#include "protocol/SessionWiring.h"
 #include "protocol/support/LoopbackPeer.h"
 #include "protocol/support/SessionTestKit.h"
-#include "shell/Main.h"
-#include "shell/VariantInfo.h"
 #include "world/Char.h"
-#include "shell/game/GameScr.h"
 #include "world/MapState.h"
 #include "world/Item.h"
 #include "world/Mob.h"
@@ -46,52 +39,30 @@ class RecordingSession : public ISession {
   std::vector<Sent> sent;
 };
 
-// One headless variant: the world and the controller Service reads.
+// The part of the model Service and the position report read, and a recording session.
 class ServiceTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    static std::atomic<int> counter{0};
-    root_ = std::filesystem::temp_directory_path() /
-            ("kvo-service-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    std::filesystem::create_directories(root_ / "data");
-    std::filesystem::create_directories(root_ / "res");
-    EngineConfig config;
-    config.dataDir = root_ / "data";
-    config.resourcesDir = root_ / "res";
-    config.manualClock = true;
-    std::string error;
-    engine_ = LoopEngine::create(LoopEngine::BackendKind::Headless, config, &error);
-    ASSERT_TRUE(engine_) << error;
-    main_ = std::make_unique<Main>(VariantInfo::forTab(TabType::Tab1), *engine_);
-    service_ = std::make_unique<Service>(*main_);
-    service_->setSession(&session_);
+    service_.setSession(&session_);
     me().cdir = 1;
   }
-  void TearDown() override {
-    service_.reset();
-    main_.reset();
-    engine_.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(root_, ec);
-  }
 
-  Char& me() { return *main_->world().myCharz(); }
-  Service& service() { return *service_; }
+  Char& me() { return *world_.myCharz(); }
+  Service& service() { return service_; }
   std::vector<Sent> take() { return std::exchange(session_.sent, {}); }
   // The position report when the motion rules say one is due, as the game's actions send it.
   void charMove() {
-    if (auto report = takeMoveReport(main_->world(), main_->mapState(), main_->tileMap(),
-                                     main_->controller().isStopReadMessage))
-      service().charMove(*report);
+    if (auto report = takeMoveReport(world_, map_, tileMap_, dispatchHeld_)) service().charMove(*report);
   }
 
   RecordingSession session_;
-  std::unique_ptr<Main> main_;
+  World world_;
+  TileMap tileMap_{std::filesystem::path()};
+  MapState map_{world_, tileMap_};
+  std::atomic<bool> dispatchHeld_{false};
 
  private:
-  std::filesystem::path root_;
-  std::unique_ptr<LoopEngine> engine_;
-  std::unique_ptr<Service> service_;
+  Service service_{world_};
 };
 
 Bytes b(std::initializer_list<int> values) {
@@ -367,12 +338,9 @@ TEST_F(ServiceTest, CharMoveSendsOnlyChangesAndOnlyWhenFree) {
     const char* name;
     std::function<void()> set, reset;
   };
-  World& world = main_->world();
-  Controller& controller = main_->controller();
   const Blocked blocked[] = {
-      {"changing map", [&] { world.ischangingMap = true; }, [&] { world.ischangingMap = false; }},
-      {"dispatch held", [&] { controller.isStopReadMessage = true; },
-       [&] { controller.isStopReadMessage = false; }},
+      {"changing map", [&] { world_.ischangingMap = true; }, [&] { world_.ischangingMap = false; }},
+      {"dispatch held", [&] { dispatchHeld_ = true; }, [&] { dispatchHeld_ = false; }},
       {"teleporting", [&] { me().isTeleport = true; }, [&] { me().isTeleport = false; }},
       {"y below 1", [&] { me().cy = 0; }, [&] { me().cy = 60; }},
   };
@@ -386,7 +354,7 @@ TEST_F(ServiceTest, CharMoveSendsOnlyChangesAndOnlyWhenFree) {
 }
 
 TEST_F(ServiceTest, CharMoveInTheAirPaysTheFlightCostAndCountsTheMove) {
-  main_->tileMap().setGrid(20, 20, std::vector<uint8_t>(400, 0));  // no flags: all air
+  tileMap_.setGrid(20, 20, std::vector<uint8_t>(400, 0));  // no flags: all air
   struct FlightCase {
     const char* name;
     bool canFly, mounted, monkey;
@@ -408,13 +376,13 @@ TEST_F(ServiceTest, CharMoveInTheAirPaysTheFlightCostAndCountsTheMove) {
     me().isMonkey = c.monkey;
     me().cx += 24;
     me().cy = 100;
-    const int32_t movesBefore = main_->mapState().tickMove;
+    const int32_t movesBefore = map_.tickMove;
     charMove();
     const auto sent = take();
     ASSERT_EQ(sent.size(), 1u) << c.name;
     EXPECT_EQ(sent[0].payload[0], 1) << c.name << ": in the air";
     EXPECT_EQ(me().cMP, c.expectedMp) << c.name;
-    EXPECT_EQ(main_->mapState().tickMove, movesBefore + 1) << c.name;
+    EXPECT_EQ(map_.tickMove, movesBefore + 1) << c.name;
   }
 }
 
@@ -425,23 +393,18 @@ TEST_F(ServiceTest, UseItemIsDroppedWhileDead) {
 }
 
 TEST_F(ServiceTest, SetClientTypeSendsPlatformVersionAndInfoFile) {
-  Service::Hooks hooks;
-  hooks.clientType = [] {
-    Service::ClientType c;
-    c.typeClient = 4;
-    c.zoomLevel = 2;
-    c.w = 512;
-    c.h = 300;
-    c.isQwerty = true;
-    c.isTouch = false;
-    c.platform = "Linux";
-    c.version = "2.4.8";
-    c.info = {'k', 'v'};
-    return c;
-  };
-  hooks.androidPack = "vn.kovara";
-  service().setHooks(hooks);
-  service().setClientType();
+  Service::ClientType c;
+  c.typeClient = 4;
+  c.zoomLevel = 2;
+  c.w = 512;
+  c.h = 300;
+  c.isQwerty = true;
+  c.isTouch = false;
+  c.platform = "Linux";
+  c.version = "2.4.8";
+  c.info = {'k', 'v'};
+  service().androidPackName = "vn.kovara";
+  service().setClientType(c);
   service().androidPack();
   const auto sent = take();
   ASSERT_EQ(sent.size(), 2u);
@@ -451,7 +414,7 @@ TEST_F(ServiceTest, SetClientTypeSendsPlatformVersionAndInfoFile) {
   EXPECT_EQ(sent[1].command, 126);
   EXPECT_EQ(sent[1].payload, t("vn.kovara"));
 
-  service().setHooks({});
+  service().androidPackName.clear();
   service().androidPack();  // no package text: nothing
   EXPECT_TRUE(take().empty());
 }
@@ -496,44 +459,6 @@ TEST_F(ServiceTest, DownloadsUseTheSecondSessionOnlyWhileItIsUp) {
   const auto after = take();
   ASSERT_EQ(after.size(), 1u);
   EXPECT_EQ(after[0].payload, b({6}));
-}
-
-TEST_F(ServiceTest, VariantSessionsRaiseTheControllerFlagsAndDumpTheirState) {
-  Controller& controller = main_->controller();
-  int closedPort;
-  { test::LoopbackPeer gone; closedPort = gone.port(); }
-  main_->sessionME2().connect("127.0.0.1", closedPort);
-  ASSERT_TRUE(test::eventually([&] { return controller.isConnectionFail.load(); }));
-  EXPECT_FALSE(controller.isMain.load());
-  controller.isConnectionFail = false;
-
-  test::LoopbackPeer peer;
-  Session_ME& session = main_->sessionME();
-  session.connect("127.0.0.1", peer.port());
-  ASSERT_TRUE(test::eventually([&] { return controller.isConnectOK.load(); }));
-  EXPECT_TRUE(controller.isMain.load());
-  ASSERT_TRUE(peer.waitKeyed());
-  main_->service().chat("a");  // the variant's requests go out on its main session
-  auto got = peer.receive();
-  ASSERT_TRUE(got);
-  EXPECT_EQ(got->command, 44);
-  // The sender counts a message after its write returns, which may be after the peer read it.
-  ASSERT_TRUE(test::eventually([&] { return session.sendByteCount.load() >= 5; }));
-
-  const nlohmann::json state = sessionsDumpState(session, main_->sessionME2());
-  EXPECT_TRUE(state["main"]["connected"].get<bool>());
-  EXPECT_FALSE(state["main"]["connecting"].get<bool>());
-  EXPECT_EQ(state["main"]["pingMs"].get<int>(), -1);
-  EXPECT_GE(state["main"]["bytesSent"].get<int>(), 5);
-  EXPECT_GT(state["main"]["bytesReceived"].get<int>(), 0);
-  EXPECT_FALSE(state["second"]["connected"].get<bool>());
-  EXPECT_FALSE(state["second"].contains("pingMs"));
-
-  peer.closeClient();
-  ASSERT_TRUE(test::eventually([&] {
-    return controller.isDisconnected.load() || controller.isConnectionFail.load();
-  }));
-  EXPECT_TRUE(controller.isMain.load());
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include "shell/GameCanvas.h"
 #include "world/formats/GameContent.h"
 #include "world/formats/WorldData.h"
-#include "world/map_variant.h"
+#include "shell/support/HeadlessVariant.h"
 
 namespace kvo::test {
 namespace {
@@ -23,7 +23,7 @@ class GeneratedPictures : public ::testing::Test {
     return {image->getWidth() / zoom, image->getHeight() / zoom};
   }
 
-  MapVariant v{std::filesystem::path(KVO_ASSETS_DIR)};
+  HeadlessVariant v{std::filesystem::path(KVO_ASSETS_DIR)};
 };
 
 TEST_F(GeneratedPictures, FixedPicturesHoldWhatTheClientDrawsFromThem) {

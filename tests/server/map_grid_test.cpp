@@ -20,7 +20,7 @@
 #include "world/World.h"
 #include "world/formats/WorldData.h"
 #include "world/map_builder.h"
-#include "world/map_variant.h"
+#include "shell/support/HeadlessVariant.h"
 
 namespace kvo::test {
 namespace {
@@ -115,7 +115,7 @@ TEST_F(MapGridTest, TheClientLoadsTheAnswerOverItsMap) {
   c.requestMapGrid(parseMapEntry(entry).mapID);
   const Frame answer = c.waitFor(cmd::NOT_MAP, toClient::notMap::MAP_GRID);
 
-  MapVariant v{std::filesystem::path(KVO_ASSETS_DIR)};
+  HeadlessVariant v{std::filesystem::path(KVO_ASSETS_DIR)};
   Main& main = *v.main;
   RecordingSession sent;
   main.service().setSession(&sent);

@@ -6,7 +6,9 @@
 #include "platform/RawInput.h"
 
 #include "protocol/ISession.h"
+#include "protocol/Controller.h"
 #include "protocol/Service.h"
+#include "wire/Commands.h"
 #include "wire/myReader.h"
 #include "shell/CreateCharScr.h"
 #include "shell/GameCanvas.h"
@@ -26,6 +28,12 @@ class RecordingSession : public ISession {
   void sendMessage(Message message) override { sent.push_back(std::move(message)); }
   std::vector<Message> sent;
 };
+
+ByteArray text(const std::string& s) {
+  ByteArray out{static_cast<int8_t>(s.size() >> 8), static_cast<int8_t>(s.size())};
+  out.insert(out.end(), s.begin(), s.end());
+  return out;
+}
 
 struct SentLogin {
   std::string user, pass;
@@ -62,6 +70,13 @@ class LoginTest : public ShellFixture {
       out.push_back(l);
     }
     return out;
+  }
+  // The server's message, as the game session hands it over, and the frame step that
+  // carries out the login steps it asked for.
+  void receive(int8_t command, ByteArray payload) {
+    Message msg(command, std::move(payload));
+    v1().controller().onMessage(msg);
+    frames();
   }
   std::string dialogText() {
     GameCanvas& c = v1().gameCanvas();
@@ -159,6 +174,52 @@ TEST_F(LoginTest, RememberSwitchDecidesWhatIsKept) {
   EXPECT_EQ(rms().loadRMSInt("check"), 2);
   EXPECT_EQ(rms().loadRMSString("acc"), "");
   EXPECT_EQ(rms().loadRMSString("pass"), "");
+}
+
+// The login steps the server's messages call for take effect at once: records, the session,
+// and the requests that leave as bytes.
+TEST_F(LoginTest, ATemporaryAccountFromTheServerIsKeptAndLoggedInWith) {
+  session->connected = false;
+  receive(cmd::toClient::GUEST_ACCOUNT, text("khach9"));
+  EXPECT_EQ(session->connects, 1) << "connect if needed";
+  EXPECT_EQ(rms().loadRMSString("userAo0"), "khach9");
+  EXPECT_EQ(rms().loadRMSString("passAo0"), "");
+  EXPECT_EQ(login().tfUser.getText(), "khach9");
+  ASSERT_EQ(sent.sent.size(), 2u);
+  EXPECT_EQ(sent.sent[0].command, cmd::NOT_LOGIN);
+  EXPECT_EQ((*sent.sent[0].getData())[0], cmd::toServer::notLogin::CLIENT_TYPE);
+  const auto l = logins();
+  ASSERT_EQ(l.size(), 1u);
+  EXPECT_EQ(l[0].user, "khach9");
+  EXPECT_EQ(l[0].type, 1);
+  EXPECT_TRUE(login().isLogin2);
+}
+
+TEST_F(LoginTest, AnAcceptedLoginStartsAgainOnAFreshSessionAndASavedOneLogsInAgain) {
+  rms().saveRMSString("userAo0", "khach1");
+  rms().saveRMSString("acc", "0912345678");
+  rms().saveRMSString("pass", "bimat");
+  receive(cmd::toClient::LOGIN_ANSWER, ByteArray{1});
+  EXPECT_EQ(rms().loadRMSString("userAo0"), "") << "the temporary account is forgotten";
+  EXPECT_EQ(session->closes, 1);
+  ASSERT_EQ(logins().size(), 1u);
+  EXPECT_EQ(logins()[0].user, "0912345678");
+
+  receive(cmd::toClient::LOGIN_SAVED, {});
+  EXPECT_EQ(logins().size(), 2u);
+}
+
+TEST_F(LoginTest, DataVersionsKeepTheTypedAccountAndBackToLoginClosesTheSession) {
+  login().tfUser.setText("TenToi");
+  login().tfPass.setText("BiMat");
+  login().isCheck = true;
+  receive(cmd::NOT_MAP, ByteArray{cmd::toClient::notMap::DATA_VERSIONS, 1, 1, 1, 1, 0});
+  EXPECT_EQ(rms().loadRMSString("acc"), "tentoi") << "the password is saved";
+  EXPECT_EQ(rms().loadRMSString("pass"), "BiMat");
+  receive(cmd::toClient::BACK_TO_LOGIN, {});
+  EXPECT_EQ(session->closes, 1);
+  EXPECT_EQ(v1().gameCanvas().currentScreen, &login());
+  EXPECT_EQ(v1().controller().stage(), Stage::Connected);
 }
 
 TEST_F(LoginTest, FieldsCapOverlongTextAtACharacterBoundary) {

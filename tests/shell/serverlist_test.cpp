@@ -4,7 +4,7 @@
 #include <set>
 
 #include "protocol/Controller.h"
-#include "protocol/handlers/ServerUi.h"
+#include "shell/VariantClient.h"
 #include "shell/GameCanvas.h"
 #include "shell/ServerList.h"
 #include "shell/ServerListScreen.h"
@@ -110,8 +110,7 @@ TEST_F(ServerListScreenTest, AMalformedPushedListKeepsTheListInUse) {
   ASSERT_TRUE(servers().GetServerList("a:h1:1:0,b:h2:2:0,0,1"));
   EXPECT_EQ(servers().nameServer, (std::vector<std::string>{"a", "b"}));
   // The broken entry comes after a good one: nothing of it may be taken.
-  Controller& ctl = v1().controller();
-  ctl.ui().send({"GetServerList", {}, "c:h3:3:0,d:h4,0,0"});
+  v1().client().getServerList("c:h3:3:0,d:h4,0,0");  // what the server's list message (-29/2) asks
   frames();
   EXPECT_EQ(servers().nameServer, (std::vector<std::string>{"a", "b"}));
   EXPECT_EQ(servers().address, (std::vector<std::string>{"h1", "h2"}));

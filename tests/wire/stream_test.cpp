@@ -220,19 +220,20 @@ TEST(StreamMessage, CommandAndPayload) {
 }
 
 TEST(StreamMessage, ReadLongFollowsTheSwitch) {
-  std::atomic<bool> isReadInt{true};
+  ReadOptions options;
+  options.longAsInt = true;
   const ByteArray payload = hex({0xFF, 0xFF, 0xFF, 0xFE, 0, 0, 0, 0, 0, 0, 0, 5});
-  Message m(int8_t{1}, payload, &isReadInt);
+  Message m(int8_t{1}, payload, &options);
   EXPECT_EQ(m.readLong(), -2);
   EXPECT_EQ(m.reader().available(), 8);
-  isReadInt = false;  // the server switched it after the message arrived
+  options.longAsInt = false;  // the server switched it after the message arrived
   EXPECT_EQ(m.readLong(), 5);
 
   Message plain(int8_t{1}, payload);
   EXPECT_EQ(plain.readLong(), -8589934592);  // FF FF FF FE 00 00 00 00
   EXPECT_EQ(plain.reader().available(), 4);
-  Message viaReader(int8_t{1}, payload, &isReadInt);
-  isReadInt = true;
+  Message viaReader(int8_t{1}, payload, &options);
+  options.longAsInt = true;
   EXPECT_EQ(viaReader.reader().readLong(), -8589934592);  // the reader's own is always 8
 }
 

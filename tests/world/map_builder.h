@@ -1,12 +1,11 @@
 #pragma once
 // Map-entry payloads (-24 and the map information) for the map tests and benchmark, with
-// short test defaults over the wire structs, and a session that records what the variant
-// sends.
+// short test defaults over the wire structs.
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "protocol/ISession.h"
+#include "protocol/support/RecordingSession.h"
 #include "wire/Commands.h"
 #include "wire/Message.h"
 #include "wire/messages/MapInfo.h"
@@ -90,22 +89,5 @@ inline Message mapEntry(int mapId, const MapInfoSpec& info, int tileId = 1,
   e.info = info.info();
   return Message(cmd::toClient::MAP_ENTRY, messages::encode(e, messages::LongWidth::Eight));
 }
-
-// Keeps every message the variant sends.
-class RecordingSession : public ISession {
- public:
-  void sendMessage(Message message) override {
-    commands.push_back(message.command);
-    auto data = message.getData();
-    payloads.push_back(data ? *data : ByteArray{});
-  }
-  int count(int8_t cmd) const {
-    int n = 0;
-    for (int8_t c : commands) n += c == cmd;
-    return n;
-  }
-  std::vector<int8_t> commands;
-  std::vector<ByteArray> payloads;
-};
 
 }  // namespace kvo::test

@@ -17,7 +17,7 @@
 #include "world/TileMap.h"
 #include "world/World.h"
 #include "world/map_builder.h"
-#include "world/map_variant.h"
+#include "shell/support/HeadlessVariant.h"
 
 namespace kvo {
 namespace {
@@ -73,7 +73,7 @@ class MapPaintTest : public ::testing::Test {
     return out;
   }
 
-  test::MapVariant v;
+  test::HeadlessVariant v;
   test::RecordingSession sent;
 };
 

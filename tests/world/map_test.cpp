@@ -23,7 +23,7 @@
 #include "world/Waypoint.h"
 #include "world/World.h"
 #include "world/map_builder.h"
-#include "world/map_variant.h"
+#include "shell/support/HeadlessVariant.h"
 
 namespace kvo {
 namespace {
@@ -64,7 +64,7 @@ class MapTest : public ::testing::Test {
     main().controller().onMessage(msg);
   }
 
-  test::MapVariant v;
+  test::HeadlessVariant v;
   test::RecordingSession sent;
 };
 

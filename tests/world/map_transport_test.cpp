@@ -9,7 +9,7 @@
 #include "shell/game/TransportScr.h"
 #include "world/World.h"
 #include "world/map_builder.h"
-#include "world/map_variant.h"
+#include "shell/support/HeadlessVariant.h"
 
 namespace kvo {
 namespace {
@@ -39,7 +39,7 @@ class TransportTest : public ::testing::Test {
     }
   }
 
-  test::MapVariant v;
+  test::HeadlessVariant v;
   test::RecordingSession sent;
 };
 

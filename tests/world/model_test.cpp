@@ -2,13 +2,13 @@
 // change.
 #include <gtest/gtest.h>
 
-#include "protocol/handler_fixture.h"
+#include "protocol/support/HandlerHarness.h"
 
 namespace kvo::test::dispatch {
 namespace {
 
 TEST(Model, OwnCharacterIsCreatedOnFirstUseAndForgotten) {
-  Variant v;
+  Harness v;
   auto a = v.w().myCharz();
   EXPECT_EQ(a, v.w().myCharz());
   a->charID = 5;
@@ -19,7 +19,7 @@ TEST(Model, OwnCharacterIsCreatedOnFirstUseAndForgotten) {
 }
 
 TEST(Model, FindCharInMapDoesNotFindTheOwnCharacterUnlessListed) {
-  Variant v;
+  Harness v;
   auto mine = v.meAs(9);
   EXPECT_FALSE(v.map().findCharInMap(9));
   EXPECT_EQ(v.map().findCharOrMe(9), mine);
@@ -28,7 +28,7 @@ TEST(Model, FindCharInMapDoesNotFindTheOwnCharacterUnlessListed) {
 }
 
 TEST(Model, MobByIndexAndByIdDiffer) {
-  Variant v;
+  Harness v;
   auto first = v.addMob(1);
   auto second = v.addMob(0);
   EXPECT_EQ(v.map().findMobInMap(uint8_t{0}), first);
@@ -40,7 +40,7 @@ TEST(Model, MobByIndexAndByIdDiffer) {
 }
 
 TEST(Model, NpcIsFoundByTemplateId) {
-  Variant v;
+  Harness v;
   auto npc = v.addNpc(21);
   npc->npcId = 3;
   EXPECT_EQ(v.map().findNPCInMap(21), npc);
@@ -48,7 +48,7 @@ TEST(Model, NpcIsFoundByTemplateId) {
 }
 
 TEST(Model, FocusManualToKeepsOneTarget) {
-  Variant v;
+  Harness v;
   auto mine = v.me();
   auto m = v.addMob(1);
   auto c = v.addChar(2);
@@ -67,7 +67,7 @@ TEST(Model, FocusManualToKeepsOneTarget) {
 }
 
 TEST(Model, AfterAMapResetNothingOfTheOldMapCanBeFound) {
-  Variant v;
+  Harness v;
   auto mine = v.meAs(1);
   v.addChar(2);
   auto m = v.addMob(3);

@@ -7,7 +7,7 @@
 
 #include "platform/mSystem.h"
 #include "world/TileMap.h"
-#include "world/map_variant.h"
+#include "shell/support/HeadlessVariant.h"
 
 namespace kvo {
 namespace {
@@ -31,7 +31,7 @@ class TileTest : public ::testing::Test {
     return false;
   }
 
-  test::MapVariant v;
+  test::HeadlessVariant v;
   std::vector<std::string> logLines;
 };
 

@@ -2,9 +2,7 @@
 #include "protocol/handlers/HandlerSupport.h"
 #include "protocol/handlers/Handlers.h"
 
-namespace kvo {
-
-using namespace handlers;
+namespace kvo::handlers {
 
 namespace {
 
@@ -12,7 +10,7 @@ constexpr int MAX_TARGETS = 10;
 const char* const MISS_TEXT = "Hụt";
 
 // Sets what the attacker paints and aims at.
-void startSkill(Controller& c, Char& attacker, int skillIndex) {
+void startSkill(HandlerContext& c, Char& attacker, int skillIndex) {
   attacker.skillPaintIndex = skillIndex;
   attacker.skillPaintOnGround = mapState(c).isGround(attacker.cx, attacker.cy);
   attacker.statusMe = Char::A_ATTK;
@@ -32,7 +30,7 @@ void aimAtMobs(Char& attacker, std::vector<std::weak_ptr<Mob>> mobs) {
   }
 }
 
-std::vector<std::weak_ptr<Mob>> readMobTargets(Controller& c, Message& msg, int count) {
+std::vector<std::weak_ptr<Mob>> readMobTargets(HandlerContext& c, Message& msg, int count) {
   std::vector<std::weak_ptr<Mob>> mobs;
   for (int i = 0; i < count; ++i) {
     auto m = mapState(c).findMobInMap(static_cast<uint8_t>(in(msg).readByte()));
@@ -41,8 +39,10 @@ std::vector<std::weak_ptr<Mob>> readMobTargets(Controller& c, Message& msg, int 
   return mobs;
 }
 
+}  // namespace
+
 // -4: a skill on monsters, then up to ten characters as the payload holds.
-void skillOnMobs(Controller& c, Message& msg) {
+void skillOnMobs(HandlerContext& c, Message& msg) {
   myReader& r = in(msg);
   auto attacker = mapState(c).findCharOrMe(r.readInt());
   int skillIndex = r.readUnsignedByte();
@@ -58,7 +58,7 @@ void skillOnMobs(Controller& c, Message& msg) {
 }
 
 // 54: a skill on up to ten monsters.
-void skillUse(Controller& c, Message& msg) {
+void skillUse(HandlerContext& c, Message& msg) {
   myReader& r = in(msg);
   auto attacker = mapState(c).findCharOrMe(r.readInt());
   int skillIndex = r.readUnsignedByte();
@@ -71,7 +71,7 @@ void skillUse(Controller& c, Message& msg) {
 }
 
 // -60: a skill on characters, with the damage to the last victim.
-void skillOnChars(Controller& c, Message& msg) {
+void skillOnChars(HandlerContext& c, Message& msg) {
   myReader& r = in(msg);
   MapState& ms = mapState(c);
   auto mine = me(c);
@@ -115,7 +115,6 @@ void skillOnChars(Controller& c, Message& msg) {
   for (const auto& v : victims) {
     if (v == mine && ms.isAutoPlay && ms.canAutoPlay && !ms.isChangeZone) {
       service(c).requestChangeZone(-1, -1);
-      ui(c).send({"requestChangeZone", {-1, -1}, {}});
       ms.isChangeZone = true;
     }
   }
@@ -129,7 +128,7 @@ void skillOnChars(Controller& c, Message& msg) {
 }
 
 // 56: a character is hit.
-void charInjured(Controller& c, Message& msg) {
+void charInjured(HandlerContext& c, Message& msg) {
   myReader& r = in(msg);
   auto ch = mapState(c).findCharOrMe(r.readInt());
   int64_t hp = msg.readLong();
@@ -139,6 +138,7 @@ void charInjured(Controller& c, Message& msg) {
   if (!ch) return;
   MapState& ms = mapState(c);
   ch->cHP = hp;
+  c.client.hit(ch->charID, damage, critical);
   if (damage != 0) ms.animation(WorldEvent::ANIM_HIT, ch->charID, ch->cx, ch->cy);
   if (effect != -1) ms.serverEffect(effect, *ch);
   if (ch->cTypePk == Char::PK_LUYENTAP) return;
@@ -148,13 +148,4 @@ void charInjured(Controller& c, Message& msg) {
                  ch->cx, ch->cy);
 }
 
-}  // namespace
-
-void registerAttackHandlers(DispatchTables& t) {
-  t.main.add(-4, "skillOnMobs", &skillOnMobs);
-  t.main.add(54, "skillUse", &skillUse);
-  t.main.add(-60, "skillOnChars", &skillOnChars);
-  t.main.add(56, "charInjured", &charInjured);
-}
-
-}  // namespace kvo
+}  // namespace kvo::handlers

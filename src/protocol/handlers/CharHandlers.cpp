@@ -4,9 +4,7 @@
 #include "protocol/handlers/HandlerSupport.h"
 #include "protocol/handlers/Handlers.h"
 
-namespace kvo {
-
-using namespace handlers;
+namespace kvo::handlers {
 
 namespace {
 
@@ -37,8 +35,10 @@ void putInMap(MapState& ms, const std::shared_ptr<Char>& ch) {
   ms.vCharInMap.addElement(ch);
 }
 
+}  // namespace
+
 // -5: a character enters the map.
-void charEnter(Controller& c, Message& msg) {
+void charEnter(HandlerContext& c, Message& msg) {
   myReader& r = in(msg);
   int32_t charId = r.readInt();
   int32_t clanId = r.readInt();
@@ -73,7 +73,7 @@ void charEnter(Controller& c, Message& msg) {
 }
 
 // -6: a character leaves; one using a ship stays for its departure.
-void charLeave(Controller& c, Message& msg) {
+void charLeave(HandlerContext& c, Message& msg) {
   int32_t charId = in(msg).readInt();
   MapState& ms = mapState(c);
   auto ch = ms.findCharInMap(charId);
@@ -83,7 +83,7 @@ void charLeave(Controller& c, Message& msg) {
 }
 
 // -64: a character's bag.
-void charBag(Controller& c, Message& msg) {
+void charBag(HandlerContext& c, Message& msg) {
   myReader& r = in(msg);
   int32_t charId = r.readInt();
   int bag = r.readUnsignedByte();
@@ -94,7 +94,7 @@ void charBag(Controller& c, Message& msg) {
 }
 
 // -7: a character moves.
-void charMove(Controller& c, Message& msg) {
+void charMove(HandlerContext& c, Message& msg) {
   myReader& r = in(msg);
   int32_t charId = r.readInt();
   int16_t x = r.readShort();
@@ -106,7 +106,7 @@ void charMove(Controller& c, Message& msg) {
 }
 
 // -8: a character dies.
-void charDie(Controller& c, Message& msg) {
+void charDie(HandlerContext& c, Message& msg) {
   myReader& r = in(msg);
   int32_t charId = r.readInt();
   int8_t pk = r.readByte();
@@ -120,7 +120,7 @@ void charDie(Controller& c, Message& msg) {
 }
 
 // 84: a character (own one included) revives.
-void charRevive(Controller& c, Message& msg) {
+void charRevive(HandlerContext& c, Message& msg) {
   myReader& r = in(msg);
   int32_t charId = r.readInt();
   int16_t x = r.readShort();
@@ -133,7 +133,7 @@ void charRevive(Controller& c, Message& msg) {
 }
 
 // -65: teleport departure (ship) or hiding.
-void charTeleport(Controller& c, Message& msg) {
+void charTeleport(HandlerContext& c, Message& msg) {
   myReader& r = in(msg);
   int32_t charId = r.readInt();
   int8_t kind = r.readByte();
@@ -159,7 +159,7 @@ void charTeleport(Controller& c, Message& msg) {
 }
 
 // -90: a transformation starts (parts replaced) or ends (-1: parts restored).
-void charTransform(Controller& c, Message& msg) {
+void charTransform(HandlerContext& c, Message& msg) {
   myReader& r = in(msg);
   int8_t kind = r.readByte();
   int32_t charId = r.readInt();
@@ -190,7 +190,7 @@ void charTransform(Controller& c, Message& msg) {
 }
 
 // -30/7: full refresh of another character.
-void charFullInfo(Controller& c, Message& msg) {
+void charFullInfo(HandlerContext& c, Message& msg) {
   myReader& r = in(msg);
   int32_t charId = r.readInt();
   int32_t clanId = r.readInt();
@@ -211,7 +211,7 @@ void charFullInfo(Controller& c, Message& msg) {
 }
 
 // -30/8: speed.
-void charSpeed(Controller& c, Message& msg) {
+void charSpeed(HandlerContext& c, Message& msg) {
   myReader& r = in(msg);
   auto ch = mapState(c).findCharOrMe(r.readInt());
   int8_t speed = r.readByte();
@@ -219,7 +219,7 @@ void charSpeed(Controller& c, Message& msg) {
 }
 
 // -30/9: HP.
-void charHp(Controller& c, Message& msg) {
+void charHp(HandlerContext& c, Message& msg) {
   auto ch = mapState(c).findCharOrMe(in(msg).readInt());
   int64_t hp = msg.readLong();
   int64_t full = msg.readLong();
@@ -227,6 +227,8 @@ void charHp(Controller& c, Message& msg) {
   ch->cHP = hp;
   ch->cHPFull = full;
 }
+
+namespace {
 
 struct HpAndBuffs {
   int64_t hp, full;
@@ -250,8 +252,7 @@ void apply(Char& ch, const HpAndBuffs& v) {
 }
 
 // -30/10, 11, 12: weapon, body or leg, with HP and buffs.
-template <int16_t Char::*Part>
-void charPart(Controller& c, Message& msg) {
+void charPart(HandlerContext& c, Message& msg, int16_t Char::*Part) {
   auto ch = mapState(c).findCharOrMe(in(msg).readInt());
   HpAndBuffs v = readHpAndBuffs(msg);
   int16_t part = in(msg).readShort();
@@ -261,15 +262,21 @@ void charPart(Controller& c, Message& msg) {
   applyDefaultParts(*ch);
 }
 
+}  // namespace
+
+void charWeapon(HandlerContext& c, Message& msg) { charPart(c, msg, &Char::wp); }
+void charBody(HandlerContext& c, Message& msg) { charPart(c, msg, &Char::body); }
+void charLeg(HandlerContext& c, Message& msg) { charPart(c, msg, &Char::leg); }
+
 // -30/13: values of a character (own one included).
-void charValues(Controller& c, Message& msg) {
+void charValues(HandlerContext& c, Message& msg) {
   auto ch = mapState(c).findCharOrMe(in(msg).readInt());
   HpAndBuffs v = readHpAndBuffs(msg);
   if (ch) apply(*ch, v);
 }
 
 // -30/14: a character is hit.
-void charHit(Controller& c, Message& msg) {
+void charHit(HandlerContext& c, Message& msg) {
   auto ch = mapState(c).findCharOrMe(in(msg).readInt());
   int64_t hp = msg.readLong();
   int8_t kind = in(msg).readByte();
@@ -287,7 +294,7 @@ void charHit(Controller& c, Message& msg) {
 }
 
 // -30/15: HP and position with an effect.
-void charHpPos(Controller& c, Message& msg) {
+void charHpPos(HandlerContext& c, Message& msg) {
   auto ch = mapState(c).findCharOrMe(in(msg).readInt());
   int64_t hp = msg.readLong();
   int64_t full = msg.readLong();
@@ -302,7 +309,7 @@ void charHpPos(Controller& c, Message& msg) {
 }
 
 // -30/35: fighting mode.
-void charPkType(Controller& c, Message& msg) {
+void charPkType(HandlerContext& c, Message& msg) {
   int32_t charId = in(msg).readInt();
   int8_t type = in(msg).readByte();
   auto mine = me(c);
@@ -321,7 +328,7 @@ void charPkType(Controller& c, Message& msg) {
 }
 
 // -61: clan id of a character; the own one keeps it as its clan's value.
-void charClanId(Controller& c, Message& msg) {
+void charClanId(HandlerContext& c, Message& msg) {
   int32_t charId = in(msg).readInt();
   int32_t value = in(msg).readInt();
   auto mine = me(c);
@@ -336,7 +343,7 @@ void charClanId(Controller& c, Message& msg) {
 }
 
 // 18: positions and HP of several characters.
-void charsUpdate(Controller& c, Message& msg) {
+void charsUpdate(HandlerContext& c, Message& msg) {
   myReader& r = in(msg);
   int n = r.readByte();
   MapState& ms = mapState(c);
@@ -356,7 +363,7 @@ void charsUpdate(Controller& c, Message& msg) {
 }
 
 // 58: fast move toward another character.
-void charMoveFast(Controller& c, Message& msg) {
+void charMoveFast(HandlerContext& c, Message& msg) {
   myReader& r = in(msg);
   int32_t charId = r.readInt();
   int16_t x = r.readShort();
@@ -372,7 +379,7 @@ void charMoveFast(Controller& c, Message& msg) {
 }
 
 // 62: that character becomes the own kill target.
-void killTargetNotice(Controller& c, Message& msg) {
+void killTargetNotice(HandlerContext& c, Message& msg) {
   int32_t charId = in(msg).readInt();
   auto mine = me(c);
   mine->killCharId = charId;
@@ -383,7 +390,7 @@ void killTargetNotice(Controller& c, Message& msg) {
 }
 
 // 63: own kill target set.
-void killTargetSet(Controller& c, Message& msg) {
+void killTargetSet(HandlerContext& c, Message& msg) {
   int32_t charId = in(msg).readInt();
   auto mine = me(c);
   mine->killCharId = charId;
@@ -391,45 +398,15 @@ void killTargetSet(Controller& c, Message& msg) {
 }
 
 // 64: a character's kill target is reset.
-void killTargetReset(Controller& c, Message& msg) {
+void killTargetReset(HandlerContext& c, Message& msg) {
   if (auto ch = mapState(c).findCharOrMe(in(msg).readInt())) ch->killCharId = Char::NO_KILL_TARGET;
 }
 
 // 44: chat above a character.
-void mapChat(Controller& c, Message& msg) {
+void mapChat(HandlerContext& c, Message& msg) {
   int32_t charId = in(msg).readInt();
   std::string text = in(msg).readUTF();
   if (auto ch = mapState(c).findCharOrMe(charId)) ch->addInfo(text);
 }
 
-}  // namespace
-
-void registerCharHandlers(DispatchTables& t) {
-  t.main.add(-5, "charEnter", &charEnter);
-  t.main.add(-6, "charLeave", &charLeave);
-  t.main.add(-64, "charBag", &charBag);
-  t.main.add(-7, "charMove", &charMove);
-  t.main.add(-8, "charDie", &charDie);
-  t.main.add(84, "charRevive", &charRevive);
-  t.main.add(-65, "charTeleport", &charTeleport);
-  t.main.add(-90, "charTransform", &charTransform);
-  t.main.add(-61, "charClanId", &charClanId);
-  t.main.add(18, "charsUpdate", &charsUpdate);
-  t.main.add(58, "charMoveFast", &charMoveFast);
-  t.main.add(62, "killTargetNotice", &killTargetNotice);
-  t.main.add(63, "killTargetSet", &killTargetSet);
-  t.main.add(64, "killTargetReset", &killTargetReset);
-  t.main.add(44, "mapChat", &mapChat);
-  t.subCommand.add(7, "charFullInfo", &charFullInfo);
-  t.subCommand.add(8, "charSpeed", &charSpeed);
-  t.subCommand.add(9, "charHp", &charHp);
-  t.subCommand.add(10, "charWeapon", &charPart<&Char::wp>);
-  t.subCommand.add(11, "charBody", &charPart<&Char::body>);
-  t.subCommand.add(12, "charLeg", &charPart<&Char::leg>);
-  t.subCommand.add(13, "charValues", &charValues);
-  t.subCommand.add(14, "charHit", &charHit);
-  t.subCommand.add(15, "charHpPos", &charHpPos);
-  t.subCommand.add(35, "charPkType", &charPkType);
-}
-
-}  // namespace kvo
+}  // namespace kvo::handlers

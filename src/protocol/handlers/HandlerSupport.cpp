@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "shell/GameCanvas.h"
 
 namespace kvo::handlers {
 
@@ -22,7 +21,7 @@ void applyDefaultParts(Char& ch) {
   if (ch.leg == -1) ch.leg = DEFAULT_LEG[genderIndex(ch)];
 }
 
-bool readCharInfo(Controller& c, Message& msg, Char& ch) {
+bool readCharInfo(HandlerContext& c, Message& msg, Char& ch) {
   myReader& r = in(msg);
   ch.clevel = r.readByte();
   ch.isInvisiblez = r.readBool();
@@ -62,7 +61,7 @@ bool readCharInfo(Controller& c, Message& msg, Char& ch) {
   return true;
 }
 
-void readOptions(Controller& c, Message& msg, Item& item, int count) {
+void readOptions(HandlerContext& c, Message& msg, Item& item, int count) {
   myReader& r = in(msg);
   const ItemTemplates& t = world(c).itemTemplates;
   for (int i = 0; i < count; ++i) {
@@ -73,7 +72,7 @@ void readOptions(Controller& c, Message& msg, Item& item, int count) {
   }
 }
 
-std::shared_ptr<Item> readItem(Controller& c, Message& msg, bool signedOptionCount) {
+std::shared_ptr<Item> readItem(HandlerContext& c, Message& msg, bool signedOptionCount) {
   myReader& r = in(msg);
   int16_t templateId = r.readShort();
   if (templateId == -1) return nullptr;
@@ -87,7 +86,7 @@ std::shared_ptr<Item> readItem(Controller& c, Message& msg, bool signedOptionCou
   return item;
 }
 
-std::vector<std::shared_ptr<Item>> readItems(Controller& c, Message& msg, int count,
+std::vector<std::shared_ptr<Item>> readItems(HandlerContext& c, Message& msg, int count,
                                              bool signedOptionCount) {
   std::vector<std::shared_ptr<Item>> items;
   for (int i = 0; i < count; ++i) {
@@ -113,7 +112,7 @@ int32_t countHpPotion(const Char& ch) {
   return sum;
 }
 
-void useSkill(Controller& c, Char& ch, int16_t skillId) {
+void useSkill(HandlerContext& c, Char& ch, int16_t skillId) {
   std::shared_ptr<Skill> skill;
   for (const auto& s : mapState(c).sks)
     if (s && s->skillId == skillId) skill = s;
@@ -144,18 +143,23 @@ void sortSkills(Char& ch) {
   std::stable_sort(ch.vSkillFight.items().begin(), ch.vSkillFight.items().end(), byTemplate);
 }
 
-void addInfo(Controller& c, const std::string& text, int32_t type) {
+void addInfo(HandlerContext& c, const std::string& text, int32_t type) {
   mapState(c).info1.addInfo(text, type);
+  c.client.infoLine(text);
 }
 
-void showOk(Controller& c, const std::string& text) {
+void reachStage(HandlerContext& c, Stage stage) {
+  if (c.stage < stage) c.stage = stage;
+}
+
+void showOk(HandlerContext& c, const std::string& text) {
   ui(c).showOk(text);
-  c.main().gameCanvas().startOKDlg(text);
+  c.client.showOk(text);
 }
 
-void closeDialog(Controller& c) {
+void closeDialog(HandlerContext& c) {
   ui(c).closeDialog();
-  c.main().gameCanvas().endDlg();
+  c.client.closeDialog();
 }
 
 std::string signedAmount(const char* sign, int64_t amount) {

@@ -3,14 +3,12 @@
 #include "protocol/handlers/HandlerSupport.h"
 #include "protocol/handlers/Handlers.h"
 
-namespace kvo {
-
-using namespace handlers;
+namespace kvo::handlers {
 
 namespace {
 
 // Action 2 of -36 and -35: a slot's quantity; 0 empties it.
-void setQuantity(Controller& c, std::vector<std::shared_ptr<Item>>& list, Message& msg, bool isBag) {
+void setQuantity(HandlerContext& c, std::vector<std::shared_ptr<Item>>& list, Message& msg, bool isBag) {
   int8_t index = in(msg).readByte();
   int32_t quantity = in(msg).readInt();
   if (index < 0 || index >= static_cast<int>(list.size())) return;
@@ -22,8 +20,10 @@ void setQuantity(Controller& c, std::vector<std::shared_ptr<Item>>& list, Messag
   if (quantity == 0) slot.reset();
 }
 
+}  // namespace
+
 // -36: the bag (0: all of it, 2: one slot's quantity).
-void bag(Controller& c, Message& msg) {
+void bag(HandlerContext& c, Message& msg) {
   auto mine = me(c);
   int8_t action = in(msg).readByte();
   if (action == 0) {
@@ -35,7 +35,7 @@ void bag(Controller& c, Message& msg) {
 }
 
 // -37: the body items.
-void body(Controller& c, Message& msg) {
+void body(HandlerContext& c, Message& msg) {
   if (in(msg).readByte() != 0) return;
   auto mine = me(c);
   mine->head = in(msg).readShort();
@@ -44,7 +44,7 @@ void body(Controller& c, Message& msg) {
 }
 
 // -35: the storage box (0: all of it, 1: open the box panel, 2: one slot's quantity).
-void box(Controller& c, Message& msg) {
+void box(HandlerContext& c, Message& msg) {
   auto mine = me(c);
   int8_t action = in(msg).readByte();
   if (action == 0) {
@@ -56,6 +56,8 @@ void box(Controller& c, Message& msg) {
     setQuantity(c, mine->arrItemBox, msg, false);
   }
 }
+
+namespace {
 
 // The price fields of one shop item, by shop type.
 void readShopPrice(Message& msg, int8_t shopType, Item& item) {
@@ -90,8 +92,10 @@ void readShopPrice(Message& msg, int8_t shopType, Item& item) {
   }
 }
 
+}  // namespace
+
 // -44: shop contents by tab; the shop panel opens.
-void shop(Controller& c, Message& msg) {
+void shop(HandlerContext& c, Message& msg) {
   myReader& r = in(msg);
   auto mine = me(c);
   const ItemTemplates& templates = world(c).itemTemplates;
@@ -134,8 +138,10 @@ void shop(Controller& c, Message& msg) {
   ui(c).panel = "shop";
 }
 
+namespace {
+
 // The pet record; `intDefence` for the second pet (full defence as an int).
-void readPet(Controller& c, Message& msg, Char& pet, bool intDefence) {
+void readPet(HandlerContext& c, Message& msg, Char& pet, bool intDefence) {
   myReader& r = in(msg);
   pet.head = r.readShort();
   applyDefaultParts(pet);
@@ -178,8 +184,10 @@ void readPetBase(Message& msg, Char& pet) {
   pet.cCriticalGoc = in(msg).readInt();
 }
 
+}  // namespace
+
 // -107: the own pet.
-void pet(Controller& c, Message& msg) {
+void pet(HandlerContext& c, Message& msg) {
   int8_t kind = in(msg).readByte();
   auto mine = me(c);
   if (kind == 0) mine->havePet = false;
@@ -190,7 +198,7 @@ void pet(Controller& c, Message& msg) {
 }
 
 // 3: the second pet; its base values follow only when bytes remain.
-void pet2(Controller& c, Message& msg) {
+void pet2(HandlerContext& c, Message& msg) {
   int8_t kind = in(msg).readByte();
   auto mine = me(c);
   if (kind == 0) mine->havePet2 = false;
@@ -203,18 +211,6 @@ void pet2(Controller& c, Message& msg) {
 }
 
 // -109: the own pet's base values.
-void petBase(Controller& c, Message& msg) { readPetBase(msg, *world(c).myPetz()); }
+void petBase(HandlerContext& c, Message& msg) { readPetBase(msg, *world(c).myPetz()); }
 
-}  // namespace
-
-void registerInventoryHandlers(DispatchTables& t) {
-  t.main.add(-36, "bag", &bag);
-  t.main.add(-37, "body", &body);
-  t.main.add(-35, "box", &box);
-  t.main.add(-44, "shop", &shop);
-  t.main.add(-107, "pet", &pet);
-  t.main.add(3, "pet2", &pet2);
-  t.main.add(-109, "petBase", &petBase);
-}
-
-}  // namespace kvo
+}  // namespace kvo::handlers

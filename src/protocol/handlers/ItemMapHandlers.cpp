@@ -4,17 +4,17 @@
 #include "protocol/handlers/HandlerSupport.h"
 #include "protocol/handlers/Handlers.h"
 
-namespace kvo {
-
-using namespace handlers;
+namespace kvo::handlers {
 
 namespace {
 
 constexpr int32_t OWNER_SHARED = -2;
 const char* const RECEIVE_CAPTION = "Bạn nhận được";
 
+}  // namespace
+
 // 68: an item placed on the ground.
-void itemPlaced(Controller& c, Message& msg) {
+void itemPlaced(HandlerContext& c, Message& msg) {
   myReader& r = in(msg);
   int16_t groundId = r.readShort();
   int16_t templateId = r.readShort();
@@ -27,7 +27,7 @@ void itemPlaced(Controller& c, Message& msg) {
 }
 
 // -14: an item dropped by another character.
-void itemDroppedByChar(Controller& c, Message& msg) {
+void itemDroppedByChar(HandlerContext& c, Message& msg) {
   myReader& r = in(msg);
   int32_t charId = r.readInt();
   int16_t groundId = r.readShort();
@@ -42,7 +42,7 @@ void itemDroppedByChar(Controller& c, Message& msg) {
 }
 
 // -18: the own character drops the item of a bag slot.
-void itemDroppedByMe(Controller& c, Message& msg) {
+void itemDroppedByMe(HandlerContext& c, Message& msg) {
   myReader& r = in(msg);
   int8_t index = r.readByte();
   int16_t groundId = r.readShort();
@@ -57,15 +57,19 @@ void itemDroppedByMe(Controller& c, Message& msg) {
   slot.reset();
 }
 
+namespace {
+
 // The item flies to `ch` and is no longer on the ground.
-void flyTo(Controller& c, const std::shared_ptr<ItemMap>& item, Char& ch) {
+void flyTo(HandlerContext& c, const std::shared_ptr<ItemMap>& item, Char& ch) {
   item->IdCharMove = ch.charID;
   item->setPoint(ch.cx, ch.cy);
   mapState(c).vItemMap.removeElement(item);
 }
 
+}  // namespace
+
 // -19: another character picks an item up.
-void itemPickedByChar(Controller& c, Message& msg) {
+void itemPickedByChar(HandlerContext& c, Message& msg) {
   int16_t groundId = in(msg).readShort();
   int32_t charId = in(msg).readInt();
   MapState& ms = mapState(c);
@@ -80,6 +84,8 @@ void itemPickedByChar(Controller& c, Message& msg) {
   flyTo(c, item, *ch);
 }
 
+namespace {
+
 void addMoney(Char& mine, int type, int16_t quantity) {
   if (type == Item::TYPE_GOLD) mine.xu += quantity;
   else if (type == Item::TYPE_DIAMOND) mine.luong += quantity;
@@ -87,8 +93,10 @@ void addMoney(Char& mine, int type, int16_t quantity) {
   mine.refreshMoneyStrings();
 }
 
+}  // namespace
+
 // -20: the own character picks an item up.
-void itemPickedByMe(Controller& c, Message& msg) {
+void itemPickedByMe(HandlerContext& c, Message& msg) {
   int16_t groundId = in(msg).readShort();
   std::string text = in(msg).readUTF();
   int16_t quantity = in(msg).readShort();
@@ -127,20 +135,9 @@ void itemPickedByMe(Controller& c, Message& msg) {
 }
 
 // -21: an item is gone.
-void itemRemoved(Controller& c, Message& msg) {
+void itemRemoved(HandlerContext& c, Message& msg) {
   MapState& ms = mapState(c);
   if (auto item = ms.findItemMap(in(msg).readShort())) ms.vItemMap.removeElement(item);
 }
 
-}  // namespace
-
-void registerItemMapHandlers(DispatchTables& t) {
-  t.main.add(68, "itemPlaced", &itemPlaced);
-  t.main.add(-14, "itemDroppedByChar", &itemDroppedByChar);
-  t.main.add(-18, "itemDroppedByMe", &itemDroppedByMe);
-  t.main.add(-19, "itemPickedByChar", &itemPickedByChar);
-  t.main.add(-20, "itemPickedByMe", &itemPickedByMe);
-  t.main.add(-21, "itemRemoved", &itemRemoved);
-}
-
-}  // namespace kvo
+}  // namespace kvo::handlers

@@ -1,23 +1,18 @@
 // Menus, dialogs, NPC talk, information lines, trade and tasks driven by the server.
-#include "automation/AutoXmap.h"
-#include "automation/ModFunc.h"
-#include "automation/PickMob.h"
 #include "platform/mSystem.h"
 #include "protocol/handlers/HandlerSupport.h"
 #include "protocol/handlers/Handlers.h"
 
-namespace kvo {
-
-using namespace handlers;
+namespace kvo::handlers {
 
 namespace {
 
-constexpr int32_t NPC_UPGRADE = 21;
-constexpr int32_t MODFUNC_NPC_LONG_MESSAGE = 44;
 constexpr size_t MAX_MENU_ENTRIES = 256;
 
+}  // namespace
+
 // 33: a menu of captions up to the end of the payload.
-void serverMenu(Controller& c, Message& msg) {
+void serverMenu(HandlerContext& c, Message& msg) {
   ServerUi::Menu m;
   m.action = ServerUi::MENU_SERVER;
   while (in(msg).available() >= 2 && m.captions.size() < MAX_MENU_ENTRIES)
@@ -26,7 +21,7 @@ void serverMenu(Controller& c, Message& msg) {
 }
 
 // 57: a one-entry menu.
-void oneEntryMenu(Controller& c, Message& msg) {
+void oneEntryMenu(HandlerContext& c, Message& msg) {
   ServerUi::Menu m;
   m.action = ServerUi::MENU_ONE;
   m.captions.push_back(in(msg).readUTF());
@@ -34,7 +29,7 @@ void oneEntryMenu(Controller& c, Message& msg) {
 }
 
 // 27: a menu without a close button; each entry sends its value.
-void menuNoClose(Controller& c, Message& msg) {
+void menuNoClose(HandlerContext& c, Message& msg) {
   ServerUi::Menu m;
   m.action = ServerUi::MENU_NO_CLOSE;
   m.title = in(msg).readUTF();
@@ -47,7 +42,7 @@ void menuNoClose(Controller& c, Message& msg) {
 }
 
 // 32: an NPC speaks and offers options.
-void npcDialog(Controller& c, Message& msg) {
+void npcDialog(HandlerContext& c, Message& msg) {
   int16_t npcId = in(msg).readShort();
   std::string text = in(msg).readUTF();
   ServerUi::Menu m;
@@ -59,12 +54,11 @@ void npcDialog(Controller& c, Message& msg) {
   u.npcChat = {npcId, -1, text, mapState(c).findNPCInMap(npcId) == nullptr};
   u.npcChatOpen = true;
   u.showMenu(std::move(m));
-  ModFunc& mod = c.main().modFunc();
-  if (npcId == NPC_UPGRADE && text.find("tối đa") != std::string::npos) mod.maxPhale = mod.currPhale;
+  c.client.npcDialog(npcId, text);
 }
 
 // 38: an NPC's multi-line chat; a stand-alone NPC speaks when it is not on the map.
-void npcChat(Controller& c, Message& msg) {
+void npcChat(HandlerContext& c, Message& msg) {
   int16_t npcId = in(msg).readShort();
   std::string text = in(msg).readUTF();
   bool onMap = mapState(c).findNPCInMap(npcId) != nullptr;
@@ -76,13 +70,10 @@ void npcChat(Controller& c, Message& msg) {
 }
 
 // -70: a long NPC message; while mob hunting runs, the hub answers it instead.
-void npcLongMessage(Controller& c, Message& msg) {
+void npcLongMessage(HandlerContext& c, Message& msg) {
   ServerUi& u = ui(c);
   closeDialog(c);
-  if (c.main().pickMob().tanSat) {
-    c.main().modFunc().perform(MODFUNC_NPC_LONG_MESSAGE, true);
-    return;
-  }
+  if (c.client.takeNpcLongMessage()) return;
   int16_t avatar = in(msg).readShort();
   std::string text = in(msg).readUTF();
   int8_t kind = in(msg).readByte();
@@ -96,7 +87,7 @@ void npcLongMessage(Controller& c, Message& msg) {
 }
 
 // 88: an input dialog; accepting sends the id and the typed text.
-void inputDialog(Controller& c, Message& msg) {
+void inputDialog(HandlerContext& c, Message& msg) {
   ServerUi& u = ui(c);
   u.input.title = in(msg).readUTF();
   u.input.id = in(msg).readShort();
@@ -104,17 +95,17 @@ void inputDialog(Controller& c, Message& msg) {
 }
 
 // -98: a yes/no dialog with server texts: text, then the two captions.
-void yesNoDialog(Controller& c, Message& msg) {
+void yesNoDialog(HandlerContext& c, Message& msg) {
   ServerUi& u = ui(c);
   u.closeDialog();
   u.yesNoDialog = in(msg).readUTF();
   u.dialogOpen = true;
 }
 
-void closeDialogNow(Controller& c, Message& /*msg*/) { closeDialog(c); }
+void closeDialogNow(HandlerContext& c, Message& /*msg*/) { closeDialog(c); }
 
 // -86: trade actions.
-void trade(Controller& c, Message& msg) {
+void trade(HandlerContext& c, Message& msg) {
   myReader& r = in(msg);
   World& w = world(c);
   ServerUi& u = ui(c);
@@ -130,7 +121,6 @@ void trade(Controller& c, Message& msg) {
       w.typeTradeOrder = 0;
       u.panel = "trade";
       service(c).getPlayerMenu(w.tradePartner);
-      u.send({"getPlayerMenu", {w.tradePartner}, {}});
       break;
     case 2: {
       int8_t index = r.readByte();
@@ -169,7 +159,7 @@ void trade(Controller& c, Message& msg) {
 }
 
 // 39: the partner accepted; the wait dialog shows once both sides have.
-void tradeAccepted(Controller& c, Message& /*msg*/) {
+void tradeAccepted(HandlerContext& c, Message& /*msg*/) {
   World& w = world(c);
   bool meToo = w.typeTradeOrder == 1;
   w.typeTradeOrder = 2;
@@ -177,10 +167,10 @@ void tradeAccepted(Controller& c, Message& /*msg*/) {
 }
 
 // -25, 94: an information line.
-void infoLine(Controller& c, Message& msg) { addInfo(c, in(msg).readUTF()); }
+void infoLine(HandlerContext& c, Message& msg) { addInfo(c, in(msg).readUTF()); }
 
 // 92: message log line, with the speaker's picture unless the name is empty.
-void messageLog(Controller& c, Message& msg) {
+void messageLog(HandlerContext& c, Message& msg) {
   myReader& r = in(msg);
   std::string name = r.readUTF();
   std::string text = r.readUTF();
@@ -196,7 +186,7 @@ void messageLog(Controller& c, Message& msg) {
 }
 
 // 40: the main task.
-void taskInfo(Controller& c, Message& msg) {
+void taskInfo(HandlerContext& c, Message& msg) {
   myReader& r = in(msg);
   auto mine = me(c);
   Task t;
@@ -220,14 +210,14 @@ void taskInfo(Controller& c, Message& msg) {
 }
 
 // 41: the task advances.
-void taskNext(Controller& c, Message& /*msg*/) {
+void taskNext(HandlerContext& c, Message& /*msg*/) {
   auto mine = me(c);
   ++mine->taskMaint.index;
   mine->taskMaint.count = 0;
 }
 
 // 43: task progress and hint position.
-void taskProgress(Controller& c, Message& msg) {
+void taskProgress(HandlerContext& c, Message& msg) {
   auto mine = me(c);
   mine->taskMaint.count = in(msg).readShort();
   World& w = world(c);
@@ -236,7 +226,7 @@ void taskProgress(Controller& c, Message& msg) {
 }
 
 // -22: the map screen's reset.
-void resetGameScreen(Controller& c, Message& /*msg*/) {
+void resetGameScreen(HandlerContext& c, Message& /*msg*/) {
   auto mine = me(c);
   mine->clearFocus();
   mine->killCharId = Char::NO_KILL_TARGET;
@@ -244,11 +234,18 @@ void resetGameScreen(Controller& c, Message& /*msg*/) {
   ui(c).menuOpen = false;
 }
 
-void openCreateChar(Controller& c, Message& /*msg*/) { ui(c).screen = "createChar"; }
-void openZoneList(Controller& c, Message& /*msg*/) { ui(c).screen = "zone"; }
+// 2: the account has no character yet.
+void openCreateChar(HandlerContext& c, Message& /*msg*/) {
+  reachStage(c, Stage::LoggedIn);
+  c.client.showScreen(ClientPort::Screen::CreateChar);
+}
+
+void openZoneList(HandlerContext& c, Message& /*msg*/) {
+  c.client.showScreen(ClientPort::Screen::ZoneList);
+}
 
 // -79: another player's information.
-void playerInfo(Controller& c, Message& msg) {
+void playerInfo(HandlerContext& c, Message& msg) {
   int32_t charId = in(msg).readInt();
   int64_t power = in(msg).readLong();
   std::string level = in(msg).readUTF();
@@ -259,7 +256,7 @@ void playerInfo(Controller& c, Message& msg) {
 }
 
 // -91: the map transport list; the automation shows its own travel panel.
-void mapTransportList(Controller& c, Message& msg) {
+void mapTransportList(HandlerContext& c, Message& msg) {
   World& w = world(c);
   int n = in(msg).readByte();
   w.mapNames.clear();
@@ -268,11 +265,11 @@ void mapTransportList(Controller& c, Message& msg) {
     w.mapNames.push_back(in(msg).readUTF());
     w.planetNames.push_back(in(msg).readUTF());
   }
-  c.main().autoXmap().ShowPanelMapTrans();
+  c.client.mapTransportList();
 }
 
 // 112: intrinsic skills; the automation may roll again.
-void intrinsics(Controller& c, Message& msg) {
+void intrinsics(HandlerContext& c, Message& msg) {
   World& w = world(c);
   myReader& r = in(msg);
   w.intrinsicName = r.readUTF();
@@ -280,35 +277,7 @@ void intrinsics(Controller& c, Message& msg) {
   w.intrinsics.clear();
   for (int i = 0; i < n; ++i) w.intrinsics.push_back(r.readUTF());
   ui(c).panel = "intrinsic";
-  c.main().modFunc().CheckAutoIntrinsic(w.intrinsicName);
+  c.client.intrinsicResult(w.intrinsicName);
 }
 
-}  // namespace
-
-void registerMenuHandlers(DispatchTables& t) {
-  t.main.add(33, "serverMenu", &serverMenu);
-  t.main.add(57, "oneEntryMenu", &oneEntryMenu);
-  t.main.add(27, "menuNoClose", &menuNoClose);
-  t.main.add(32, "npcDialog", &npcDialog);
-  t.main.add(38, "npcChat", &npcChat);
-  t.main.add(-70, "npcLongMessage", &npcLongMessage);
-  t.main.add(88, "inputDialog", &inputDialog);
-  t.main.add(-98, "yesNoDialog", &yesNoDialog);
-  t.main.add(-88, "closeDialog", &closeDialogNow);
-  t.main.add(-86, "trade", &trade);
-  t.main.add(39, "tradeAccepted", &tradeAccepted);
-  t.main.add(-25, "infoLine", &infoLine);
-  t.main.add(94, "infoLine", &infoLine);
-  t.main.add(92, "messageLog", &messageLog);
-  t.main.add(40, "taskInfo", &taskInfo);
-  t.main.add(41, "taskNext", &taskNext);
-  t.main.add(43, "taskProgress", &taskProgress);
-  t.main.add(-22, "resetGameScreen", &resetGameScreen);
-  t.main.add(2, "openCreateChar", &openCreateChar);
-  t.main.add(29, "openZoneList", &openZoneList);
-  t.main.add(-79, "playerInfo", &playerInfo);
-  t.main.add(-91, "mapTransportList", &mapTransportList);
-  t.main.add(112, "intrinsics", &intrinsics);
-}
-
-}  // namespace kvo
+}  // namespace kvo::handlers

@@ -5,15 +5,12 @@
 #include "platform/mSystem.h"
 #include "protocol/handlers/HandlerSupport.h"
 #include "protocol/handlers/Handlers.h"
+#include "storage/RecordNames.h"
 
-namespace kvo {
-
-using namespace handlers;
-
-namespace {
+namespace kvo::handlers {
 
 // -95: a monster shown with an effect.
-void mobEffect(Controller& c, Message& msg) {
+void mobEffect(HandlerContext& c, Message& msg) {
   auto m = mapState(c).findMobInMap(static_cast<uint8_t>(in(msg).readUnsignedByte()));
   in(msg).readByte();  // sub-action
   int16_t effect = in(msg).readShort();
@@ -21,25 +18,30 @@ void mobEffect(Controller& c, Message& msg) {
 }
 
 // -92: every local record is cleared but the client type and zoom level.
-void clearRecords(Controller& c, Message& /*msg*/) {
-  ui(c).send({"clearRecordsKeepClientType", {}, {}});
+void clearRecords(HandlerContext& c, Message& /*msg*/) {
+  Rms& rms = c.rms();
+  const int clientType = rms.loadRMSInt(RecordNames::clienttype);
+  const int zoom = rms.loadRMSInt(RecordNames::lastZoomlevel);
+  rms.clearAll();
+  if (clientType != -1) rms.saveRMSInt(RecordNames::clienttype, clientType);
+  if (zoom != -1) rms.saveRMSInt(RecordNames::lastZoomlevel, zoom);
   showOk(c, "Đã xóa dữ liệu");
 }
 
 // -85: the anti-bot question, kept whole for its screen.
-void antiBot(Controller& c, Message& msg) {
+void antiBot(HandlerContext& c, Message& msg) {
   auto& out = world(c).antiBotPayload;
   out.clear();
   while (in(msg).available() > 0) out.push_back(in(msg).readByte());
 }
 
-void wishSpirit(Controller& c, Message& msg) {
+void wishSpirit(HandlerContext& c, Message& msg) {
   world(c).isWishSpirit = in(msg).readBool();
   world(c).skyColor = in(msg).readInt();
 }
 
 // -77: (short, byte) pairs while bytes remain.
-void shortBytePairs(Controller& c, Message& msg) {
+void shortBytePairs(HandlerContext& c, Message& msg) {
   auto& pairs = world(c).shortBytePairs;
   pairs.clear();
   while (in(msg).available() >= 3) {
@@ -49,14 +51,14 @@ void shortBytePairs(Controller& c, Message& msg) {
 }
 
 // -73: one value of a list, by index.
-void listUpdate(Controller& c, Message& msg) {
+void listUpdate(HandlerContext& c, Message& msg) {
   int8_t list = in(msg).readByte();
   int8_t index = in(msg).readByte();
   world(c).listValues[list][index] = in(msg).readInt();
 }
 
 // -59: a player-versus-player invitation (0) or result (1).
-void pvp(Controller& c, Message& msg) {
+void pvp(HandlerContext& c, Message& msg) {
   int8_t action = in(msg).readByte();
   in(msg).readInt();  // the other player
   std::string text = in(msg).readUTF();
@@ -69,20 +71,20 @@ void pvp(Controller& c, Message& msg) {
 }
 
 // -45: a skill that needs no focus.
-void skillNoFocus(Controller& c, Message& msg) {
+void skillNoFocus(HandlerContext& c, Message& msg) {
   auto ch = mapState(c).findCharOrMe(in(msg).readInt());
   int skill = in(msg).readUnsignedByte();
   if (ch) mapState(c).animation(WorldEvent::ANIM_SKILL, ch->charID, ch->cx, ch->cy, skill);
 }
 
 // -43: the server asks for an item.
-void itemRequest(Controller& c, Message& msg) {
+void itemRequest(HandlerContext& c, Message& msg) {
   ui(c).yesNoDialog = in(msg).readUTF();
   in(msg).readShort();  // template id
   ui(c).dialogOpen = true;
 }
 
-void levelCaptions(Controller& c, Message& msg) {
+void levelCaptions(HandlerContext& c, Message& msg) {
   auto& list = world(c).levelCaptions;
   list.clear();
   int n = in(msg).readByte();
@@ -90,7 +92,7 @@ void levelCaptions(Controller& c, Message& msg) {
 }
 
 // -23: auras of the map's NPCs.
-void npcAuras(Controller& c, Message& msg) {
+void npcAuras(HandlerContext& c, Message& msg) {
   int n = in(msg).readByte();
   for (int i = 0; i < n; ++i) {
     int16_t npcId = in(msg).readShort();
@@ -100,7 +102,7 @@ void npcAuras(Controller& c, Message& msg) {
 }
 
 // 7: the server offers to buy an item.
-void saleRequest(Controller& c, Message& msg) {
+void saleRequest(HandlerContext& c, Message& msg) {
   in(msg).readByte();   // kind
   in(msg).readShort();  // bag index
   in(msg).readInt();    // price
@@ -108,7 +110,7 @@ void saleRequest(Controller& c, Message& msg) {
   ui(c).dialogOpen = true;
 }
 
-void instanceInfo(Controller& c, Message& msg) {
+void instanceInfo(HandlerContext& c, Message& msg) {
   auto& inst = world(c).instance;
   inst.kind = in(msg).readByte();
   inst.name = in(msg).readUTF();
@@ -118,7 +120,7 @@ void instanceInfo(Controller& c, Message& msg) {
   for (int i = 0; i < n; ++i) inst.counts.push_back(in(msg).readShort());
 }
 
-void options(Controller& c, Message& msg) {
+void options(HandlerContext& c, Message& msg) {
   int n = in(msg).readByte();
   for (int i = 0; i < n; ++i) {
     int8_t id = in(msg).readByte();
@@ -126,9 +128,9 @@ void options(Controller& c, Message& msg) {
   }
 }
 
-void resetButtons(Controller& c, Message& /*msg*/) { ui(c).menuOpen = false; }
+void resetButtons(HandlerContext& c, Message& /*msg*/) { ui(c).menuOpen = false; }
 
-void gameInfo(Controller& c, Message& msg) {
+void gameInfo(HandlerContext& c, Message& msg) {
   auto& list = world(c).gameInfo;
   list.clear();
   int n = in(msg).readByte();
@@ -140,16 +142,16 @@ void gameInfo(Controller& c, Message& msg) {
   }
 }
 
-void oneByte(Controller& /*c*/, Message& msg) { in(msg).readByte(); }
+void oneByte(HandlerContext& /*c*/, Message& msg) { in(msg).readByte(); }
 
 // 90: another player's item.
-void otherPlayerItem(Controller& c, Message& msg) {
+void otherPlayerItem(HandlerContext& c, Message& msg) {
   World& w = world(c);
   w.otherPlayerItemOwner = in(msg).readInt();
   w.otherPlayerItem = readItem(c, msg);
 }
 
-void taskOrders(Controller& c, Message& msg) {
+void taskOrders(HandlerContext& c, Message& msg) {
   auto& list = world(c).taskOrders;
   list.clear();
   int n = in(msg).readByte();
@@ -157,38 +159,38 @@ void taskOrders(Controller& c, Message& msg) {
 }
 
 // -28/9, -28/12: a trace only.
-void traceOnly(Controller& /*c*/, Message& msg) {
+void traceOnly(HandlerContext& /*c*/, Message& msg) {
   mSystem::debug("messageNotMap trace, " + std::to_string(in(msg).available()) + " bytes");
 }
 
-void openTopUp(Controller& c, Message& /*msg*/) { ui(c).screen = "topUp"; }
+void openTopUp(HandlerContext& c, Message& /*msg*/) { c.client.showScreen(ClientPort::Screen::TopUp); }
 
-void clearTask(Controller& c, Message& /*msg*/) {
+void clearTask(HandlerContext& c, Message& /*msg*/) {
   auto mine = me(c);
   mine->taskMaint = Task{};
   mine->hasTask = false;
 }
 
 // -28/18: a number input dialog.
-void numberInput(Controller& c, Message& msg) {
+void numberInput(HandlerContext& c, Message& msg) {
   ServerUi& u = ui(c);
   u.input.title = in(msg).readUTF();
   u.input.id = in(msg).readShort();
   u.inputOpen = true;
 }
 
-void ownByteWithInfo(Controller& c, Message& msg) {
+void ownByteWithInfo(HandlerContext& c, Message& msg) {
   world(c).ownByteValue = in(msg).readByte();
   addInfo(c, in(msg).readUTF());
 }
 
-void infoAndResetButtons(Controller& c, Message& msg) {
+void infoAndResetButtons(HandlerContext& c, Message& msg) {
   addInfo(c, in(msg).readUTF());
   ui(c).menuOpen = false;
 }
 
 // -30/19: the storage box sorted: items by template id, empty slots last.
-void boxSort(Controller& c, Message& /*msg*/) {
+void boxSort(HandlerContext& c, Message& /*msg*/) {
   auto& box = me(c)->arrItemBox;
   std::stable_sort(box.begin(), box.end(), [](const auto& a, const auto& b) {
     if (!a || !b) return a && !b;
@@ -199,7 +201,7 @@ void boxSort(Controller& c, Message& /*msg*/) {
 }
 
 // -30/61: skill keys by name ("KSkill", "OSkill", "CSkill").
-void skillKeysByName(Controller& c, Message& msg) {
+void skillKeysByName(HandlerContext& c, Message& msg) {
   std::string name = in(msg).readUTF();
   std::vector<int8_t> keys;
   int n = in(msg).readByte();
@@ -208,7 +210,7 @@ void skillKeysByName(Controller& c, Message& msg) {
 }
 
 // -30/62: a skill's cool-down and mana use change.
-void updateSkill(Controller& c, Message& msg) {
+void updateSkill(HandlerContext& c, Message& msg) {
   int16_t skillId = in(msg).readShort();
   int32_t coolDown = in(msg).readInt();
   int32_t manaUse = in(msg).readInt();
@@ -220,7 +222,7 @@ void updateSkill(Controller& c, Message& msg) {
 }
 
 // -30/63: the actions offered for another player.
-void playerMenu(Controller& c, Message& msg) {
+void playerMenu(HandlerContext& c, Message& msg) {
   ServerUi::Menu m;
   m.action = ServerUi::MENU_NO_CLOSE;
   m.npcId = in(msg).readInt();
@@ -232,40 +234,4 @@ void playerMenu(Controller& c, Message& msg) {
   ui(c).showMenu(std::move(m));
 }
 
-}  // namespace
-
-void registerMiscHandlers(DispatchTables& t) {
-  t.main.add(-95, "mobEffect", &mobEffect);
-  t.main.add(-92, "clearRecords", &clearRecords);
-  t.main.add(-85, "antiBot", &antiBot);
-  t.main.add(-83, "wishSpirit", &wishSpirit);
-  t.main.add(-77, "shortBytePairs", &shortBytePairs);
-  t.main.add(-73, "listUpdate", &listUpdate);
-  t.main.add(-59, "pvp", &pvp);
-  t.main.add(-45, "skillNoFocus", &skillNoFocus);
-  t.main.add(-43, "itemRequest", &itemRequest);
-  t.main.add(-41, "levelCaptions", &levelCaptions);
-  t.main.add(-23, "npcAuras", &npcAuras);
-  t.main.add(7, "saleRequest", &saleRequest);
-  t.main.add(20, "instanceInfo", &instanceInfo);
-  t.main.add(24, "options", &options);
-  t.main.add(47, "resetButtons", &resetButtons);
-  t.main.add(50, "gameInfo", &gameInfo);
-  t.main.add(69, "oneByte", &oneByte);
-  t.main.add(90, "otherPlayerItem", &otherPlayerItem);
-  t.main.add(96, "taskOrders", &taskOrders);
-  t.notMap.add(9, "traceOnly", &traceOnly);
-  t.notMap.add(12, "traceOnly", &traceOnly);
-  t.notMap.add(16, "openTopUp", &openTopUp);
-  t.notMap.add(17, "clearTask", &clearTask);
-  t.notMap.add(18, "numberInput", &numberInput);
-  t.notMap.add(20, "ownByteWithInfo", &ownByteWithInfo);
-  t.notMap.add(35, "infoAndResetButtons", &infoAndResetButtons);
-  t.notMap.add(36, "oneByte", &oneByte);
-  t.subCommand.add(19, "boxSort", &boxSort);
-  t.subCommand.add(61, "skillKeysByName", &skillKeysByName);
-  t.subCommand.add(62, "updateSkill", &updateSkill);
-  t.subCommand.add(63, "playerMenu", &playerMenu);
-}
-
-}  // namespace kvo
+}  // namespace kvo::handlers

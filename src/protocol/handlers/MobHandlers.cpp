@@ -7,9 +7,7 @@
 #include "protocol/handlers/HandlerSupport.h"
 #include "protocol/handlers/Handlers.h"
 
-namespace kvo {
-
-using namespace handlers;
+namespace kvo::handlers {
 
 namespace {
 
@@ -18,17 +16,17 @@ constexpr int32_t DROP_FOCUS_RANGE = 23;
 constexpr int32_t SUPER_EFFECTS = 4;
 const char* const MISS_TEXT = "Hụt";
 
-std::shared_ptr<Mob> mobAt(Controller& c, Message& msg) {
+std::shared_ptr<Mob> mobAt(HandlerContext& c, Message& msg) {
   return mapState(c).findMobInMap(static_cast<uint8_t>(in(msg).readUnsignedByte()));
 }
 
-void pickSuperEffect(Controller& c, Mob& m) {
+void pickSuperEffect(HandlerContext& c, Mob& m) {
   m.superEffect = m.levelBoss > 0 ? static_cast<int32_t>(world(c).random() % SUPER_EFFECTS) : -1;
 }
 
 // A drop flies from the monster to (x, y); one starting next to the own character drops
 // its character focus, so the player is not left aiming at someone behind the loot.
-void dropFromMob(Controller& c, const Mob& m, int16_t groundId, int16_t templateId, int16_t x,
+void dropFromMob(HandlerContext& c, const Mob& m, int16_t groundId, int16_t templateId, int16_t x,
                  int16_t y, int32_t owner) {
   auto item = std::make_shared<ItemMap>(groundId, world(c).itemTemplates.get(templateId), m.x, m.y,
                                         x, y);
@@ -39,7 +37,7 @@ void dropFromMob(Controller& c, const Mob& m, int16_t groundId, int16_t template
     mine->charFocus.reset();
 }
 
-void floatDamage(Controller& c, const Mob& m, int64_t damage, bool critical) {
+void floatDamage(HandlerContext& c, const Mob& m, int64_t damage, bool critical) {
   if (damage == 0) {
     mapState(c).floatText(MISS_TEXT, WorldEvent::MISS, m.x, m.y - m.h);
     return;
@@ -48,8 +46,10 @@ void floatDamage(Controller& c, const Mob& m, int64_t damage, bool critical) {
   mapState(c).floatText(signedAmount("-", damage), color, m.x, m.y - m.h);
 }
 
+}  // namespace
+
 // -9: a monster is hit.
-void mobHit(Controller& c, Message& msg) {
+void mobHit(HandlerContext& c, Message& msg) {
   auto m = mobAt(c, msg);
   if (!m) return;
   m->hp = msg.readLong();
@@ -65,15 +65,17 @@ void mobHit(Controller& c, Message& msg) {
 }
 
 // 45: an attack on a monster missed.
-void mobMiss(Controller& c, Message& msg) {
+void mobMiss(HandlerContext& c, Message& msg) {
   auto m = mobAt(c, msg);
   if (!m) return;
   m->hp = in(msg).readInt();
   mapState(c).floatText(MISS_TEXT, WorldEvent::MISS, m->x, m->y - m->h);
 }
 
+namespace {
+
 // The monster attacks `ch`, which now has `hp`.
-void mobAttacks(Controller& c, Mob& m, const std::shared_ptr<Char>& ch, int64_t hp) {
+void mobAttacks(HandlerContext& c, Mob& m, const std::shared_ptr<Char>& ch, int64_t hp) {
   m.dame = ch->cHP - hp;
   ch->cHPNew = hp;
   if (m.isBusyAttackSomeOne) {
@@ -90,8 +92,10 @@ void readOptionalMp(Message& msg, Char& ch) {
   if (in(msg).available() > 0) ch.cMP = msg.readLong();
 }
 
+}  // namespace
+
 // -10: a monster attacks another character.
-void mobAttackChar(Controller& c, Message& msg) {
+void mobAttackChar(HandlerContext& c, Message& msg) {
   auto m = mobAt(c, msg);
   if (!m) return;
   auto ch = mapState(c).findCharInMap(in(msg).readInt());
@@ -102,7 +106,7 @@ void mobAttackChar(Controller& c, Message& msg) {
 }
 
 // -11: a monster attacks the own character.
-void mobAttackMe(Controller& c, Message& msg) {
+void mobAttackMe(HandlerContext& c, Message& msg) {
   auto m = mobAt(c, msg);
   if (!m) return;
   int64_t hp = msg.readLong();
@@ -113,7 +117,9 @@ void mobAttackMe(Controller& c, Message& msg) {
   mobAttacks(c, *m, mine, hp);
 }
 
-void startDie(Controller& c, const std::shared_ptr<Mob>& m) {
+namespace {
+
+void startDie(HandlerContext& c, const std::shared_ptr<Mob>& m) {
   m->status = Mob::MA_DEADFLY;
   m->isDie = true;
   m->hp = 0;
@@ -124,8 +130,10 @@ void startDie(Controller& c, const std::shared_ptr<Mob>& m) {
   mapState(c).vMobAttack.removeElement(m);
 }
 
+}  // namespace
+
 // -12: a monster dies, with its drops.
-void mobDie(Controller& c, Message& msg) {
+void mobDie(HandlerContext& c, Message& msg) {
   auto m = mobAt(c, msg);
   if (!m || m->status == Mob::MA_INHELL) return;
   int64_t damage = msg.readLong();
@@ -145,7 +153,7 @@ void mobDie(Controller& c, Message& msg) {
 }
 
 // -13: a dead monster respawns at its first position.
-void mobRespawn(Controller& c, Message& msg) {
+void mobRespawn(HandlerContext& c, Message& msg) {
   auto m = mobAt(c, msg);
   if (!m || m->status >= Mob::MA_STANDWAIT) return;
   m->sys = in(msg).readByte();
@@ -160,7 +168,7 @@ void mobRespawn(Controller& c, Message& msg) {
 }
 
 // 74: a monster leaves a drop with an effect.
-void mobDropEffect(Controller& c, Message& msg) {
+void mobDropEffect(HandlerContext& c, Message& msg) {
   auto m = mobAt(c, msg);
   if (!m || m->status == Mob::MA_INHELL) return;
   myReader& r = in(msg);
@@ -173,9 +181,10 @@ void mobDropEffect(Controller& c, Message& msg) {
   dropFromMob(c, *m, groundId, templateId, x, y, -1);
 }
 
+namespace {
+
 // 81, 82, 85, 86, 87: a state flag of a monster.
-template <bool Mob::*Flag>
-void mobFlag(Controller& c, Message& msg) {
+void mobFlag(HandlerContext& c, Message& msg, bool Mob::*Flag) {
   auto m = mobAt(c, msg);
   if (!m) return;
   bool on = in(msg).readBool();
@@ -184,15 +193,23 @@ void mobFlag(Controller& c, Message& msg) {
   if (Flag == &Mob::isIce && was && !on) mapState(c).serverEffectAt(EFF_ICE_END, m->x, m->y);
 }
 
+}  // namespace
+
+void mobDisable(HandlerContext& c, Message& msg) { mobFlag(c, msg, &Mob::isDisable); }
+void mobDontMove(HandlerContext& c, Message& msg) { mobFlag(c, msg, &Mob::isDontMove); }
+void mobFire(HandlerContext& c, Message& msg) { mobFlag(c, msg, &Mob::isFire); }
+void mobIce(HandlerContext& c, Message& msg) { mobFlag(c, msg, &Mob::isIce); }
+void mobWind(HandlerContext& c, Message& msg) { mobFlag(c, msg, &Mob::isWind); }
+
 // -84: full HP of a monster.
-void mobMaxHp(Controller& c, Message& msg) {
+void mobMaxHp(HandlerContext& c, Message& msg) {
   auto m = mobAt(c, msg);
   if (!m) return;
   m->maxHp = in(msg).readInt();
 }
 
 // -75: boss level of a monster.
-void mobLevelBoss(Controller& c, Message& msg) {
+void mobLevelBoss(HandlerContext& c, Message& msg) {
   auto m = mobAt(c, msg);
   if (!m) return;
   m->levelBoss = in(msg).readByte();
@@ -200,7 +217,7 @@ void mobLevelBoss(Controller& c, Message& msg) {
 }
 
 // 83: a character's own monster attacks a monster.
-void mobMeAttack(Controller& c, Message& msg) {
+void mobMeAttack(HandlerContext& c, Message& msg) {
   auto ch = mapState(c).findCharOrMe(in(msg).readInt());
   auto m = mobAt(c, msg);
   if (!ch || !m) return;
@@ -211,7 +228,7 @@ void mobMeAttack(Controller& c, Message& msg) {
 }
 
 // -112: a hold effect set (1, with its duration) or cleared (0) on the monster with that id.
-void mobHold(Controller& c, Message& msg) {
+void mobHold(HandlerContext& c, Message& msg) {
   int8_t sub = in(msg).readByte();
   int32_t mobId = in(msg).readByte();
   auto m = mapState(c).findMobInMap(mobId);
@@ -219,25 +236,4 @@ void mobHold(Controller& c, Message& msg) {
   if (m) m->holdEffect = sub == 1;
 }
 
-}  // namespace
-
-void registerMobHandlers(DispatchTables& t) {
-  t.main.add(-9, "mobHit", &mobHit);
-  t.main.add(45, "mobMiss", &mobMiss);
-  t.main.add(-10, "mobAttackChar", &mobAttackChar);
-  t.main.add(-11, "mobAttackMe", &mobAttackMe);
-  t.main.add(-12, "mobDie", &mobDie);
-  t.main.add(-13, "mobRespawn", &mobRespawn);
-  t.main.add(74, "mobDropEffect", &mobDropEffect);
-  t.main.add(81, "mobDisable", &mobFlag<&Mob::isDisable>);
-  t.main.add(82, "mobDontMove", &mobFlag<&Mob::isDontMove>);
-  t.main.add(85, "mobFire", &mobFlag<&Mob::isFire>);
-  t.main.add(86, "mobIce", &mobFlag<&Mob::isIce>);
-  t.main.add(87, "mobWind", &mobFlag<&Mob::isWind>);
-  t.main.add(-84, "mobMaxHp", &mobMaxHp);
-  t.main.add(-75, "mobLevelBoss", &mobLevelBoss);
-  t.main.add(83, "mobMeAttack", &mobMeAttack);
-  t.main.add(-112, "mobHold", &mobHold);
-}
-
-}  // namespace kvo
+}  // namespace kvo::handlers

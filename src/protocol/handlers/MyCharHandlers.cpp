@@ -1,15 +1,11 @@
 // The own character: the complete record, stats, money, gains, death and revival.
 #include <cstdlib>
 
-#include "automation/ModFunc.h"
 #include "platform/mSystem.h"
 #include "protocol/handlers/HandlerSupport.h"
 #include "protocol/handlers/Handlers.h"
-#include "storage/Rms.h"
 
-namespace kvo {
-
-using namespace handlers;
+namespace kvo::handlers {
 
 namespace {
 
@@ -18,11 +14,11 @@ constexpr int SILENT_SKILL_TEMPLATES[] = {0, 14, 28};
 
 bool deadState(const Char& ch) { return ch.statusMe == Char::A_DEAD || ch.statusMe == Char::A_DEADFLY; }
 
-void floatYellow(Controller& c, const Char& ch, int64_t amount) {
+void floatYellow(HandlerContext& c, const Char& ch, int64_t amount) {
   mapState(c).floatText(signedAmount("+", amount), WorldEvent::YELLOW, ch.cx, ch.cy);
 }
 
-void learnSkills(Controller& c, Char& mine, Message& msg) {
+void learnSkills(HandlerContext& c, Char& mine, Message& msg) {
   int n = in(msg).readByte();
   mine.vSkill.removeAllElements();
   mine.vSkillFight.removeAllElements();
@@ -31,8 +27,11 @@ void learnSkills(Controller& c, Char& mine, Message& msg) {
   sortSkills(mine);
 }
 
+}  // namespace
+
 // -30/0: the complete own character, as after login.
-void meCharFull(Controller& c, Message& msg) {
+void meCharFull(HandlerContext& c, Message& msg) {
+  reachStage(c, Stage::InGame);
   MapState& ms = mapState(c);
   auto mine = me(c);
   myReader& r = in(msg);
@@ -63,7 +62,7 @@ void meCharFull(Controller& c, Message& msg) {
   ms.hpPotion = countHpPotion(*mine);
   mine->arrItemBox = readItems(c, msg, r.readByte(), true);
   mine->statusMe = Char::A_FALL;
-  ms.isViewClanInvite = c.main().rms().loadRMSInt(mine->cName + "vci") > 0;
+  ms.isViewClanInvite = c.rms().loadRMSInt(mine->cName + "vci") > 0;
 
   World& w = world(c);
   int pairs = r.readShort();
@@ -83,15 +82,13 @@ void meCharFull(Controller& c, Message& msg) {
   if (ms.isNewMember) mine->isTichXanh = true;
   service(c).updateCaption(static_cast<int8_t>(mine->cgender));
   service(c).androidPack();
-  ui(c).send({"updateCaption", {mine->cgender}, {}});
-  ui(c).send({"androidPack", {}, {}});
   mine->idAuraEff = r.readShort();
   mine->idEff_Set_Item = r.readByte();
   mine->idHat = r.readShort();
 }
 
 // -30/1: class and potential points; the skills are forgotten.
-void meClass(Controller& c, Message& msg) {
+void meClass(HandlerContext& c, Message& msg) {
   auto mine = me(c);
   mine->nClass = in(msg).readByte();
   mine->cTiemNang = in(msg).readLong();
@@ -101,7 +98,7 @@ void meClass(Controller& c, Message& msg) {
 }
 
 // -30/2: the own skills; a living character is refilled.
-void meSkills(Controller& c, Message& msg) {
+void meSkills(HandlerContext& c, Message& msg) {
   auto mine = me(c);
   if (!deadState(*mine)) {
     mine->cHP = mine->cHPFull;
@@ -111,7 +108,7 @@ void meSkills(Controller& c, Message& msg) {
 }
 
 // -30/4: money, HP and MP.
-void meMoney(Controller& c, Message& msg) {
+void meMoney(HandlerContext& c, Message& msg) {
   auto mine = me(c);
   mine->xu = in(msg).readLong();
   mine->luong = in(msg).readInt();
@@ -121,7 +118,9 @@ void meMoney(Controller& c, Message& msg) {
   mine->refreshMoneyStrings();
 }
 
-void floatChange(Controller& c, const Char& ch, int64_t change, const char* caption) {
+namespace {
+
+void floatChange(HandlerContext& c, const Char& ch, int64_t change, const char* caption) {
   if (change == 0) return;
   int32_t color = change > 0 ? WorldEvent::GREEN : WorldEvent::RED;
   std::string text = signedAmount(change > 0 ? "+" : "-", std::llabs(change));
@@ -129,8 +128,10 @@ void floatChange(Controller& c, const Char& ch, int64_t change, const char* capt
   mapState(c).floatText(std::move(text), color, ch.cx, ch.cy);
 }
 
+}  // namespace
+
 // -30/5: own HP change.
-void meHp(Controller& c, Message& msg) {
+void meHp(HandlerContext& c, Message& msg) {
   auto mine = me(c);
   int64_t hp = msg.readLong();
   floatChange(c, *mine, hp - mine->cHP, "HP");
@@ -138,7 +139,7 @@ void meHp(Controller& c, Message& msg) {
 }
 
 // -30/6: own MP change (ignored while dead).
-void meMp(Controller& c, Message& msg) {
+void meMp(HandlerContext& c, Message& msg) {
   auto mine = me(c);
   int64_t mp = msg.readLong();
   if (deadState(*mine)) return;
@@ -147,7 +148,7 @@ void meMp(Controller& c, Message& msg) {
 }
 
 // -30/21: gold taken out of the storage box.
-void meBoxGold(Controller& c, Message& msg) {
+void meBoxGold(HandlerContext& c, Message& msg) {
   auto mine = me(c);
   int32_t amount = in(msg).readInt();
   mine->xuInBox -= amount;
@@ -156,7 +157,7 @@ void meBoxGold(Controller& c, Message& msg) {
 }
 
 // -30/23: a skill learnt.
-void meSkillLearnt(Controller& c, Message& msg) {
+void meSkillLearnt(HandlerContext& c, Message& msg) {
   auto mine = me(c);
   int16_t skillId = in(msg).readShort();
   useSkill(c, *mine, skillId);
@@ -171,7 +172,7 @@ void meSkillLearnt(Controller& c, Message& msg) {
 }
 
 // -17: the own character dies.
-void meDie(Controller& c, Message& msg) {
+void meDie(HandlerContext& c, Message& msg) {
   auto mine = me(c);
   myReader& r = in(msg);
   mine->cPk = r.readByte();
@@ -185,7 +186,7 @@ void meDie(Controller& c, Message& msg) {
 }
 
 // -16: the own character revives, at its return point when one is set.
-void meRevive(Controller& c, Message& /*msg*/) {
+void meRevive(HandlerContext& c, Message& /*msg*/) {
   auto mine = me(c);
   if (mine->xReturn >= 0 && mine->yReturn >= 0) {
     mine->cx = mine->xSd = mine->xReturn;
@@ -196,7 +197,7 @@ void meRevive(Controller& c, Message& /*msg*/) {
 }
 
 // -3: experience: power (0), potential (1) or both (2).
-void meExp(Controller& c, Message& msg) {
+void meExp(HandlerContext& c, Message& msg) {
   auto mine = me(c);
   int8_t kind = in(msg).readByte();
   int64_t amount = msg.readLong();
@@ -207,7 +208,7 @@ void meExp(Controller& c, Message& msg) {
 }
 
 // -2: yen gain.
-void meYen(Controller& c, Message& msg) {
+void meYen(HandlerContext& c, Message& msg) {
   auto mine = me(c);
   int32_t amount = in(msg).readInt();
   mine->yen += amount;
@@ -215,7 +216,7 @@ void meYen(Controller& c, Message& msg) {
 }
 
 // -1: gold and yen gain.
-void meGoldYen(Controller& c, Message& msg) {
+void meGoldYen(HandlerContext& c, Message& msg) {
   auto mine = me(c);
   int32_t amount = in(msg).readInt();
   mine->xu += amount;
@@ -225,7 +226,7 @@ void meGoldYen(Controller& c, Message& msg) {
 }
 
 // 95: gold gain.
-void meGold(Controller& c, Message& msg) {
+void meGold(HandlerContext& c, Message& msg) {
   auto mine = me(c);
   int32_t amount = in(msg).readInt();
   mine->xu += amount;
@@ -234,7 +235,7 @@ void meGold(Controller& c, Message& msg) {
 }
 
 // 6: gold and gems; the current dialog closes.
-void meMoneySet(Controller& c, Message& msg) {
+void meMoneySet(HandlerContext& c, Message& msg) {
   auto mine = me(c);
   mine->xu = in(msg).readLong();
   mine->luong = in(msg).readInt();
@@ -244,25 +245,25 @@ void meMoneySet(Controller& c, Message& msg) {
 }
 
 // 19: kill count and its maximum.
-void meKillCount(Controller& c, Message& msg) {
+void meKillCount(HandlerContext& c, Message& msg) {
   auto mine = me(c);
   mine->countKill = in(msg).readUnsignedShort();
   mine->countKillMax = in(msg).readUnsignedShort();
 }
 
-void meMaxStamina(Controller& c, Message& msg) { me(c)->cMaxStamina = in(msg).readShort(); }
-void meStamina(Controller& c, Message& msg) { me(c)->cStamina = in(msg).readShort(); }
-void meNangdong(Controller& c, Message& msg) { me(c)->cNangdong = in(msg).readInt(); }
+void meMaxStamina(HandlerContext& c, Message& msg) { me(c)->cMaxStamina = in(msg).readShort(); }
+void meStamina(HandlerContext& c, Message& msg) { me(c)->cStamina = in(msg).readShort(); }
+void meNangdong(HandlerContext& c, Message& msg) { me(c)->cNangdong = in(msg).readInt(); }
 
 // 46: the return point after a stat reset.
-void meResetPoint(Controller& c, Message& msg) {
+void meResetPoint(HandlerContext& c, Message& msg) {
   auto mine = me(c);
   mine->xReturn = in(msg).readShort();
   mine->yReturn = in(msg).readShort();
 }
 
 // 65: a timed notice: re-timed, removed (0 seconds) or added.
-void textTime(Controller& c, Message& msg) {
+void textTime(HandlerContext& c, Message& msg) {
   int8_t id = in(msg).readByte();
   std::string text = in(msg).readUTF();
   int16_t seconds = in(msg).readShort();
@@ -282,7 +283,7 @@ void textTime(Controller& c, Message& msg) {
 }
 
 // -42: base and full stats, then an optional tail while bytes remain.
-void meStats(Controller& c, Message& msg) {
+void meStats(HandlerContext& c, Message& msg) {
   auto mine = me(c);
   myReader& r = in(msg);
   mine->cHPGoc = msg.readLong();
@@ -312,7 +313,7 @@ void meStats(Controller& c, Message& msg) {
     mine->cCriticalGoc = r.readByte();
   }
   mSystem::debug("[V30-LONG] nhan -42 isReadInt=" +
-               std::string(c.main().modFunc().isReadInt ? "true" : "false") +
+               std::string(msg.longAsInt() ? "true" : "false") +
                " hpGoc=" + std::to_string(mine->cHPGoc) + " mpGoc=" + std::to_string(mine->cMPGoc) +
                " damGoc=" + std::to_string(mine->cDamGoc) + " hpFull=" + std::to_string(mine->cHPFull) +
                " mpFull=" + std::to_string(mine->cMPFull) + " hp=" + std::to_string(mine->cHP) +
@@ -321,20 +322,20 @@ void meStats(Controller& c, Message& msg) {
 }
 
 // -94: optional own values, an int per index while bytes remain.
-void meOptionalValues(Controller& c, Message& msg) {
+void meOptionalValues(HandlerContext& c, Message& msg) {
   auto& values = world(c).optionalValues;
   values.clear();
   while (in(msg).available() >= 4) values.push_back(in(msg).readInt());
 }
 
 // -93: a short and a byte kept as they came.
-void meShortByte(Controller& c, Message& msg) {
+void meShortByte(HandlerContext& c, Message& msg) {
   world(c).storedShort = in(msg).readShort();
   world(c).storedByte = in(msg).readByte();
 }
 
 // 97: own values by index: count (byte), then index (byte) and value (int) pairs.
-void meValuesByIndex(Controller& c, Message& msg) {
+void meValuesByIndex(HandlerContext& c, Message& msg) {
   auto& values = world(c).valuesByIndex;
   int n = in(msg).readByte();
   for (int i = 0; i < n; ++i) {
@@ -343,34 +344,4 @@ void meValuesByIndex(Controller& c, Message& msg) {
   }
 }
 
-}  // namespace
-
-void registerMyCharHandlers(DispatchTables& t) {
-  t.subCommand.add(0, "meCharFull", &meCharFull);
-  t.subCommand.add(1, "meClass", &meClass);
-  t.subCommand.add(2, "meSkills", &meSkills);
-  t.subCommand.add(4, "meMoney", &meMoney);
-  t.subCommand.add(5, "meHp", &meHp);
-  t.subCommand.add(6, "meMp", &meMp);
-  t.subCommand.add(21, "meBoxGold", &meBoxGold);
-  t.subCommand.add(23, "meSkillLearnt", &meSkillLearnt);
-  t.main.add(-17, "meDie", &meDie);
-  t.main.add(-16, "meRevive", &meRevive);
-  t.main.add(-3, "meExp", &meExp);
-  t.main.add(-2, "meYen", &meYen);
-  t.main.add(-1, "meGoldYen", &meGoldYen);
-  t.main.add(95, "meGold", &meGold);
-  t.main.add(6, "meMoneySet", &meMoneySet);
-  t.main.add(19, "meKillCount", &meKillCount);
-  t.main.add(-69, "meMaxStamina", &meMaxStamina);
-  t.main.add(-68, "meStamina", &meStamina);
-  t.main.add(-97, "meNangdong", &meNangdong);
-  t.main.add(46, "meResetPoint", &meResetPoint);
-  t.main.add(65, "textTime", &textTime);
-  t.main.add(-42, "meStats", &meStats);
-  t.main.add(-94, "meOptionalValues", &meOptionalValues);
-  t.main.add(-93, "meShortByte", &meShortByte);
-  t.main.add(97, "meValuesByIndex", &meValuesByIndex);
-}
-
-}  // namespace kvo
+}  // namespace kvo::handlers

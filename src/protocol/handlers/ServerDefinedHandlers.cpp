@@ -6,9 +6,7 @@
 #include "protocol/handlers/Handlers.h"
 #include "wire/messages/ServerDefined.h"
 
-namespace kvo {
-
-using namespace handlers;
+namespace kvo::handlers {
 using namespace messages;
 
 namespace {
@@ -20,7 +18,9 @@ T decode(Message& msg) {
   return v;
 }
 
-void clanInfo(Controller& c, Message& msg) {
+}  // namespace
+
+void clanInfo(HandlerContext& c, Message& msg) {
   World& w = world(c);
   w.clanInfo = decode<ClanInfo>(msg);
   w.hasClan = w.clanInfo.id != -1;
@@ -37,7 +37,7 @@ void clanInfo(Controller& c, Message& msg) {
   ui(c).panel = "clan";
 }
 
-void clanMemberChange(Controller& c, Message& msg) {
+void clanMemberChange(HandlerContext& c, Message& msg) {
   auto change = decode<ClanMemberChange>(msg);
   auto& members = world(c).clanInfo.members;
   auto same = [&](const ClanMember& m) { return m.charId == change.member.charId; };
@@ -52,17 +52,17 @@ void clanMemberChange(Controller& c, Message& msg) {
   }
 }
 
-void clanMessages(Controller& c, Message& msg) { world(c).clanInfo.messages = decode<ClanMessages>(msg).messages; }
-void clanMembers(Controller& c, Message& msg) { world(c).clanInfo.members = decode<ClanMembers>(msg).members; }
-void clanSearch(Controller& c, Message& msg) { world(c).clanSearch = decode<ClanSearch>(msg).clans; }
+void clanMessages(HandlerContext& c, Message& msg) { world(c).clanInfo.messages = decode<ClanMessages>(msg).messages; }
+void clanMembers(HandlerContext& c, Message& msg) { world(c).clanInfo.members = decode<ClanMembers>(msg).members; }
+void clanSearch(HandlerContext& c, Message& msg) { world(c).clanSearch = decode<ClanSearch>(msg).clans; }
 
-void clanAction(Controller& c, Message& msg) {
+void clanAction(HandlerContext& c, Message& msg) {
   auto a = decode<ClanAction>(msg);
   if (a.action == 0) world(c).clanIcons = std::move(a.icons);
   else addInfo(c, a.text);
 }
 
-void clanInvite(Controller& c, Message& msg) {
+void clanInvite(HandlerContext& c, Message& msg) {
   World& w = world(c);
   w.clanInvite = decode<ClanInvite>(msg);
   w.clanInvitePending = true;
@@ -70,12 +70,14 @@ void clanInvite(Controller& c, Message& msg) {
   ui(c).dialogOpen = true;
 }
 
-void clanImages(Controller& c, Message& msg) { world(c).clanImages = decode<ClanImageList>(msg).images; }
+void clanImages(HandlerContext& c, Message& msg) { world(c).clanImages = decode<ClanImageList>(msg).images; }
 
-void clanImageParts(Controller& c, Message& msg) {
+void clanImageParts(HandlerContext& c, Message& msg) {
   auto p = decode<ClanImageParts>(msg);
   world(c).clanImageParts[p.imageId] = std::move(p.parts);
 }
+
+namespace {
 
 void applyPlayerList(std::vector<PlayerEntry>& list, PlayerListChange change) {
   if (change.action == PlayerListChange::LIST) {
@@ -93,37 +95,39 @@ void applyPlayerList(std::vector<PlayerEntry>& list, PlayerListChange change) {
   }
 }
 
-void friends(Controller& c, Message& msg) {
+}  // namespace
+
+void friends(HandlerContext& c, Message& msg) {
   applyPlayerList(world(c).friends, decode<PlayerListChange>(msg));
   ui(c).panel = "friend";
 }
 
-void enemies(Controller& c, Message& msg) {
+void enemies(HandlerContext& c, Message& msg) {
   applyPlayerList(world(c).enemies, decode<PlayerListChange>(msg));
   ui(c).panel = "enemy";
 }
 
-void consignment(Controller& c, Message& msg) {
+void consignment(HandlerContext& c, Message& msg) {
   world(c).consignPage = decode<ConsignPage>(msg);
   ui(c).panel = "consign";
 }
 
-void combination(Controller& c, Message& msg) {
+void combination(HandlerContext& c, Message& msg) {
   world(c).combination = decode<Combination>(msg);
   ui(c).panel = "combine";
 }
 
-void achievements(Controller& c, Message& msg) {
+void achievements(HandlerContext& c, Message& msg) {
   world(c).achievements = decode<Achievements>(msg).list;
   ui(c).panel = "achievement";
 }
 
-void ranking(Controller& c, Message& msg) {
+void ranking(HandlerContext& c, Message& msg) {
   world(c).ranking = decode<Ranking>(msg);
   ui(c).panel = "top";
 }
 
-void magicTree(Controller& c, Message& msg) {
+void magicTree(HandlerContext& c, Message& msg) {
   auto t = decode<MagicTree>(msg);
   World& w = world(c);
   if (t.action == MagicTree::MENU) {
@@ -137,32 +141,10 @@ void magicTree(Controller& c, Message& msg) {
   w.magicTree = std::move(t);
 }
 
-void radar(Controller& c, Message& msg) {
+void radar(HandlerContext& c, Message& msg) {
   world(c).radar = decode<Radar>(msg).cards;
   mapState(c).radaList.clear();
   for (const auto& card : world(c).radar) mapState(c).radaList.push_back(card.id);
 }
 
-}  // namespace
-
-void registerServerDefinedHandlers(DispatchTables& t) {
-  t.main.add(-53, "clanInfo", &clanInfo);
-  t.main.add(-52, "clanMemberChange", &clanMemberChange);
-  t.main.add(-51, "clanMessages", &clanMessages);
-  t.main.add(-50, "clanMembers", &clanMembers);
-  t.main.add(-47, "clanSearch", &clanSearch);
-  t.main.add(-46, "clanAction", &clanAction);
-  t.main.add(-57, "clanInvite", &clanInvite);
-  t.main.add(-62, "clanImages", &clanImages);
-  t.main.add(-63, "clanImageParts", &clanImageParts);
-  t.main.add(-80, "friends", &friends);
-  t.main.add(-99, "enemies", &enemies);
-  t.controller2.add(-100, "consignment", &consignment);
-  t.main.add(-81, "combination", &combination);
-  t.main.add(-76, "achievements", &achievements);
-  t.main.add(-96, "ranking", &ranking);
-  t.main.add(-34, "magicTree", &magicTree);
-  t.controller2.add(127, "radar", &radar);
-}
-
-}  // namespace kvo
+}  // namespace kvo::handlers

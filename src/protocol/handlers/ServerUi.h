@@ -1,9 +1,8 @@
 #pragma once
-// What the server asked the interface to show or the client to answer, as the handlers
-// left it: the dialog, menu, chat popup, panel and input box of the moment, and the requests
-// owed to the server. Screens and the request sender read it; tests check it.
+// What the server asked the interface to show, as the handlers left it: the dialog, menu,
+// chat popup, panel and input box of the moment. Screens read it; tests check it. What must
+// happen at once (a screen, a login step, a request) goes through the outbox instead.
 #include <cstdint>
-#include <deque>
 #include <string>
 #include <vector>
 
@@ -31,13 +30,6 @@ struct ServerUi {
     std::string title;
     int16_t id = 0;
   };
-  // A request the client sends in answer to a message.
-  struct Request {
-    std::string name;
-    std::vector<int64_t> args;
-    std::string text;
-  };
-
   std::string okDialog;        // the OK dialog's text, empty when none
   std::string yesNoDialog;
   bool dialogOpen = false;     // a dialog (OK, yes/no, wait) is showing
@@ -51,14 +43,6 @@ struct ServerUi {
   Input input;
   bool inputOpen = false;
   std::string panel;           // name of the open panel, empty when none
-  std::string screen;          // screen the server asked for ("createChar", "zone", ...)
-  std::deque<Request> requests;
-
-  static constexpr size_t MAX_REQUESTS = 64;
-  void send(Request r) {
-    requests.push_back(std::move(r));
-    if (requests.size() > MAX_REQUESTS) requests.pop_front();
-  }
   void closeDialog() {
     dialogOpen = waitDialog = false;
     okDialog.clear();

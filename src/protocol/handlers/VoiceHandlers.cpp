@@ -1,16 +1,17 @@
-// Voice control messages go whole to the voice layer (variant 1 registers this row).
-#include "protocol/Controller.h"
+// Voice control messages go whole to the voice layer, through the client (variant 1 only
+// has a voice layer; the other drops them).
+#include "protocol/ClientPort.h"
 #include "protocol/handlers/Handlers.h"
-#include "voice/IVoiceNet.h"
+#include "wire/Message.h"
 
-namespace kvo {
+namespace kvo::handlers {
 
-namespace {
-void serverVoice(Controller& c, Message& msg) {
-  if (IVoiceNet* voice = c.voiceNet()) voice->onServerVoice(msg);
+void serverVoice(HandlerContext& c, Message& msg) {
+  myReader& r = msg.reader();
+  ByteArray payload;
+  payload.reserve(static_cast<size_t>(r.available()));
+  while (r.available() > 0) payload.push_back(r.readByte());
+  c.client.voiceMessage(payload);
 }
-}  // namespace
 
-void registerVoiceHandlers(DispatchTables& t) { t.main.add(115, "serverVoice", &serverVoice); }
-
-}  // namespace kvo
+}  // namespace kvo::handlers

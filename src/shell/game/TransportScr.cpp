@@ -3,7 +3,6 @@
 #include "platform/mGraphics.h"
 #include "platform/mSystem.h"
 #include "protocol/Controller.h"
-#include "wire/Message.h"
 #include "protocol/Service.h"
 #include "shell/Command.h"
 #include "shell/GameCanvas.h"
@@ -35,10 +34,9 @@ TransportScr::TransportScr(Main& main) : mScreen(main) {
   }
 }
 
-void TransportScr::onTransport(Message& msg) {
-  myReader& d = msg.reader();
-  maxTime = d.readShort();
-  type = d.readByte();
+void TransportScr::show(int16_t seconds, int8_t kind) {
+  maxTime = seconds;
+  type = kind;
   time = 0;
   last = curr = mSystem::currentTimeMillis();
   switchToMe();

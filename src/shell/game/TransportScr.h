@@ -11,8 +11,6 @@
 
 namespace kvo {
 
-class Message;
-
 class TransportScr : public mScreen {
  public:
   static constexpr int N_STARS = 20;
@@ -21,8 +19,8 @@ class TransportScr : public mScreen {
 
   explicit TransportScr(Main& main);
 
-  // -105: maxTime (int16), type (byte); makes the screen current.
-  void onTransport(Message& msg);
+  // A ride of `seconds` (-105) in a ship or a submarine; makes the screen current.
+  void show(int16_t seconds, int8_t kind);
 
   void switchToMe() override;
   void update() override;

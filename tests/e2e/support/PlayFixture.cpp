@@ -15,7 +15,7 @@
 #include "shell/Command.h"
 #include "shell/CreateCharScr.h"
 #include "shell/GameCanvas.h"
-#include "shell/ISessionControl.h"
+#include "protocol/ISessionControl.h"
 #include "shell/MsgDlg.h"
 #include "shell/PlayState.h"
 #include "shell/ServerListScreen.h"

@@ -2,7 +2,7 @@
 // A session the test controls: connected or not, with a given ping.
 #include <string>
 
-#include "shell/ISessionControl.h"
+#include "protocol/ISessionControl.h"
 
 namespace kvo::test {
 

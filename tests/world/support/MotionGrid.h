@@ -16,7 +16,7 @@
 #include "shell/Main.h"
 #include "world/TileMap.h"
 #include "world/map_builder.h"
-#include "world/map_variant.h"
+#include "shell/support/HeadlessVariant.h"
 
 namespace kvo::test {
 
@@ -82,7 +82,7 @@ class MotionWorld {
     main().actions().run(intents);
   }
 
-  MapVariant variant;
+  HeadlessVariant variant;
   RecordingSession sent;
 };
 

@@ -1,6 +1,5 @@
-#include "protocol/SessionWiring.h"
+#include "shell/SessionWiring.h"
 
-#include "automation/ModFunc.h"
 #include "platform/Engine.h"
 #include "platform/mGraphics.h"
 #include "protocol/Controller.h"
@@ -22,7 +21,8 @@ constexpr const char* PLATFORM_NAME = "Android";
 constexpr const char* PLATFORM_NAME = "Linux";
 #endif
 
-// The record "clienttype" overrides Main.typeClient when it holds a value other than -1.
+}  // namespace
+
 Service::ClientType clientType(Main& main) {
   Service::ClientType c;
   const int stored = main.rms().loadRMSInt("clienttype");
@@ -40,10 +40,11 @@ Service::ClientType clientType(Main& main) {
   return c;
 }
 
+namespace {
+
 SessionHost commonHost(Main& main) {
   SessionHost host;
   host.isStopReadMessage = &main.controller().isStopReadMessage;
-  host.readIntSwitch = &main.modFunc().isReadInt;
   host.storeSecondServer = [&main](const KeyMessage& key) {
     if (GameMidlet* midlet = main.midlet()) {
       midlet->IP2 = key.IP2;
@@ -66,14 +67,16 @@ nlohmann::json baseState(const GameSession& s) {
 
 VariantSessions makeSessions(Main& main) {
   SessionHost mainHost = commonHost(main);
+  mainHost.readOptions = std::make_shared<ReadOptions>();
   mainHost.connect2 = [&main] { main.gameCanvas().connect2(); };
   mainHost.sendClientInfo = [&main] {
-    main.service().setClientType();
+    main.service().setClientType(clientType(main));
     main.service().androidPack();
   };
   SessionHost secondHost = commonHost(main);
+  secondHost.readOptions = mainHost.readOptions;
   secondHost.sendClientInfo = [&main] {
-    main.service().setClientType2();
+    main.service().setClientType2(clientType(main));
     main.service().androidPack2();
   };
 
@@ -86,14 +89,14 @@ VariantSessions makeSessions(Main& main) {
   sessions.main->setHandler(&main.controller());
   sessions.second->setHandler(&main.controller());
 
+  // The session in use when the answer arrives (a test may have put stand-ins in).
+  main.controller().setPong([&main] {
+    if (auto* session = dynamic_cast<Session_ME*>(&main.session())) session->nhanPong();
+  });
+
   Service& service = main.service();
   service.setSession(sessions.main.get());
   service.setSecondSession(sessions.second.get());
-  Service::Hooks hooks;
-  hooks.clientType = [&main] { return clientType(main); };
-  hooks.showWaitDlg = [&main] { main.gameCanvas().startWaitDlg(main.resources().PLEASEWAIT); };
-  hooks.connectMain = [&main] { main.gameCanvas().connect(); };
-  service.setHooks(std::move(hooks));
   return sessions;
 }
 

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "protocol/Service.h"
 #include "protocol/Session_ME.h"
 #include "protocol/Session_ME2.h"
 
@@ -17,8 +18,13 @@ struct VariantSessions {
   std::unique_ptr<Session_ME2> second;
 };
 
-// Sessions whose handler is main.controller(); main.service() sends through them.
+// Sessions whose handler is main.controller(); main.service() sends through them. The two
+// share one set of read options; the ping answer reaches the main one.
 VariantSessions makeSessions(Main& main);
+
+// What the client-type request reports about this variant. The record "clienttype" overrides
+// Main.typeClient when it holds a value other than -1.
+Service::ClientType clientType(Main& main);
 
 // {"main": {...}, "second": {...}}, each with connected, connecting, bytesSent,
 // bytesReceived; the main one also with pingMs.

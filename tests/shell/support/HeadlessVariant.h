@@ -1,6 +1,8 @@
 #pragma once
-// One headless variant for the map tests: a manual-clock engine over a fresh data dir and
-// a resources dir the test may fill (map grids, pictures).
+// One whole variant on a headless manual-clock engine, over a fresh data dir and a resources
+// dir the test may fill (map grids, pictures), for the tests and benchmarks that need the
+// screens and the engine. Its dispatch is open to every command, as in play. (The handlers
+// alone: tests/protocol/support/HandlerHarness.h.)
 #include <atomic>
 #include <filesystem>
 #include <fstream>
@@ -11,16 +13,18 @@
 #include <vector>
 
 #include "platform/LoopEngine.h"
+#include "protocol/Controller.h"
 #include "shell/Main.h"
 #include "shell/VariantInfo.h"
 
 namespace kvo::test {
 
-class MapVariant {
+class HeadlessVariant {
  public:
   // resources: the packaged files (default: an empty dir of the test's own); dataDir: the
   // records (default: a fresh dir, removed at the end).
-  explicit MapVariant(std::filesystem::path resources = {}, std::filesystem::path dataDir = {}) {
+  explicit HeadlessVariant(std::filesystem::path resources = {}, std::filesystem::path dataDir = {},
+                           TabType tab = TabType::Tab1) {
     static std::atomic<int> counter{0};
     root_ = std::filesystem::temp_directory_path() /
             ("kvo-maps-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
@@ -35,9 +39,10 @@ class MapVariant {
     std::string error;
     engine = LoopEngine::create(LoopEngine::BackendKind::Headless, config, &error);
     if (!engine) throw std::runtime_error("no headless engine: " + error);
-    main = std::make_unique<Main>(VariantInfo::forTab(TabType::Tab1), *engine);
+    main = std::make_unique<Main>(VariantInfo::forTab(tab), *engine);
+    main->controller().setStage(Stage::InGame);
   }
-  ~MapVariant() {
+  ~HeadlessVariant() {
     main.reset();
     engine.reset();
     std::error_code ec;

@@ -1,26 +1,27 @@
 #pragma once
-// A fresh variant on a headless engine, and a payload builder, for the dispatcher tests:
-// the test writes a message's bytes with myWriter, dispatches it and checks the model.
+// The handlers' model and outbox, and a payload builder, for the dispatcher tests: the test
+// writes a message's bytes with myWriter, dispatches it and checks the model, the requests
+// that left as bytes and what the client was asked to do.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <filesystem>
 #include <memory>
-#include <stdexcept>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
-#include "automation/ModFunc.h"
-#include "platform/LoopEngine.h"
 #include "platform/mSystem.h"
 #include "protocol/Controller.h"
-#include "shell/Main.h"
-#include "shell/VariantInfo.h"
+#include "protocol/Service.h"
+#include "protocol/support/RecordingClient.h"
+#include "protocol/support/RecordingSession.h"
+#include "storage/Rms.h"
 #include "wire/Message.h"
 #include "wire/messages/ServerDefined.h"
 #include "wire/myWriter.h"
+#include "world/BgItem.h"
 #include "world/MapState.h"
+#include "world/PopUp.h"
+#include "world/TileMap.h"
 #include "world/World.h"
 
 namespace kvo::test::dispatch {
@@ -44,44 +45,26 @@ class Payload {
   bool readInt_;
 };
 
-class Variant {
+// The model of one variant and its outbox, and nothing else: no engine, no screen. The
+// requests leave as bytes into `sent`; what the client must do is recorded in `client`. The
+// connection has reached the game unless a test says otherwise.
+class Harness {
  public:
-  explicit Variant(TabType tab = TabType::Tab1) {
-    static std::atomic<int> counter{0};
-    root_ = std::filesystem::temp_directory_path() /
-            ("kvo-dispatch-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    std::filesystem::create_directories(root_ / "data");
-    std::filesystem::create_directories(root_ / "res");
-    EngineConfig config;
-    config.dataDir = root_ / "data";
-    config.resourcesDir = root_ / "res";
-    config.manualClock = true;
-    config.width = 640;
-    config.height = 360;
-    std::string error;
-    engine = LoopEngine::create(LoopEngine::BackendKind::Headless, config, &error);
-    if (!engine) throw std::runtime_error("no engine: " + error);
-    main = std::make_unique<Main>(VariantInfo::forTab(tab), *engine);
-    mSystem::resetLogLoiNong();
-  }
-  ~Variant() {
-    main.reset();
-    engine.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(root_, ec);
-  }
-  Variant(const Variant&) = delete;
-  Variant& operator=(const Variant&) = delete;
+  Harness();
+  ~Harness();
+  Harness(const Harness&) = delete;
+  Harness& operator=(const Harness&) = delete;
 
-  Controller& c() { return main->controller(); }
-  MapState& map() { return main->mapState(); }
-  World& w() { return main->world(); }
+  Controller& c() { return controller; }
+  MapState& map() { return mapState; }
+  World& w() { return world; }
   std::shared_ptr<Char> me() { return w().myCharz(); }
   ServerUi& ui() { return c().ui(); }
-  Payload payload() const { return Payload(main->modFunc().isReadInt); }
+  Rms& records() { return *rms_; }
+  Payload payload() const { return Payload(readOptions.longAsInt); }
 
   void dispatch(int8_t cmd, const Payload& p) {
-    Message msg(cmd, p.bytes(), &main->modFunc().isReadInt);
+    Message msg(cmd, p.bytes(), &readOptions);
     c().onMessage(msg);
   }
   // -28, -29 and -30 put the sub-command first.
@@ -143,19 +126,33 @@ class Variant {
     m->cy = y;
     return m;
   }
-  // Floating texts recorded so far.
+  // Events of one kind recorded so far.
   std::vector<WorldEvent> events(WorldEvent::Kind kind) const {
     std::vector<WorldEvent> out;
-    for (const auto& e : main->mapState().events)
+    for (const auto& e : mapState.events)
       if (e.kind == kind) out.push_back(e);
     return out;
   }
 
-  std::unique_ptr<LoopEngine> engine;
-  std::unique_ptr<Main> main;
-
  private:
   std::filesystem::path root_;
+
+ public:
+  World world;
+  TileMap tileMap;
+  MapState mapState;
+  PopUpList popUps;
+  BgItemImages bgItemImages;
+  RecordingSession sent;
+  Service service;
+  RecordingClient client;
+  ReadOptions readOptions;
+
+ private:
+  std::unique_ptr<Rms> rms_;
+
+ public:
+  Controller controller;
 };
 
 // Collects the log while alive.

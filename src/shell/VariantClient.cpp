@@ -1,0 +1,208 @@
+#include "shell/VariantClient.h"
+
+#include "automation/AutoXmap.h"
+#include "automation/ModFunc.h"
+#include "automation/PickMob.h"
+#include "net/NetConfig.h"
+#include "platform/mGraphics.h"
+#include "platform/mSystem.h"
+#include "protocol/Controller.h"
+#include "protocol/GameSession.h"
+#include "protocol/ISessionControl.h"
+#include "protocol/MapLoader.h"
+#include "protocol/Service.h"
+#include "shell/ChooseCharScr.h"
+#include "shell/CreateCharScr.h"
+#include "shell/GameCanvas.h"
+#include "shell/IServerScreen.h"
+#include "shell/LoginScr.h"
+#include "shell/Main.h"
+#include "shell/ServerListScreen.h"
+#include "shell/SessionWiring.h"
+#include "shell/game/GameScr.h"
+#include "shell/game/TransportScr.h"
+#include "text/mResources.h"
+#include "voice/IVoiceNet.h"
+#include "wire/Commands.h"
+#include "wire/Message.h"
+#include "world/World.h"
+
+namespace kvo {
+
+namespace {
+// Hub action of a massacre of monsters, which answers long NPC messages itself.
+constexpr int MODFUNC_NPC_LONG_MESSAGE = 44;
+}  // namespace
+
+void VariantClient::showOk(const std::string& text) { main_.gameCanvas().startOKDlg(text); }
+
+void VariantClient::closeDialog() { main_.gameCanvas().endDlg(); }
+
+void VariantClient::runLoginSteps() {
+  // Steps asked for while these run wait for the next frame step.
+  std::vector<std::function<void()>> steps;
+  steps.swap(loginSteps_);
+  for (const auto& step : steps) step();
+}
+
+void VariantClient::showScreen(Screen screen) {
+  later([this, screen] { switchScreen(screen); });
+}
+
+void VariantClient::switchScreen(Screen screen) {
+  GameCanvas& canvas = main_.gameCanvas();
+  switch (screen) {
+    case Screen::Login:
+    case Screen::Register: {
+      LoginScr& login = main_.loginScr();
+      if (canvas.currentScreen != &login) login.switchToMe();
+      if (screen == Screen::Register) login.actRegister();
+      break;
+    }
+    case Screen::ChooseChar: {
+      ChooseCharScr& choose = main_.chooseCharScr();
+      choose.updateChooseCharacter(static_cast<int>(main_.world().charList.size()));
+      choose.switchToMe();
+      break;
+    }
+    case Screen::CreateChar:
+      main_.createCharScr().switchToMe();
+      break;
+    case Screen::ZoneList:
+    case Screen::TopUp:
+    case Screen::LuckyRound:
+      // Screens of features not built yet: what they would show is in the world.
+      break;
+  }
+}
+
+void VariantClient::showTransport(int16_t maxTime, int8_t type) { main_.transportScr().show(maxTime, type); }
+
+void VariantClient::endLoginWait() {
+  GameCanvas& canvas = main_.gameCanvas();
+  canvas.isContinueToLogin = false;
+  if (canvas.loginScr && canvas.currentScreen == canvas.loginScr && canvas.serverScreen)
+    canvas.serverScreen->screen().switchToMe();
+}
+
+void VariantClient::showServerScreen() {
+  GameCanvas& canvas = main_.gameCanvas();
+  if (!canvas.serverScreen) return;
+  if (canvas.loginScr && canvas.currentScreen == canvas.loginScr) return;
+  canvas.serverScreen->screen().switchToMe();
+}
+
+void VariantClient::savePass() {
+  later([this] { main_.loginScr().savePass(); });
+}
+void VariantClient::doLogin() {
+  later([this] { main_.loginScr().doLogin(); });
+}
+void VariantClient::forgetTemporaryAccount() {
+  later([this] { main_.loginScr().forgetTemporaryAccount(); });
+}
+void VariantClient::closeSession() {
+  later([this] { main_.session().close(); });
+}
+void VariantClient::connectIfNeeded() {
+  later([this] { main_.gameCanvas().connect(); });
+}
+void VariantClient::saveTemporaryAccount(const std::string& name) {
+  later([this, name] { main_.loginScr().saveTemporaryAccount(name); });
+}
+void VariantClient::sendClientType() {
+  later([this] { main_.service().setClientType(clientType(main_)); });
+}
+void VariantClient::loginTemporaryAccount(const std::string& name) {
+  later([this, name] { main_.loginScr().loginTemporaryAccount(name); });
+}
+
+void VariantClient::getServerList(const std::string& link) {
+  later([this, link] {
+    if (!NetConfig::ChoPhepChonMayChu()) return;
+    ServerListScreen& s = main_.serverListScreen();
+    s.linkDefault = link;
+    s.GetServerList(link);
+  });
+}
+
+void VariantClient::beginMapLoading() {
+  GameCanvas& canvas = main_.gameCanvas();
+  canvas.timeBreakLoading = mSystem::currentTimeMillis() + MapLoader::LOADING_BREAK_MS;
+  canvas.isLoading = true;
+  canvas.endDlg();
+}
+
+void VariantClient::placeCamera(int32_t cx, int32_t cy) {
+  GameScr& scr = main_.gameScr();
+  scr.loadCamera(false, cx, cy);
+  scr.loadMainTile();
+}
+
+void VariantClient::snapCamera() {
+  GameScr& scr = main_.gameScr();
+  scr.cmx = scr.cmtoX;
+  scr.cmy = scr.cmtoY;
+}
+
+void VariantClient::clearPointer() { main_.gameCanvas().clearAllPointerEvent(); }
+
+void VariantClient::clearKeys() {
+  GameCanvas& canvas = main_.gameCanvas();
+  canvas.clearKeyHold();
+  canvas.clearKeyPressed();
+}
+
+void VariantClient::showGameScreen() {
+  GameScr& scr = main_.gameScr();
+  const auto me = main_.world().myCharz();
+  scr.dHP = me->cHP;
+  scr.dMP = me->cMP;
+  scr.switchToMe();
+}
+
+void VariantClient::showMapNotice(const std::string& mapName, int32_t zoneId) {
+  GameCanvas& canvas = main_.gameCanvas();
+  canvas.infoDlg.show(mapName, main_.resources().zone + " " + std::to_string(zoneId),
+                      MapLoader::ZONE_NOTICE_STEPS);
+  canvas.endDlg();
+  canvas.isLoading = false;
+}
+
+void VariantClient::endMapLoading() { main_.gameCanvas().isLoading = false; }
+void VariantClient::exitClient() { main_.exit(); }
+
+std::string VariantClient::serverAddress() const {
+  const auto* session = dynamic_cast<const GameSession*>(&main_.session());
+  return session ? session->host() + ":" + std::to_string(session->port()) : std::string("?");
+}
+
+int VariantClient::zoomLevel() const { return main_.g().zoomLevel; }
+bool VariantClient::lowGraphic() const { return main_.gameCanvas().lowGraphic; }
+std::optional<Image> VariantClient::loadImage(std::string_view path) { return main_.gameCanvas().loadImage(path); }
+
+void VariantClient::mapEntered() { main_.modFunc().canUpdate = true; }
+void VariantClient::infoLine(const std::string& /*text*/) {}
+void VariantClient::serverAlert(const std::string& text) { main_.modFunc().onServerAlert(text); }
+void VariantClient::systemNotice(const std::string& /*text*/) {}
+void VariantClient::npcDialog(int16_t npcId, const std::string& text) { main_.modFunc().onNpcDialog(npcId, text); }
+
+bool VariantClient::takeNpcLongMessage() {
+  if (!main_.pickMob().tanSat) return false;
+  main_.modFunc().perform(MODFUNC_NPC_LONG_MESSAGE, true);
+  return true;
+}
+
+void VariantClient::mapTransportList() { main_.autoXmap().ShowPanelMapTrans(); }
+void VariantClient::intrinsicResult(const std::string& info) { main_.modFunc().CheckAutoIntrinsic(info); }
+void VariantClient::modNotice(const std::string& text) { main_.modFunc().AddNotifTichXanh(text); }
+void VariantClient::hit(int32_t /*charId*/, int64_t /*damage*/, bool /*critical*/) {}
+
+void VariantClient::voiceMessage(const ByteArray& payload) {
+  // Only variant 1 carries the voice layer.
+  if (!voiceNet_ || main_.info().tab != TabType::Tab1) return;
+  Message msg(cmd::VOICE, payload);
+  voiceNet_->onServerVoice(msg);
+}
+
+}  // namespace kvo
