@@ -8,7 +8,10 @@
 #include <functional>
 
 #include "wire/messages/CharacterRecord.h"
+#include "wire/Commands.h"
+#include "wire/messages/Fight.h"
 #include "wire/messages/GameDataParts.h"
+#include "wire/messages/Items.h"
 #include "wire/messages/ItemRecord.h"
 #include "wire/messages/Login.h"
 #include "wire/messages/MapInfo.h"
@@ -58,6 +61,32 @@ const Check checks[] = {
     [](const ByteArray& p, LongWidth) { roundTrip<ClanInfo>(p); },
     [](const ByteArray& p, LongWidth) { roundTrip<ConsignPage>(p); },
     [](const ByteArray& p, LongWidth) { roundTrip<MagicTree>(p); },
+    [](const ByteArray& p, LongWidth w) { roundTrip<MobHit>(p, w); },
+    [](const ByteArray& p, LongWidth w) { roundTrip<MobAttack>(p, w, w == LongWidth::Four); },
+    [](const ByteArray& p, LongWidth w) { roundTrip<MobDie>(p, w); },
+    [](const ByteArray& p, LongWidth w) { roundTrip<MobRespawn>(p, w); },
+    [](const ByteArray& p, LongWidth) { roundTrip<SkillOnMobs>(p); },
+    [](const ByteArray& p, LongWidth w) { roundTrip<SkillOnChars>(p, w, false); },
+    [](const ByteArray& p, LongWidth w) { roundTrip<SkillOnChars>(p, w, true); },
+    [](const ByteArray& p, LongWidth w) { roundTrip<CharInjured>(p, w); },
+    [](const ByteArray& p, LongWidth w) { roundTrip<Death>(p, w == LongWidth::Four); },
+    [](const ByteArray& p, LongWidth) { roundTrip<Revival>(p); },
+    [](const ByteArray& p, LongWidth w) { roundTrip<PowerGain>(p, w); },
+    [](const ByteArray& p, LongWidth w) { roundTrip<CharHp>(p, w); },
+    [](const ByteArray& p, LongWidth) { roundTrip<CharPkType>(p); },
+    [](const ByteArray& p, LongWidth w) { roundTrip<SkillKeys>(p, w == LongWidth::Four ? SkillKeys::FROM_SERVER : SkillKeys::FROM_CLIENT); },
+    [](const ByteArray& p, LongWidth) { roundTrip<NamedSkillKeys>(p); },
+    [](const ByteArray& p, LongWidth) { roundTrip<AttackRequest>(p, cmd::toServer::ATTACK_MOBS); },
+    [](const ByteArray& p, LongWidth) { roundTrip<AttackRequest>(p, cmd::toServer::ATTACK_MOBS_AND_CHARS); },
+    [](const ByteArray& p, LongWidth) { roundTrip<AttackRequest>(p, cmd::toServer::ATTACK_CHARS); },
+    [](const ByteArray& p, LongWidth) { roundTrip<GroundItemPlaced>(p); },
+    [](const ByteArray& p, LongWidth) { roundTrip<GroundItemPicked>(p); },
+    [](const ByteArray& p, LongWidth) { roundTrip<BagUpdate>(p); },
+    [](const ByteArray& p, LongWidth) { roundTrip<UseItem>(p); },
+    [](const ByteArray& p, LongWidth) { roundTrip<ServerMenu>(p); },
+    [](const ByteArray& p, LongWidth) { roundTrip<ValueMenu>(p); },
+    [](const ByteArray& p, LongWidth) { roundTrip<PlayerMenu>(p); },
+    [](const ByteArray& p, LongWidth) { roundTrip<PlayerInfo>(p); },
 };
 
 }  // namespace

@@ -47,7 +47,8 @@ std::string textMember(const json& j, const char* key) {
 
 json characterFields(const CharacterRecord& c) {
   return json{{"v", CHARACTER_RECORD_VERSION}, {"gender", c.gender}, {"head", c.head}, {"body", c.body},
-              {"leg", c.leg},  {"map", c.mapId},  {"x", c.x},       {"y", c.y},       {"power", c.power}};
+              {"leg", c.leg},  {"map", c.mapId},  {"x", c.x},       {"y", c.y},       {"power", c.power},
+              {"play", playToJson(c.play)}};
 }
 
 void readCharacterFields(const json& j, CharacterRecord& c) {
@@ -61,6 +62,7 @@ void readCharacterFields(const json& j, CharacterRecord& c) {
   c.x = static_cast<int16_t>(intMember(j, "x", I16_MIN, I16_MAX));
   c.y = static_cast<int16_t>(intMember(j, "y", I16_MIN, I16_MAX));
   c.power = intMember(j, "power", 0, std::numeric_limits<int64_t>::max(), 0);
+  c.play = j.contains("play") ? playFromJson(j["play"]) : CharacterPlay{};
 }
 
 }  // namespace kvo::server

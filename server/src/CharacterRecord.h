@@ -5,6 +5,8 @@
 #include <limits>
 #include <string>
 
+#include "CharacterPlay.h"
+
 namespace kvo::server {
 
 struct CharacterRecord {
@@ -15,6 +17,7 @@ struct CharacterRecord {
   int mapId = 0;
   int16_t x = 0, y = 0;
   int64_t power = 0;
+  CharacterPlay play;  // HP, KI, money, the bag, the shortcuts, the fighting mode
 };
 
 // Character ids travel as 32-bit integers.

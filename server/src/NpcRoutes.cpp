@@ -1,9 +1,12 @@
-// NPC travel: an NPC's menu of destinations, one level or more deep, and the journey to the
-// map the chosen entry names.
+// NPCs: an NPC's menu of destinations (32), one level or more deep, and the journey to the
+// map the chosen entry names; beside the destinations, the fighting mode, asked with a menu of
+// kind 33 and answered by its entry (22).
 #include <algorithm>
 
 #include "World.h"
+#include "wire/messages/Fight.h"
 #include "wire/messages/Play.h"
+#include "world/formats/FightRules.h"
 
 namespace kvo::server {
 
@@ -11,16 +14,30 @@ namespace {
 
 constexpr int ARRIVAL_BESIDE_NPC = 40;
 
+// The fighting-mode menu (33) and what its entries set.
+const std::vector<std::string> FIGHT_MODE_CAPTIONS = {"Bật chế độ tự do", "Tắt chế độ tự do", "Để sau"};
+constexpr int8_t FIGHT_MODE_OF_ENTRY[] = {formats::PK_TUDO, formats::PK_NORMAL};
+const char* const FIGHT_MODE_OPTION = "Chế độ chiến đấu";
+
 // True when the route's menu path continues the options confirmed so far.
 bool continues(const formats::NpcRoute& r, const std::vector<int>& path) {
   return r.menuPath.size() > path.size() && std::equal(path.begin(), path.end(), r.menuPath.begin());
 }
 
-void sendNpcMenu(World& w, Player& p, const formats::NpcPlace& npc) {
-  const auto& path = p.menu.path;
+// The highest option index a route uses at the current menu level, -1 for none.
+int lastRouteOption(const formats::NpcPlace& npc, const std::vector<int>& path) {
   int last = -1;
   for (const auto& r : npc.routes)
     if (continues(r, path)) last = std::max(last, r.menuPath[path.size()]);
+  return last;
+}
+
+// The fighting-mode option follows the destinations of the first level.
+int fightModeOption(const formats::NpcPlace& npc) { return lastRouteOption(npc, {}) + 1; }
+
+void sendNpcMenu(World& w, Player& p, const formats::NpcPlace& npc) {
+  const auto& path = p.menu.path;
+  const int last = lastRouteOption(npc, path);
   std::vector<std::string> options;
   for (int i = 0; i <= last; ++i) {
     std::string caption = "Để sau";
@@ -32,6 +49,7 @@ void sendNpcMenu(World& w, Player& p, const formats::NpcPlace& npc) {
     }
     options.push_back(caption);
   }
+  if (path.empty()) options.push_back(FIGHT_MODE_OPTION);
   options.push_back("Từ chối");
   const auto& name = w.content().npcTemplates[static_cast<size_t>(npc.templateId)].name;
   p.peer->send(toClient::NPC_DIALOG,
@@ -71,7 +89,12 @@ void onConfirmMenu(World& w, Player& p, myReader& in) {
   messages::MenuChoice choice;
   choice.read(in);
   const auto* npc = p.zone->map().npc(choice.npcId);
-  if (!npc || p.menu.npcTemplate != choice.npcId) return;  // a menu that is no longer open
+  if (!npc || p.menu.npcTemplate != choice.npcId || p.menu.fightModeOpen) return;  // a menu no longer open
+  if (p.menu.path.empty() && choice.select == fightModeOption(*npc)) {
+    p.menu.fightModeOpen = true;
+    p.peer->send(toClient::SERVER_MENU, messages::encode(messages::ServerMenu{FIGHT_MODE_CAPTIONS}));
+    return;
+  }
   p.menu.path.push_back(choice.select);
   for (const auto& r : npc->routes) {
     if (r.menuPath == p.menu.path) {
@@ -87,11 +110,27 @@ void onConfirmMenu(World& w, Player& p, myReader& in) {
   p.peer->send(toClient::CLOSE_DIALOG, {});
 }
 
+// 22: an entry of the fighting-mode menu, from the NPC that opened it.
+void onMenu(World& w, Player& p, myReader& in) {
+  messages::MenuRequest choice;
+  choice.read(in);
+  const bool open = p.menu.fightModeOpen && p.menu.npcTemplate == choice.npcId;
+  p.menu = {};
+  if (!open || choice.option < 0 || static_cast<size_t>(choice.option) >= std::size(FIGHT_MODE_OF_ENTRY)) return;
+  const int8_t mode = FIGHT_MODE_OF_ENTRY[choice.option];
+  p.character->play.pkType = mode;
+  p.zone->broadcastAll(cmd::SUB_COMMAND, messages::encodeSub(toClient::subCommand::CHAR_PK_TYPE,
+                                                             messages::CharPkType{p.character->id, mode}));
+  w.info(p, mode == formats::PK_TUDO ? "Đã bật chế độ tự do: ai cũng có thể tấn công bạn" : "Đã tắt chế độ tự do");
+  w.changed(p);
+}
+
 }  // namespace
 
 void addNpcRoutes(RouteTable& t) {
   t.add({toServer::OPEN_MENU, Route::NO_SUB, Stage::InGame, &onOpenMenu});
   t.add({toServer::CONFIRM_MENU, Route::NO_SUB, Stage::InGame, &onConfirmMenu});
+  t.add({toServer::MENU, Route::NO_SUB, Stage::InGame, &onMenu});
 }
 
 }  // namespace kvo::server

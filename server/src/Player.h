@@ -2,6 +2,7 @@
 // One connected client as the world keeps it: how far it got (stage), its account and
 // character, the zone it stands in and where, and the NPC menu it has open.
 #include <cstdint>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -19,6 +20,17 @@ enum class Stage { Fresh, LoggedIn, InGame };
 struct MenuState {
   int npcTemplate = -1;
   std::vector<int> path;  // the options confirmed so far
+  bool fightModeOpen = false;  // the fighting-mode menu (33) is open instead
+};
+
+// What a session knows of its character's fight beyond the saved record: when each skill was
+// last used, the next KI regeneration, the last beans, and a duel offered to it.
+struct FightState {
+  std::map<int, int64_t> lastUse;  // skill template id -> ms
+  int64_t nextRegen = 0;
+  int64_t lastPean = 0;
+  bool peanAsked = false;
+  int32_t duelOfferFrom = -1;  // char id of a player who offered a duel, -1 none
 };
 
 struct Player {
@@ -34,6 +46,8 @@ struct Player {
   int16_t x = 0, y = 0;
   bool tileSetsSent = false;
   MenuState menu;
+  FightState fight;
+  bool dead() const { return character && character->play.hp <= 0; }
   std::set<int> unknownLogged;  // requests without a route, logged once each
 };
 

@@ -12,6 +12,9 @@ RouteTable RouteTable::all() {
   addChatRoutes(t);
   addNpcRoutes(t);
   addVoiceRoutes(t);
+  addCombatRoutes(t);
+  addItemRoutes(t);
+  addPlayerRoutes(t);
   return t;
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 // The one table from request to handler. Each domain adds its rows from its own file
 // (LoginRoutes.cpp, DataRoutes.cpp, MapRoutes.cpp, ChatRoutes.cpp, NpcRoutes.cpp,
-// VoiceRoutes.cpp): a row
-// names the command (and sub-command of a container), the stage the player must have
-// reached, and the handler. A second row for the same request is refused when the table is
+// VoiceRoutes.cpp, CombatRoutes.cpp, ItemRoutes.cpp, PlayerRoutes.cpp): a row names the
+// command (and sub-command of a container), the stage the player must have reached, and the
+// handler. A second row for the same request is refused when the table is
 // built, so two domains cannot silently take one request.
 #include <cstdint>
 #include <map>
@@ -50,5 +50,8 @@ void addMapRoutes(RouteTable& t);
 void addChatRoutes(RouteTable& t);
 void addNpcRoutes(RouteTable& t);
 void addVoiceRoutes(RouteTable& t);
+void addCombatRoutes(RouteTable& t);
+void addItemRoutes(RouteTable& t);
+void addPlayerRoutes(RouteTable& t);
 
 }  // namespace kvo::server

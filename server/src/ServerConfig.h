@@ -36,6 +36,7 @@ struct ServerConfig {
   int64_t accountDbMaxPages = 0;   // > 0: the account database may not grow past this (tests)
   LoginThrottleRules loginThrottle;
   bool longAsInt = false;  // how "long*" fields travel (the client's default: 8 bytes)
+  uint64_t fightSeed = 0;  // seed of the fights' chances; 0: a fresh one each start
 
   // Voice rooms: the voice server (a voice+tls:// address, see voice/murmur/VoiceServerUrl.h)
   // and its SuperUser password; empty: no voice. localVoiceServer: run a murmurd of our own

@@ -3,12 +3,43 @@
 #include <algorithm>
 #include <chrono>
 
+#include "Bag.h"
+#include "Combat.h"
+#include "wire/messages/Fight.h"
+
 namespace kvo::server {
 
 namespace {
 
 bool isContainer(int8_t command) {
   return command == cmd::SUB_COMMAND || command == cmd::NOT_LOGIN || command == cmd::NOT_MAP;
+}
+
+uint64_t seedOf(const ServerConfig& config) {
+  if (config.fightSeed != 0) return config.fightSeed;
+  std::random_device device;
+  return (uint64_t{device()} << 32) ^ device();
+}
+
+// What a new character starts with: full HP and KI, some money and a few restoratives.
+void beginPlay(CharacterRecord& c, const formats::GameContent& content) {
+  static constexpr struct {
+    int16_t templateId;
+    int32_t quantity;
+  } starting[] = {{8, 5}, {14, 5}, {12, 3}};
+  auto& play = c.play;
+  const Stats s = combat::statsOf(c);
+  play.begun = true;
+  play.hp = s.hpFull;
+  play.mp = s.mpFull;
+  play.gold = 1000;
+  play.gems = 10;
+  play.bag.assign(CharacterPlay::BAG_SLOTS, BagItem{});
+  const auto& classes = content.classes;
+  if (static_cast<size_t>(c.gender) < classes.size() && !classes[static_cast<size_t>(c.gender)].skills.empty())
+    play.skill = classes[static_cast<size_t>(c.gender)].skills.front().id;
+  for (const auto& item : starting)
+    if (content.isItem(item.templateId)) addToBag(play.bag, item.templateId, item.quantity, content);
 }
 
 }  // namespace
@@ -27,6 +58,7 @@ World::World(const ServerConfig& config, const ServerLog& log, AccountBackend& a
       queue_(config.loginQueueSeconds),
       throttle_(config.loginThrottle),
       decoy_(PasswordHash::make("", config.pbkdf2Iterations)),
+      random_(seedOf(config)),
       lastSave_(clock_()) {
   attachVoice(nullptr);
 }
@@ -102,6 +134,9 @@ void World::tick(int64_t now) {
   }
   queue_.prune(now);
   voice_->poll();
+  for (auto& [key, zone] : zones_) combat::stepZone(*this, *zone, now);
+  for (auto& [peer, player] : players_)
+    if (player->stage == Stage::InGame && player->zone) combat::regenerate(*this, *player, now);
   if (now - lastSave_ >= SAVE_EVERY_MS) {
     accounts().saveChanged();
     throttle_.prune(now);
@@ -140,13 +175,27 @@ void World::kick(Player& p, const std::string& reason) {
 void World::enterWorld(Player& p, CharacterRecord& c) {
   p.character = &c;
   p.stage = Stage::InGame;
+  p.fight = {};
+  if (!c.play.begun) beginPlay(c, content_);
+  if (c.play.hp <= 0) {
+    // Saved dead: the character wakes up at home.
+    const Stats s = combat::statsOf(c);
+    c.play.hp = s.hpFull;
+    c.play.mp = s.mpFull;
+    const auto& home = *world_.map(world_.homeMap(c.gender));
+    c.mapId = home.id;
+    c.x = static_cast<int16_t>(home.pxw() / 2);
+    c.y = static_cast<int16_t>(home.groundY());
+  }
+  accounts().characterChanged(c.id);
   if (!p.tileSetsSent) {
     p.peer->send(toClient::TILE_SETS, data_.tileSets());
     p.tileSetsSent = true;
   }
   const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch());
   p.peer->send(cmd::SUB_COMMAND, ownCharacter(c, content_, seconds.count()));
-  p.peer->send(toClient::OWN_STATS, ownStats(width_));
+  p.peer->send(toClient::OWN_STATS, ownStats(c, width_));
+  sendSkillKeys(p);
   const auto* map = world_.map(c.mapId);
   if (!map) map = world_.map(world_.homeMap(c.gender));
   log_.info(p.peer->label() + ": " + c.name + " enters map " + std::to_string(map->id));
@@ -225,7 +274,34 @@ void World::changeZone(Player& p, int zone) {
   joinZone(p, openZone(mapId, zone));
 }
 
+void World::sendSkillKeys(Player& p) {
+  namespace sub = toClient::subCommand;
+  const auto& play = p.character->play;
+  if (play.keySkills.empty()) {
+    // None kept yet: the client fills its slots with its own defaults and sends them back.
+    for (const char* name : {"KSkill", "OSkill"})
+      p.peer->send(cmd::SUB_COMMAND, messages::encodeSub(sub::SKILL_KEYS_BY_NAME, messages::NamedSkillKeys{name, {}}));
+  } else {
+    messages::SkillKeys keys;
+    keys.keys.assign(play.keySkills.begin(), play.keySkills.end());
+    keys.keys.resize(messages::SkillKeys::FROM_SERVER, -1);
+    p.peer->send(toClient::SKILL_KEYS, messages::encode(keys));
+  }
+  messages::NamedSkillKeys current{"CSkill", {}};
+  if (play.skill >= 0) current.keys.push_back(play.skill);
+  p.peer->send(cmd::SUB_COMMAND, messages::encodeSub(sub::SKILL_KEYS_BY_NAME, current));
+}
+
 // ---- helpers ----------------------------------------------------------------------------
+
+void World::changed(const Player& p) {
+  if (p.character) accounts().characterChanged(p.character->id);
+}
+
+int64_t World::random(int64_t lo, int64_t hi) {
+  if (hi <= lo) return lo;
+  return std::uniform_int_distribution<int64_t>(lo, hi)(random_);
+}
 
 void World::info(Player& p, const std::string& line) { p.peer->send(toClient::INFO, text(line)); }
 void World::alert(Player& p, const std::string& line) { p.peer->send(toClient::ALERT, text(line)); }

@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -43,8 +44,8 @@ class World {
   void onMessage(Peer& peer, int8_t command, const ByteArray& payload);
   // The world's own step, every TICK_MS: answers that were held back (throttled logins),
   // every SAVE_EVERY_MS the characters that changed, and forgetting old login-queue and
-  // throttle entries. Work of the zones that does not wait for a request (monsters,
-  // respawns, gathering broadcasts into fewer sends) belongs here too.
+  // throttle entries; the monsters of every open zone (fighting back, coming back), drops
+  // losing their owner and going, KI coming back.
   void tick(int64_t now);
   static constexpr int64_t SAVE_EVERY_MS = 2000;
   size_t playersOnline() const { return players_.size(); }
@@ -92,6 +93,13 @@ class World {
   int pickZone(int mapId, int preferred) const;
   void info(Player& p, const std::string& line);
   void alert(Player& p, const std::string& line);
+  // The player's character changed (a fight, an item, a setting): saved with the next
+  // periodic save.
+  void changed(const Player& p);
+  // A number in [lo, hi] (fights: damage spread, criticals, drops).
+  int64_t random(int64_t lo, int64_t hi);
+  // Sends p its skill shortcuts and selected skill (at entry).
+  void sendSkillKeys(Player& p);
 
  private:
   using ZoneKey = std::pair<int, int>;
@@ -121,6 +129,7 @@ class World {
   PasswordHash decoy_;
   std::multimap<int64_t, std::function<void()>> held_;  // by when they run
   std::unique_ptr<VoiceControl> voice_;
+  std::mt19937_64 random_;
   int64_t lastSave_ = 0;
 };
 

@@ -1,5 +1,7 @@
 #include "WorldMessages.h"
 
+#include "Bag.h"
+#include "Stats.h"
 #include "wire/messages/CharacterRecord.h"
 #include "wire/messages/Login.h"
 #include "wire/messages/OwnCharacter.h"
@@ -10,8 +12,6 @@ namespace kvo::server {
 namespace {
 
 using namespace messages;
-
-constexpr int64_t START_HP = 200, START_MP = 100, START_DAMAGE = 10;
 
 ItemRecord startingItem(int16_t templateId, int32_t quantity) {
   ItemRecord item;
@@ -25,7 +25,7 @@ template <typename Keep>
 std::vector<ItemRecord> itemsWhere(const formats::GameContent& content, int32_t quantity, Keep keep) {
   std::vector<ItemRecord> out;
   for (size_t i = 0; i < content.items.size(); ++i)
-    if (keep(content.items[i])) out.push_back(startingItem(static_cast<int16_t>(i), quantity));
+    if (content.isItem(static_cast<int>(i)) && keep(content.items[i])) out.push_back(startingItem(static_cast<int16_t>(i), quantity));
   return out;
 }
 
@@ -80,12 +80,13 @@ ByteArray ownCharacter(const CharacterRecord& c, const formats::GameContent& con
   o.nClass = c.gender;
   for (const auto& s : content.classes[static_cast<size_t>(c.gender)].skills)
     o.skills.push_back(s.levels.empty() ? 0 : s.levels.front().id);
-  o.xu = 1000;
+  o.cTypePk = c.play.pkType;
+  o.xu = c.play.gold;
   o.luongKhoa = 0;
-  o.luong = 10;
-  // Body: the starting shirt and trousers of the gender; bag: a few of every potion kind.
+  o.luong = c.play.gems;
+  // Body: the starting shirt and trousers of the gender.
   o.body = itemsWhere(content, 1, [&c](const auto& t) { return (t.type == 0 || t.type == 1) && t.gender == c.gender; });
-  o.bag = itemsWhere(content, 5, [](const auto& t) { return t.type == 6; });
+  o.bag = bagRecords(c.play.bag, content);
   o.infoHead = c.head;
   o.infoBody = c.body;
   o.infoLeg = c.leg;
@@ -93,21 +94,24 @@ ByteArray ownCharacter(const CharacterRecord& c, const formats::GameContent& con
   return encodeSub(toClient::subCommand::OWN_CHARACTER, o);
 }
 
-ByteArray ownStats(LongWidth width) {
+ByteArray ownStats(const CharacterRecord& c, LongWidth width) {
+  const Stats stats = statsFor(c.power);
   OwnStats s;
-  s.cHPGoc = s.cHPFull = s.cHP = START_HP;
-  s.cMPGoc = s.cMPFull = s.cMP = START_MP;
-  s.cDamGoc = s.cDamFull = START_DAMAGE;
+  s.cHPGoc = s.cHPFull = stats.hpFull;
+  s.cMPGoc = s.cMPFull = stats.mpFull;
+  s.cHP = c.play.hp;
+  s.cMP = c.play.mp;
+  s.cDamGoc = s.cDamFull = stats.damage;
   s.cspeedGoc = 5;
   s.hpFrom1000TiemNang = 20;
   s.mpFrom1000TiemNang = 20;
   s.damFrom1000TiemNang = 1;
-  s.cDefull = 5;
-  s.cCriticalFull = 1;
-  s.cTiemNang = 0;
+  s.cDefull = stats.defence;
+  s.cCriticalFull = stats.criticalPercent;
+  s.cTiemNang = c.play.potential;
   s.expForOneAdd = 1;
-  s.cDefGoc = 5;
-  s.cCriticalGoc = 1;
+  s.cDefGoc = stats.defence;
+  s.cCriticalGoc = stats.criticalPercent;
   return encode(s, width);
 }
 
@@ -137,12 +141,15 @@ ByteArray characterEnters(const CharacterView& v, LongWidth width) {
   const auto& c = *v.record;
   CharacterEnter e;
   e.charId = c.id;
-  e.record.clevel = 1;
+  const Stats stats = statsFor(c.power);
+  e.record.clevel = static_cast<int8_t>(stats.level);
+  e.record.cTypePk = c.play.pkType;
   e.record.cgender = c.gender;
   e.record.nClass = c.gender;
   e.record.head = c.head;
   e.record.cName = c.name;
-  e.record.cHP = e.record.cHPFull = START_HP;
+  e.record.cHP = c.play.hp;
+  e.record.cHPFull = stats.hpFull;
   e.record.body = c.body;
   e.record.leg = c.leg;
   e.record.cx = v.x;

@@ -36,7 +36,7 @@ ByteArray pong();
 ByteArray loginQueue(int seconds);
 
 ByteArray ownCharacter(const CharacterRecord& c, const formats::GameContent& content, int64_t serverSeconds);
-ByteArray ownStats(LongWidth width);
+ByteArray ownStats(const CharacterRecord& c, LongWidth width);
 // -24 for a character arriving in the zone at (x, y).
 ByteArray mapEntry(const Zone& zone, int16_t x, int16_t y, LongWidth width);
 // -28/10, the answer to the client's grid request: the grid, then the same map information

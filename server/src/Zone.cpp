@@ -39,7 +39,9 @@ std::vector<GroundItem> placeItems(const formats::MapLayout& map, const formats:
 }  // namespace
 
 Zone::Zone(const formats::MapLayout& map, int number, const formats::GameContent& content)
-    : map_(map), number_(number), monsters_(placeMonsters(map, content)), items_(placeItems(map, content)) {}
+    : map_(map), number_(number), monsters_(placeMonsters(map, content)), items_(placeItems(map, content)) {
+  nextGroundId_ = static_cast<int16_t>(items_.size() + 1);
+}
 
 void Zone::join(Player& p) {
   players_.push_back(&p);
@@ -54,6 +56,36 @@ void Zone::leave(Player& p) {
 void Zone::broadcast(const Player& from, int8_t command, const ByteArray& payload, bool includeSelf) const {
   for (Player* other : players_)
     if (includeSelf || other != &from) other->peer->send(command, payload);
+}
+
+void Zone::broadcastAll(int8_t command, const ByteArray& payload) const {
+  for (Player* p : players_) p->peer->send(command, payload);
+}
+
+Player* Zone::player(int32_t charId) const {
+  for (Player* p : players_)
+    if (p->character && p->character->id == charId) return p;
+  return nullptr;
+}
+
+GroundItem* Zone::groundItem(int16_t id) {
+  for (auto& g : items_)
+    if (g.id == id) return &g;
+  return nullptr;
+}
+
+void Zone::removeGroundItem(int16_t id) {
+  items_.erase(std::remove_if(items_.begin(), items_.end(), [id](const GroundItem& g) { return g.id == id; }), items_.end());
+}
+
+int16_t Zone::freeGroundId() {
+  // Ids count up and wrap, skipping ones still on the ground; a zone holds far fewer items
+  // than there are ids.
+  for (;;) {
+    const int16_t id = nextGroundId_;
+    nextGroundId_ = static_cast<int16_t>(nextGroundId_ == INT16_MAX ? 1 : nextGroundId_ + 1);
+    if (!groundItem(id)) return id;
+  }
 }
 
 messages::MapInfo Zone::mapInfo(int16_t x, int16_t y) const {

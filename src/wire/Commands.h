@@ -77,8 +77,8 @@ inline constexpr int8_t NPC_BUBBLE = 124;     // NPC id (short), text
 inline constexpr int8_t CHAR_ENTER = -5;      // messages::CharacterEnter
 inline constexpr int8_t CHAR_LEAVE = -6;      // char id
 inline constexpr int8_t CHAR_MOVE = -7;       // messages::CharacterMove
-inline constexpr int8_t CHAR_DIE = -8;        // char id; PK (byte); x, y (shorts)
-inline constexpr int8_t CHAR_REVIVE = 84;     // char id; x, y (shorts)
+inline constexpr int8_t CHAR_DIE = -8;        // messages::Death (with the char id)
+inline constexpr int8_t CHAR_REVIVE = 84;     // messages::Revival
 inline constexpr int8_t SET_CHAR_POS = 123;   // char id; x, y (shorts); kind (byte)
 inline constexpr int8_t CHAR_BAG = -64;       // char id; bag (ubyte)
 inline constexpr int8_t CHAR_TELEPORT = -65;  // char id; kind (byte)
@@ -101,13 +101,12 @@ inline constexpr int8_t PET_FOLLOW = 31;      // char id, shown (byte); shown 1:
                                               // count (byte), frame ids (shorts)
 
 // ---- monsters (all start with a mob index) ---------------------------------------------
-inline constexpr int8_t MOB_HIT = -9;         // HP, damage (long*); critical (bool); effect (byte)
+inline constexpr int8_t MOB_HIT = -9;         // messages::MobHit
 inline constexpr int8_t MOB_MISS = 45;        // HP (int)
-inline constexpr int8_t MOB_ATTACK_CHAR = -10;  // char id; HP (long*); [MP (long*)]
-inline constexpr int8_t MOB_ATTACK_ME = -11;  // HP (long*); [MP (long*)]
-inline constexpr int8_t MOB_DIE = -12;        // damage (long*); critical (bool); count (byte);
-                                              // each: ground id, template id, x, y (shorts), owner (int)
-inline constexpr int8_t MOB_RESPAWN = -13;    // system (byte), boss level (byte), HP (long*)
+inline constexpr int8_t MOB_ATTACK_CHAR = -10;  // messages::MobAttack (with the char id)
+inline constexpr int8_t MOB_ATTACK_ME = -11;  // messages::MobAttack (without a char id)
+inline constexpr int8_t MOB_DIE = -12;        // messages::MobDie
+inline constexpr int8_t MOB_RESPAWN = -13;    // messages::MobRespawn
 inline constexpr int8_t MOB_DROP_EFFECT = 74;  // ground id, template id, x, y (shorts)
 inline constexpr int8_t MOB_DISABLE = 81;     // flag (bool)
 inline constexpr int8_t MOB_DONT_MOVE = 82;   // flag (bool)
@@ -121,23 +120,19 @@ inline constexpr int8_t MOB_HOLD = -112;      // sub (byte), monster id (byte); 
 inline constexpr int8_t MOB_EFFECT = -95;     // mob index, sub-action (byte), effect id (short)
 
 // ---- items on the ground ---------------------------------------------------------------
-inline constexpr int8_t ITEM_PLACED = 68;     // ground id, template id, x, y (shorts), owner (int);
-                                              // owner -2: radius (short)
+inline constexpr int8_t ITEM_PLACED = 68;     // messages::GroundItemPlaced
 inline constexpr int8_t ITEM_DROPPED_BY_CHAR = -14;  // char id; ground id, template id, x, y (shorts)
 inline constexpr int8_t ITEM_DROPPED_BY_ME = -18;    // bag index (byte); ground id, x, y (shorts)
-inline constexpr int8_t ITEM_PICKED_BY_CHAR = -19;   // ground id; char id
-inline constexpr int8_t ITEM_PICKED_BY_ME = -20;     // ground id; text; quantity (short)
-inline constexpr int8_t ITEM_REMOVED = -21;          // ground id
+inline constexpr int8_t ITEM_PICKED_BY_CHAR = -19;  // messages::GroundItemTaken
+inline constexpr int8_t ITEM_PICKED_BY_ME = -20;  // messages::GroundItemPicked
+inline constexpr int8_t ITEM_REMOVED = -21;   // messages::GroundItemId
 
 // ---- attacks ---------------------------------------------------------------------------
 inline constexpr int8_t SKILL_ON_MOBS = -4;   // char id; skill index (ubyte); count (byte), mob
                                               // indexes (bytes); then up to 10 char ids
-inline constexpr int8_t SKILL_USE = 54;       // char id; skill index (ubyte); up to 10 mob indexes
-inline constexpr int8_t SKILL_ON_CHARS = -60;  // attacker char id; own attacker: two bytes, victim
-                                               // char id; else skill index (ubyte), count (byte),
-                                               // char ids; then flag (byte); flag 1: byte,
-                                               // damage (long*), dead (bool), critical (bool)
-inline constexpr int8_t CHAR_INJURED = 56;    // char id; HP, damage (long*); critical (bool); effect (byte)
+inline constexpr int8_t SKILL_USE = 54;       // messages::SkillOnMobs
+inline constexpr int8_t SKILL_ON_CHARS = -60;  // messages::SkillOnChars
+inline constexpr int8_t CHAR_INJURED = 56;    // messages::CharInjured
 inline constexpr int8_t SKILL_NO_FOCUS = -45;  // char id, skill index (ubyte)
 inline constexpr int8_t BOSS_SKILL = 51;      // boss id (int), skill (byte), x, y (shorts)
 inline constexpr int8_t BOSS_EAT = 52;        // boss id (int), victim char id
@@ -146,9 +141,9 @@ inline constexpr int8_t BIG_BOSS_ACTION = 102;  // boss id (int), action (byte),
 
 // ---- the own character -----------------------------------------------------------------
 inline constexpr int8_t OWN_STATS = -42;      // messages::OwnStats
-inline constexpr int8_t ME_DIE = -17;         // PK (byte); x, y (shorts); [power (long)]
+inline constexpr int8_t ME_DIE = -17;         // messages::Death (without a char id)
 inline constexpr int8_t ME_REVIVE = -16;      // empty
-inline constexpr int8_t ME_EXP = -3;          // kind (byte: 0 power, 1 potential, 2 both), amount (long*)
+inline constexpr int8_t ME_EXP = -3;          // messages::PowerGain
 inline constexpr int8_t ME_YEN = -2;          // amount (int)
 inline constexpr int8_t ME_GOLD_YEN = -1;     // amount (int)
 inline constexpr int8_t ME_GOLD = 95;         // amount (int)
@@ -162,7 +157,7 @@ inline constexpr int8_t RESET_POINT = 46;     // return x, y (shorts)
 inline constexpr int8_t TEXT_TIME = 65;       // id (byte), text, seconds (short)
 inline constexpr int8_t ITEM_TIME = -106;     // icon (short), seconds (short)
 inline constexpr int8_t POWER_INFO = -115;    // text, power (long), maximum power (long)
-inline constexpr int8_t SKILL_KEYS = -113;    // ten key bytes
+inline constexpr int8_t SKILL_KEYS = -113;    // messages::SkillKeys (ten)
 inline constexpr int8_t OWN_OPTIONAL_VALUES = -94;  // ints while 4 bytes remain
 inline constexpr int8_t SHORT_AND_BYTE = -93;       // short, byte
 inline constexpr int8_t OWN_VALUES_BY_INDEX = 97;   // count (byte); each: index (byte), value (int)
@@ -171,8 +166,7 @@ inline constexpr int8_t SHORT_BYTE_PAIRS = -77;     // (short, byte) pairs while
 inline constexpr int8_t EVENT_PERCENT = -117;       // percent (byte)
 
 // ---- inventory, shop, pets -------------------------------------------------------------
-inline constexpr int8_t BAG = -36;    // action (byte); 0: count (ubyte), messages::ItemRecord each;
-                                      // 2: index (byte), quantity (int)
+inline constexpr int8_t BAG = -36;    // messages::BagUpdate
 inline constexpr int8_t BODY = -37;   // 0 (byte), head (short), count (ubyte), messages::ItemRecord each
 inline constexpr int8_t BOX = -35;    // action (byte); 0: as BAG; 1: mode (byte); 2: as BAG
 inline constexpr int8_t SHOP = -44;   // type (byte), tab count (ubyte); each tab: name (text),
@@ -198,9 +192,9 @@ inline constexpr int8_t MAGIC_TREE = -34;     // messages::MagicTree
 inline constexpr int8_t RADAR = 127;          // messages::Radar
 
 // ---- menus, dialogs, information -------------------------------------------------------
-inline constexpr int8_t SERVER_MENU = 33;     // captions (texts) to the end of the payload
+inline constexpr int8_t SERVER_MENU = 33;     // messages::ServerMenu
 inline constexpr int8_t ONE_ENTRY_MENU = 57;  // caption (text)
-inline constexpr int8_t MENU_NO_CLOSE = 27;   // text; count (byte); each: caption (text), value (short)
+inline constexpr int8_t MENU_NO_CLOSE = 27;   // messages::ValueMenu
 inline constexpr int8_t NPC_DIALOG = 32;      // messages::NpcDialog
 inline constexpr int8_t NPC_CHAT = 38;        // NPC id (short), text; when not on the map: avatar (short)
 inline constexpr int8_t NPC_LONG_MESSAGE = -70;  // avatar (short), text, kind (byte); kind 1: two texts
@@ -213,7 +207,7 @@ inline constexpr int8_t INFO_LINE = 94;       // text on the information line
 inline constexpr int8_t MESSAGE_LOG = 92;     // name, text; unless the name is empty: char id,
                                               // head, head icon, body, bag, leg (shorts), flag, tick (bytes)
 inline constexpr int8_t VIP_CHAT = 93;        // text
-inline constexpr int8_t PLAYER_INFO = -79;    // char id; power (long); level text
+inline constexpr int8_t PLAYER_INFO = -79;    // messages::PlayerInfo
 inline constexpr int8_t LEVEL_CAPTIONS = -41;  // count (byte), texts
 inline constexpr int8_t TASK_INFO = 40;       // task id (short), step (byte), name, details (texts),
                                               // count (byte); each: text, byte, map id (short),
@@ -276,11 +270,11 @@ inline constexpr int8_t OWN_CHARACTER = 0;   // messages::OwnCharacter
 inline constexpr int8_t OWN_CLASS = 1;       // class (byte), potential (long)
 inline constexpr int8_t OWN_SKILLS = 2;      // count (byte), skill ids (shorts)
 inline constexpr int8_t OWN_MONEY = 4;       // gold (long), gems (int), HP, MP (long*), locked gems (int)
-inline constexpr int8_t OWN_HP = 5;          // HP (long*)
-inline constexpr int8_t OWN_MP = 6;          // MP (long*)
+inline constexpr int8_t OWN_HP = 5;           // messages::OwnValue
+inline constexpr int8_t OWN_MP = 6;           // messages::OwnValue
 inline constexpr int8_t CHAR_FULL_INFO = 7;  // messages::CharacterRefresh
 inline constexpr int8_t CHAR_SPEED = 8;      // char id; speed (byte)
-inline constexpr int8_t CHAR_HP = 9;         // char id; HP, full HP (long*)
+inline constexpr int8_t CHAR_HP = 9;          // messages::CharHp
 inline constexpr int8_t CHAR_WEAPON = 10;    // char id; HP, full HP (long*); HP buff, MP buff,
                                              // part (shorts)
 inline constexpr int8_t CHAR_BODY = 11;      // as CHAR_WEAPON
@@ -291,10 +285,10 @@ inline constexpr int8_t CHAR_HP_POS = 15;    // char id; HP, full HP (long*); x,
 inline constexpr int8_t BOX_SORT = 19;       // empty
 inline constexpr int8_t BOX_GOLD = 21;       // amount (int)
 inline constexpr int8_t SKILL_LEARNT = 23;   // skill id (short)
-inline constexpr int8_t CHAR_PK_TYPE = 35;   // char id; PK type (byte)
-inline constexpr int8_t SKILL_KEYS_BY_NAME = 61;  // name (text), count (byte), key bytes
+inline constexpr int8_t CHAR_PK_TYPE = 35;    // messages::CharPkType
+inline constexpr int8_t SKILL_KEYS_BY_NAME = 61;  // messages::NamedSkillKeys
 inline constexpr int8_t SKILL_UPDATE = 62;   // skill id (short), cool-down (int, ms), mana use (int)
-inline constexpr int8_t PLAYER_MENU = 63;    // char id; count (byte); each: caption (text), action (short)
+inline constexpr int8_t PLAYER_MENU = 63;     // messages::PlayerMenu
 }  // namespace subCommand
 
 }  // namespace toClient
@@ -326,6 +320,7 @@ inline constexpr int8_t GOTO_PLAYER = 18;      // char id
 inline constexpr int8_t MOVE_CHECK = -78;      // seconds (int)
 
 // ---- fighting --------------------------------------------------------------------------
+// The four attacks: messages::AttackRequest.
 inline constexpr int8_t ATTACK_MOBS_AND_CHARS = -4;  // count (byte), mob ids (bytes), char ids
                                                      // (ints, no count), direction (byte)
 inline constexpr int8_t ATTACK_MOBS_AND_CHARS_2 = 67;  // as ATTACK_MOBS_AND_CHARS
@@ -343,8 +338,8 @@ inline constexpr int8_t CHALLENGE = -118;      // char id
 inline constexpr int8_t ANTI_BOT_ANSWER = -85;  // the character as a 0 byte and its low byte
 
 // ---- items -----------------------------------------------------------------------------
-inline constexpr int8_t USE_ITEM = -43;        // type, where, index (bytes); index -1: template (short)
-inline constexpr int8_t PICK_ITEM = -20;       // ground id
+inline constexpr int8_t USE_ITEM = -43;       // messages::UseItem
+inline constexpr int8_t PICK_ITEM = -20;      // messages::GroundItemId
 inline constexpr int8_t BUY_ITEM = 6;          // type (byte), id (short), quantity (short)
 inline constexpr int8_t SALE_ITEM = 7;         // action, type (bytes), id (short)
 inline constexpr int8_t GET_ITEM = -40;        // type, id (bytes)
@@ -364,7 +359,7 @@ inline constexpr int8_t RADAR = 127;           // index (byte), id (short)
 // ---- NPCs and menus --------------------------------------------------------------------
 inline constexpr int8_t OPEN_MENU = 33;        // NPC id (short)
 inline constexpr int8_t CONFIRM_MENU = 32;     // messages::MenuChoice
-inline constexpr int8_t MENU = 22;             // NPC id, menu id, option id (bytes)
+inline constexpr int8_t MENU = 22;            // messages::MenuRequest
 inline constexpr int8_t MENU_ID = 27;          // value (short)
 inline constexpr int8_t TEXT_BOX = 88;         // id (short), text
 inline constexpr int8_t CLIENT_INPUT = -125;   // count (byte), texts
@@ -407,7 +402,7 @@ inline constexpr int8_t ICON = -67;            // icon id (int)
 inline constexpr int8_t EFFECT_DATA = -66;     // effect id (short)
 inline constexpr int8_t BG_TEMPLATE = -32;     // item id (short)
 inline constexpr int8_t UPDATE_CAPTION = -41;  // gender (byte)
-inline constexpr int8_t SKILL_KEYS = -113;     // key bytes, no count
+inline constexpr int8_t SKILL_KEYS = -113;    // messages::SkillKeys (eleven)
 
 namespace notLogin {
 inline constexpr int8_t LOGIN = 0;        // messages::LoginRequest
@@ -437,7 +432,7 @@ inline constexpr int8_t UP_POTENTIAL = 16;       // kind (byte), amount (short)
 inline constexpr int8_t UP_POTENTIAL_PET = 18;   // kind (byte), amount (short)
 inline constexpr int8_t UP_POTENTIAL_PET2 = 19;  // kind (byte), amount (short)
 inline constexpr int8_t PLAYER_MENU = 63;        // char id
-inline constexpr int8_t PLAYER_MENU_ACTION = 64;  // char id, select (short)
+inline constexpr int8_t PLAYER_MENU_ACTION = 64;  // messages::PlayerMenuAction
 }  // namespace subCommand
 
 }  // namespace toServer

@@ -43,7 +43,8 @@ TEST_F(TravelTest, NpcMenusLeadToTheirMaps) {
 
   openMenu(c, 67);
   auto options = dialogOptions(c.waitFor(toClient::NPC_DIALOG), 67);
-  ASSERT_EQ(options.size(), 5u);  // entries 0-3, then the refusal
+  ASSERT_EQ(options.size(), 6u);  // entries 0-3, the fighting mode, then the refusal
+  EXPECT_EQ(options[4], "Chế độ chiến đấu");
   EXPECT_EQ(options.back(), "Từ chối");
   choose(c, 67, 3);
   options = dialogOptions(c.waitFor(toClient::NPC_DIALOG), 67);
@@ -59,8 +60,8 @@ TEST_F(TravelTest, NpcMenusLeadToTheirMaps) {
   goThrough(d, f.map.info.exits.front());
   openMenu(d, 49);
   options = dialogOptions(d.waitFor(toClient::NPC_DIALOG), 49);
-  ASSERT_EQ(options.size(), 2u);
-  choose(d, 49, 1);
+  ASSERT_EQ(options.size(), 3u);
+  choose(d, 49, 2);
   d.waitFor(toClient::CLOSE_DIALOG);
   openMenu(d, 49);
   d.waitFor(toClient::NPC_DIALOG);

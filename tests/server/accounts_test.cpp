@@ -24,7 +24,24 @@ std::string contents(const std::filesystem::path& p) {
   return s.str();
 }
 
-CharacterRecord character(const std::string& name, int16_t x = 300) { return CharacterRecord{0, name, 1, 2, 11, 21, 22, x, 240, 5}; }
+CharacterRecord character(const std::string& name, int16_t x = 300) { return CharacterRecord{0, name, 1, 2, 11, 21, 22, x, 240, 5, {}}; }
+
+// A character in the middle of play: dead, with a bag, shortcuts and a fighting mode.
+CharacterPlay playing() {
+  CharacterPlay p;
+  p.begun = true;
+  p.hp = 0;
+  p.mp = 42;
+  p.potential = 7;
+  p.gold = 1234;
+  p.gems = 3;
+  p.bag.resize(CharacterPlay::BAG_SLOTS);
+  p.bag[2] = {8, 4};
+  p.keySkills = {3, -1, 4};
+  p.skill = 4;
+  p.pkType = 5;
+  return p;
+}
 
 class AccountDbTest : public ::testing::Test {
  protected:
@@ -62,6 +79,7 @@ TEST_F(AccountDbTest, ConfirmedChangesOutliveTheServerWithoutPasswords) {
     EXPECT_EQ(added, true);
     EXPECT_EQ(guest, true);
     b->store().character(id)->x = 777;
+    b->store().character(id)->play = playing();
     b->store().characterChanged(id);
     EXPECT_TRUE(b->store().flush());
   }
@@ -76,11 +94,46 @@ TEST_F(AccountDbTest, ConfirmedChangesOutliveTheServerWithoutPasswords) {
   ASSERT_EQ(a->characters, std::vector<int32_t>{id});
   EXPECT_EQ(back->store().character(id)->name, "Người Một");
   EXPECT_EQ(back->store().character(id)->x, 777) << "the position written at the stop";
+  EXPECT_EQ(back->store().character(id)->play, playing()) << "the fighting state travels with the character";
   EXPECT_TRUE(back->store().characterNameTaken("NGƯỜI MỘT"));
   Account* guest = back->store().find(guestName);
   ASSERT_NE(guest, nullptr);
   EXPECT_TRUE(guest->guest);
   EXPECT_EQ(back->store().accountCount(), 2u);
+}
+
+TEST(CharacterPlayTest, AStateOutOfShapeIsRefusedNotGuessed) {
+  const struct {
+    const char* play;
+    const char* complaint;  // nullptr: read
+  } cases[] = {
+      {R"({})", nullptr},  // a record from before: defaults
+      {R"({"hp": 5, "bag": [[8, 2], [-1, 0]]})", nullptr},
+      {R"({"hp": -1})", "play.hp out of range"},
+      {R"({"hp": "many"})", "play.hp is not an integer"},
+      {R"({"bag": [[8]]})", "play.bag slot is not [template, quantity]"},
+      {R"({"bag": [[8, -2]]})", "play.bag slot out of range"},
+      {R"({"keys": [1, 200]})", "play.keys holds a bad template id"},
+      {R"({"pk": 9})", "play.pk out of range"},
+      {R"([])", "play is not an object"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.play);
+    const auto j = nlohmann::json::parse(c.play);
+    if (!c.complaint) {
+      EXPECT_NO_THROW(playFromJson(j));
+      continue;
+    }
+    try {
+      playFromJson(j);
+      ADD_FAILURE() << "read";
+    } catch (const std::runtime_error& e) {
+      EXPECT_EQ(std::string(e.what()), c.complaint);
+    }
+  }
+  const auto bag = playFromJson(nlohmann::json::parse(R"({"begun": true, "bag": [[12, 3]]})")).bag;
+  ASSERT_EQ(bag.size(), CharacterPlay::BAG_SLOTS) << "a short bag keeps its slots";
+  EXPECT_EQ(bag[0], (BagItem{12, 3}));
 }
 
 TEST_F(AccountDbTest, GuestNamesCarry128RandomBits) {

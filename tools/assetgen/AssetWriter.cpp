@@ -66,6 +66,26 @@ namespace {
 
 using Kind = formats::IconInfo::Kind;
 
+// One picture of a skill animation: on the ground a blow that grows and brightens frame by
+// frame, in the air a ring that widens. The frame is the image id's last digit (0-4 ground,
+// 5-9 air, see assets/gamedata.json), the colour the skill's.
+Picture skillFramePicture(const formats::IconInfo& icon) {
+  Picture p(icon.width, icon.height);
+  const int frame = icon.id % 5, skill = icon.id / 10;
+  const Rgba c = colourFor(skill, 7), white{255, 255, 240, 230};
+  const int size = 8 + 4 * frame;
+  const int x = (icon.width - size) / 2, y = (icon.height - size) / 2;
+  if (icon.kind == Kind::SkillFrameGround) {
+    p.ellipse(x, y, size, size, Rgba{c.r, c.g, c.b, static_cast<uint8_t>(140 + 25 * frame)});
+    p.ellipse(x + size / 3, y + size / 4, size / 2, size / 2, white);
+  } else {
+    p.ellipse(x, y, size, size, Rgba{c.r, c.g, c.b, 220});
+    p.ellipse(x + 2, y + 2, size - 4, size - 4, Rgba{0, 0, 0, 0});
+    p.ellipse(x + size / 2 - 2, y + size / 2 - 2, 4, 4, white);
+  }
+  return p;
+}
+
 Picture iconPicture(const formats::IconInfo& icon) {
   Picture p(icon.width, icon.height);
   const Rgba c = colourFor(icon.id, 3), dark{30, 30, 30, 255}, skin{240, 200, 160, 255};
@@ -97,6 +117,9 @@ Picture iconPicture(const formats::IconInfo& icon) {
     case Kind::Arrow:
       p.ellipse(0, 0, icon.width, icon.height, c);
       break;
+    case Kind::SkillFrameGround:
+    case Kind::SkillFrameAir:
+      return skillFramePicture(icon);
   }
   return p;
 }

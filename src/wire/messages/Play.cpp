@@ -81,4 +81,93 @@ void MenuChoice::write(myWriter& w) const {
   w.writeByte(select);
 }
 
+namespace {
+
+constexpr int TEXT_LENGTH_BYTES = 2;
+
+std::vector<MenuEntry> readEntries(myReader& r) {
+  std::vector<MenuEntry> entries;
+  for (int n = r.readByte(); n > 0; --n) {
+    MenuEntry e;
+    e.caption = r.readUTF();
+    e.value = r.readShort();
+    entries.push_back(std::move(e));
+  }
+  return entries;
+}
+
+void writeEntries(myWriter& w, const std::vector<MenuEntry>& entries) {
+  writeByteCount(w, entries.size(), "menu entries");
+  for (const auto& e : entries) {
+    w.writeUTF(e.caption);
+    w.writeShort(e.value);
+  }
+}
+
+}  // namespace
+
+void ServerMenu::read(myReader& r) {
+  captions.clear();
+  while (captions.size() < MAX_CAPTIONS && r.available() >= TEXT_LENGTH_BYTES) captions.push_back(r.readUTF());
+}
+
+void ServerMenu::write(myWriter& w) const {
+  if (captions.size() > MAX_CAPTIONS) throw StreamError("too many menu captions");
+  for (const auto& c : captions) w.writeUTF(c);
+}
+
+void MenuRequest::read(myReader& r) {
+  npcId = r.readByte();
+  menuId = r.readByte();
+  option = r.readByte();
+}
+
+void MenuRequest::write(myWriter& w) const {
+  w.writeByte(npcId);
+  w.writeByte(menuId);
+  w.writeByte(option);
+}
+
+void ValueMenu::read(myReader& r) {
+  text = r.readUTF();
+  entries = readEntries(r);
+}
+
+void ValueMenu::write(myWriter& w) const {
+  w.writeUTF(text);
+  writeEntries(w, entries);
+}
+
+void PlayerMenu::read(myReader& r) {
+  charId = r.readInt();
+  entries = readEntries(r);
+}
+
+void PlayerMenu::write(myWriter& w) const {
+  w.writeInt(charId);
+  writeEntries(w, entries);
+}
+
+void PlayerMenuAction::read(myReader& r) {
+  charId = r.readInt();
+  select = r.readShort();
+}
+
+void PlayerMenuAction::write(myWriter& w) const {
+  w.writeInt(charId);
+  w.writeShort(select);
+}
+
+void PlayerInfo::read(myReader& r) {
+  charId = r.readInt();
+  power = r.readLong();
+  level = r.readUTF();
+}
+
+void PlayerInfo::write(myWriter& w) const {
+  w.writeInt(charId);
+  writeLong(w, power);
+  w.writeUTF(level);
+}
+
 }  // namespace kvo::messages

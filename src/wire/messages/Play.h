@@ -71,4 +71,65 @@ struct MenuChoice {
   bool operator==(const MenuChoice&) const = default;
 };
 
+// 33 to the client: captions (texts) to the end of the payload; choosing entry i sends MENU.
+struct ServerMenu {
+  static constexpr size_t MAX_CAPTIONS = 32;
+  std::vector<std::string> captions;
+  // Reads captions while a text's length can be there, at most MAX_CAPTIONS.
+  void read(myReader& r);
+  void write(myWriter& w) const;
+  bool operator==(const ServerMenu&) const = default;
+};
+
+// 22 to the server: NPC template id, menu id, option (bytes): the answer to a 33 menu.
+struct MenuRequest {
+  int8_t npcId = 0, menuId = 0, option = 0;
+  void read(myReader& r);
+  void write(myWriter& w) const;
+  bool operator==(const MenuRequest&) const = default;
+};
+
+// 27 to the client: a text; count (byte); each entry: caption (text), value (short).
+// -30/63 to the client: the same entries after a char id (int) in place of the text.
+// Choosing an entry of 27 sends its value (27 to the server, a short); of -30/63,
+// PLAYER_MENU_ACTION with the char id and the value.
+struct MenuEntry {
+  std::string caption;
+  int16_t value = 0;
+  bool operator==(const MenuEntry&) const = default;
+};
+struct ValueMenu {
+  std::string text;
+  std::vector<MenuEntry> entries;
+  void read(myReader& r);
+  void write(myWriter& w) const;
+  bool operator==(const ValueMenu&) const = default;
+};
+struct PlayerMenu {
+  int32_t charId = 0;
+  std::vector<MenuEntry> entries;
+  void read(myReader& r);
+  void write(myWriter& w) const;
+  bool operator==(const PlayerMenu&) const = default;
+};
+
+// -30/64 to the server: char id, the value of the chosen entry (short).
+struct PlayerMenuAction {
+  int32_t charId = 0;
+  int16_t select = 0;
+  void read(myReader& r);
+  void write(myWriter& w) const;
+  bool operator==(const PlayerMenuAction&) const = default;
+};
+
+// -79 to the client: char id, power (long), level text.
+struct PlayerInfo {
+  int32_t charId = 0;
+  int64_t power = 0;
+  std::string level;
+  void read(myReader& r);
+  void write(myWriter& w) const;
+  bool operator==(const PlayerInfo&) const = default;
+};
+
 }  // namespace kvo::messages

@@ -12,6 +12,8 @@ namespace {
 
 using nlohmann::json;
 
+constexpr int64_t MAX_ITEM_ID = 2000;
+
 [[noreturn]] void bad(const std::string& where, const std::string& why) {
   throw FormatError("gamedata.json: " + where + ": " + why);
 }
@@ -99,21 +101,44 @@ void readSkills(const json& doc, GameContent& c) {
   if (c.classes.size() != 3) bad("classes", "expected three classes");
 }
 
+// The options an item of the template is made with, as [option id, param] pairs.
+ItemRules readItemRules(const json& i, const std::string& where, size_t optionCount) {
+  ItemRules rules;
+  for (const auto& o : i.value("options", json::array())) {
+    if (!o.is_array() || o.size() != 2 || !o[0].is_number_integer() || !o[1].is_number_integer())
+      bad(where, "an option is not [id, param]");
+    const auto id = o[0].get<int64_t>(), param = o[1].get<int64_t>();
+    if (id < 0 || static_cast<size_t>(id) >= optionCount || param < 0 || param > 65535) bad(where, "option out of range");
+    rules.options.emplace_back(static_cast<uint8_t>(id), static_cast<uint16_t>(param));
+  }
+  rules.maxStack = i.contains("stack") ? num<int32_t>(i, "stack", where, 1, 9999) : 1;
+  return rules;
+}
+
 void readItems(const json& doc, GameContent& c) {
   for (const auto& o : list(doc, "itemOptions"))
     c.itemOptions.push_back({text(o, "name", "itemOptions"), num<int8_t>(o, "type", "itemOptions")});
   for (const auto& i : list(doc, "items")) {
+    // Ids leave room between them for the kinds the game names by number (193, 457, 673...).
+    const auto id = static_cast<size_t>(num<int16_t>(i, "id", "items", 0, MAX_ITEM_ID));
     ItemTemplate t;
     t.type = num<int8_t>(i, "type", "items");
     t.gender = num<int8_t>(i, "gender", "items");
     t.name = text(i, "name", "items");
+    if (t.name.empty()) bad("items", "item " + std::to_string(id) + " has no name");
     t.description = text(i, "description", t.name);
     t.level = num<int8_t>(i, "level", t.name);
     t.strRequire = num<int32_t>(i, "strength", t.name);
     t.iconID = num<int16_t>(i, "icon", t.name);
     t.part = num<int16_t>(i, "part", t.name);
     t.isUpToUp = i.value("upToUp", false);
-    c.items.push_back(std::move(t));
+    if (c.items.size() <= id) {
+      c.items.resize(id + 1);
+      c.itemRules.resize(id + 1);
+    }
+    if (!c.items[id].name.empty()) bad("items", "two items with id " + std::to_string(id));
+    c.itemRules[id] = readItemRules(i, t.name, c.itemOptions.size());
+    c.items[id] = std::move(t);
   }
   c.itemRangeFirst = num<int>(doc, "itemRangeFirst", "top level", 0, static_cast<int64_t>(c.items.size()));
   for (const auto& row : list(doc, "headTable")) {
@@ -121,10 +146,50 @@ void readItems(const json& doc, GameContent& c) {
     for (const auto& h : row) heads.push_back(h.get<int16_t>());
     c.headTable.push_back(std::move(heads));
   }
-  for (const auto& t : list(doc, "groundItemTemplates")) {
-    const auto id = t.get<int>();
-    if (id < 0 || static_cast<size_t>(id) >= c.items.size()) bad("groundItemTemplates", "unknown item " + std::to_string(id));
-    c.groundItemTemplates.push_back(static_cast<int16_t>(id));
+  auto itemId = [&c](const json& t, const char* where) {
+    const auto id = t.is_number_integer() ? t.get<int64_t>() : -1;
+    if (!c.isItem(static_cast<int>(id))) bad(where, "unknown item " + t.dump());
+    return static_cast<int16_t>(id);
+  };
+  for (const auto& t : list(doc, "groundItemTemplates")) c.groundItemTemplates.push_back(itemId(t, "groundItemTemplates"));
+  if (!doc.contains("drops") || !doc["drops"].is_object()) bad("drops", "missing object");
+  const auto& drops = doc["drops"];
+  for (const auto& t : list(drops, "templates")) c.drops.templates.push_back(itemId(t, "drops"));
+  const auto& gold = list(drops, "gold");
+  if (gold.size() != 2 || !gold[0].is_number_integer() || !gold[1].is_number_integer()) bad("drops", "gold is not [min, max]");
+  c.drops.goldMin = gold[0].get<int32_t>();
+  c.drops.goldMax = gold[1].get<int32_t>();
+  if (c.drops.goldMin < 1 || c.drops.goldMax < c.drops.goldMin || c.drops.goldMax > 30000) bad("drops", "gold out of range");
+}
+
+// A frame list: [image id, dx, dy] each.
+std::vector<SkillFrame> readSkillFrames(const json& s, const char* key, const std::string& where) {
+  std::vector<SkillFrame> frames;
+  for (const auto& f : list(s, key)) {
+    if (!f.is_array() || f.size() != 3) bad(where, std::string(key) + " frame is not [image, dx, dy]");
+    SkillFrame frame{f[0].get<int16_t>(), f[1].get<int8_t>(), f[2].get<int8_t>()};
+    frames.push_back(frame);
+  }
+  if (frames.empty()) bad(where, std::string("no ") + key + " frames");
+  return frames;
+}
+
+// One entry of the file animates every skill (level) id it lists; the table has one record
+// per skill id, which is how the client looks an animation up.
+void readSkillPaints(const json& doc, GameContent& c) {
+  for (const auto& s : list(doc, "skillPaints")) {
+    SkillPaintInfo paint;
+    paint.effectId = num<int16_t>(s, "effect", "skillPaints");
+    paint.dartId = num<int16_t>(s, "dart", "skillPaints");
+    paint.frameSteps = num<int8_t>(s, "frameSteps", "skillPaints", 1, 50);
+    paint.ground = readSkillFrames(s, "ground", "skillPaints");
+    paint.air = readSkillFrames(s, "air", "skillPaints");
+    paint.hitFrame = num<int8_t>(s, "hitFrame", "skillPaints", 0,
+                                 static_cast<int64_t>(std::min(paint.ground.size(), paint.air.size())) - 1);
+    for (const auto& id : list(s, "skills")) {
+      paint.id = id.get<int16_t>();
+      c.tables.skillPaints.push_back(paint);
+    }
   }
 }
 
@@ -138,9 +203,7 @@ void readTables(const json& doc, GameContent& c) {
   for (const auto& e : list(doc, "effects"))
     t.effects.push_back({num<int16_t>(e, "id", "effects"), num<int16_t>(e, "image", "effects"),
                          num<int8_t>(e, "frames", "effects"), num<int16_t>(e, "frameMs", "effects")});
-  for (const auto& s : list(doc, "skillPaints"))
-    t.skillPaints.push_back({num<int16_t>(s, "id", "skillPaints"), num<int16_t>(s, "effect", "skillPaints"),
-                             num<int16_t>(s, "dart", "skillPaints"), num<int8_t>(s, "hitFrame", "skillPaints")});
+  readSkillPaints(doc, c);
   for (const auto& p : list(doc, "parts")) {
     PartInfo part{num<int16_t>(p, "id", "parts"), num<int8_t>(p, "type", "parts", 0, 2), {}};
     // Feet at (0, 0): the leg stands on them, the body above it, the head on top.
@@ -165,12 +228,17 @@ void collectIcons(GameContent& c) {
     static constexpr Kind kinds[] = {Kind::Head, Kind::Body, Kind::Leg};
     for (const auto& f : p.frames) add(f.iconId, kinds[p.type], 14, 10);
   }
-  for (const auto& i : c.items) add(i.iconID, Kind::Item, 16, 16);
+  for (const auto& i : c.items)
+    if (!i.name.empty()) add(i.iconID, Kind::Item, 16, 16);
   for (const auto& e : c.tables.effects) add(e.imageId, Kind::Effect, 24, 24);
   for (const auto& d : c.tables.darts) add(d.imageId, Kind::Dart, 8, 8);
   for (const auto& a : c.tables.arrows) add(a.imageId, Kind::Arrow, 12, 4);
   for (const auto& cls : c.classes)
     for (const auto& s : cls.skills) add(s.iconId, Kind::Skill, 16, 16);
+  for (const auto& p : c.tables.skillPaints) {
+    for (const auto& f : p.ground) add(f.imageId, Kind::SkillFrameGround, 24, 24);
+    for (const auto& f : p.air) add(f.imageId, Kind::SkillFrameAir, 24, 24);
+  }
   for (const auto& i : c.icons)
     c.tables.images.push_back({i.id, "icon/" + std::to_string(i.id) + ".png", i.width, i.height});
 }
@@ -188,10 +256,12 @@ GameContent GameContent::parse(std::string_view source) {
   GameContent c;
   try {
     readNpcs(doc, c);
-    for (const auto& m : list(doc, "mobTemplates"))
+    for (const auto& m : list(doc, "mobTemplates")) {
       c.mobTemplates.push_back({num<int8_t>(m, "type", "mobTemplates"), text(m, "name", "mobTemplates"),
-                                num<int32_t>(m, "hp", "mobTemplates"), num<int8_t>(m, "rangeMove", "mobTemplates"),
+                                num<int32_t>(m, "hp", "mobTemplates", 1), num<int8_t>(m, "rangeMove", "mobTemplates"),
                                 num<int8_t>(m, "speed", "mobTemplates"), num<int8_t>(m, "dartType", "mobTemplates")});
+      c.mobFight.push_back({num<int64_t>(m, "damage", "mobTemplates", 0, 1000000)});
+    }
     readSkills(doc, c);
     readItems(doc, c);
     readTables(doc, c);
@@ -215,6 +285,17 @@ const CharacterLook& GameContent::look(int gender) const {
   for (const auto& l : characters)
     if (l.gender == gender) return l;
   return characters.front();
+}
+
+bool GameContent::isItem(int id) const {
+  return id >= 0 && static_cast<size_t>(id) < items.size() && !items[static_cast<size_t>(id)].name.empty();
+}
+
+const SkillTemplate* GameContent::skill(int templateId) const {
+  for (const auto& cls : classes)
+    for (const auto& s : cls.skills)
+      if (s.id == templateId) return &s;
+  return nullptr;
 }
 
 bool GameContent::isHead(int id) const {

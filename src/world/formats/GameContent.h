@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "wire/messages/GameDataParts.h"
@@ -14,7 +15,8 @@
 namespace kvo::formats {
 
 // The templates are kept as they travel in the game data (-28/6, -28/7, -28/8), so the
-// server sends them as they are; a template's id is its position in its list.
+// server sends them as they are; a template's id is its position in its list (items name
+// their id in the file; the ids between them are unused entries, see isItem).
 using NpcTemplate = messages::NpcTemplateEntry;
 using MobTemplate = messages::MobTemplateEntry;
 using SkillLevel = messages::SkillLevel;
@@ -29,9 +31,28 @@ struct CharacterLook {
   int16_t head = 0, body = 0, leg = 0;
 };
 
+// What the server alone knows of an item template: the options a new item of it carries
+// (a restorative's "Hồi #% HP" and "Hồi #% KI") and how many make one bag slot.
+struct ItemRules {
+  std::vector<std::pair<uint8_t, uint16_t>> options;  // option template id, param
+  int32_t maxStack = 1;
+};
+
+// What a monster kind does in a fight beyond its template: the damage of one of its hits.
+struct MobFight {
+  int64_t damage = 0;
+};
+
+// What a dying monster may leave: one item of these templates, or gold in [goldMin, goldMax]
+// when the template is gold (type 9).
+struct DropTable {
+  std::vector<int16_t> templates;
+  int32_t goldMin = 1, goldMax = 1;
+};
+
 // A small image the tables refer to, with what it shows (for the placeholder picture).
 struct IconInfo {
-  enum class Kind { Head, Body, Leg, Item, Effect, Dart, Arrow, Skill };
+  enum class Kind { Head, Body, Leg, Item, Effect, Dart, Arrow, Skill, SkillFrameGround, SkillFrameAir };
   int16_t id = 0;
   Kind kind = Kind::Item;
   int16_t width = 0, height = 0;  // canvas units
@@ -46,21 +67,28 @@ class GameContent {
   // Templates by id, gaps filled with plain villagers so the id is the position.
   std::vector<NpcTemplate> npcTemplates;
   std::vector<MobTemplate> mobTemplates;
+  std::vector<MobFight> mobFight;  // by monster template id
   std::vector<std::string> skillOptions;
   std::vector<CharClass> classes;
   std::vector<ItemOptionTemplate> itemOptions;
-  std::vector<ItemTemplate> items;
+  std::vector<ItemTemplate> items;  // by id; unused ids hold an empty template
+  std::vector<ItemRules> itemRules;  // by item id
   int itemRangeFirst = 0;  // items from here on travel as the range part of the item data
   std::vector<std::vector<int16_t>> headTable;
   std::vector<CharacterLook> characters;
   int mobsPerMap = 0, groundItemsPerMap = 0;
   std::vector<int16_t> groundItemTemplates;
+  DropTable drops;
   GameDataTables tables;
   std::vector<IconInfo> icons;
 
   const CharacterLook& look(int gender) const;
   // True when id is a head part (a hair a new character may choose).
   bool isHead(int id) const;
+  // True when id names an item template of the file (not an unused id between them).
+  bool isItem(int id) const;
+  // The skill template of that id in any class, or null.
+  const SkillTemplate* skill(int templateId) const;
 };
 
 }  // namespace kvo::formats

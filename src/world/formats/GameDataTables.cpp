@@ -123,21 +123,51 @@ std::vector<PartInfo> decodeParts(std::span<const uint8_t> data) {
   });
 }
 
+namespace {
+
+void writeSkillFrames(ByteSink& out, const std::vector<SkillFrame>& frames, int16_t id) {
+  if (frames.size() > 127) throw FormatError("skill paint " + std::to_string(id) + " has too many frames");
+  out.u8(static_cast<int>(frames.size()));
+  for (const auto& f : frames) {
+    out.i16(f.imageId);
+    out.u8(f.dx);
+    out.u8(f.dy);
+  }
+}
+
+std::vector<SkillFrame> readSkillFrames(ByteSource& in) {
+  std::vector<SkillFrame> frames(in.count(in.i8(), 4));
+  for (auto& f : frames) {
+    f.imageId = in.i16();
+    f.dx = in.i8();
+    f.dy = in.i8();
+  }
+  return frames;
+}
+
+}  // namespace
+
 Bytes encodeSkillPaints(const std::vector<SkillPaintInfo>& table) {
   return encodeTable(table, [](ByteSink& out, const SkillPaintInfo& r) {
     out.i16(r.id);
     out.i16(r.effectId);
     out.i16(r.dartId);
     out.u8(r.hitFrame);
+    out.u8(r.frameSteps);
+    writeSkillFrames(out, r.ground, r.id);
+    writeSkillFrames(out, r.air, r.id);
   });
 }
 
 std::vector<SkillPaintInfo> decodeSkillPaints(std::span<const uint8_t> data) {
-  return decodeTable<SkillPaintInfo>(data, "skill paint table", 7, [](ByteSource& in, SkillPaintInfo& r) {
+  return decodeTable<SkillPaintInfo>(data, "skill paint table", 10, [](ByteSource& in, SkillPaintInfo& r) {
     r.id = in.i16();
     r.effectId = in.i16();
     r.dartId = in.i16();
     r.hitFrame = in.i8();
+    r.frameSteps = in.i8();
+    r.ground = readSkillFrames(in);
+    r.air = readSkillFrames(in);
   });
 }
 

@@ -67,13 +67,27 @@ struct PartInfo {
   bool operator==(const PartInfo&) const = default;
 };
 
-// Skill paint id (int16), effect id (int16, -1 none), dart id (int16, -1 none), frame of the
-// hit (byte).
+// One picture of a skill animation: image id (int16, into the image table), offset dx, dy
+// from the character's feet, facing right (bytes, canvas units).
+struct SkillFrame {
+  int16_t imageId = 0;
+  int8_t dx = 0;
+  int8_t dy = 0;
+  bool operator==(const SkillFrame&) const = default;
+};
+
+// The animation of one skill (its id is the skill's id, a level of a template): id (int16),
+// effect id (int16, -1 none: played on the target at the hit), dart id (int16, -1 none: flies
+// to the target from the hit), the frame of the hit (byte, counted from 0), logic steps per
+// frame (byte, at least 1), the ground frames and the air frames (each a count (byte) and
+// the frames).
 struct SkillPaintInfo {
   int16_t id = 0;
   int16_t effectId = -1;
   int16_t dartId = -1;
   int8_t hitFrame = 0;
+  int8_t frameSteps = 1;
+  std::vector<SkillFrame> ground, air;
   bool operator==(const SkillPaintInfo&) const = default;
 };
 

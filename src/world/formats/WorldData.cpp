@@ -100,6 +100,11 @@ const ExitInfo* MapLayout::exitAt(int x, int y, int slack) const {
   return nullptr;
 }
 
+MapKind WorldData::mapKind(int id) const {
+  const auto found = kinds_.find(id);
+  return found == kinds_.end() ? MapKind::Ordinary : found->second;
+}
+
 const NpcPlace* MapLayout::npc(int templateId) const {
   for (const auto& n : npcs)
     if (n.templateId == templateId) return &n;
@@ -133,6 +138,17 @@ WorldData WorldData::parse(std::string_view mapsJson) {
     w.homes_.push_back(home);
   }
   if (w.homes_.size() != 3) throw FormatError("maps.json: expected three homes");
+
+  const auto kinds = doc.value("mapKinds", json::object());
+  for (const auto& [name, kind] : {std::pair{"safe", MapKind::Safe}, std::pair{"duel", MapKind::Duel},
+                                   std::pair{"freeForAll", MapKind::FreeForAll}, std::pair{"boss", MapKind::Boss}}) {
+    for (const auto& id : kinds.value(name, json::array())) {
+      if (!id.is_number_integer()) throw FormatError(std::string("maps.json: mapKinds.") + name + " holds a non-number");
+      requireMap(id.get<int>(), "mapKinds");
+      if (!w.kinds_.emplace(id.get<int>(), kind).second)
+        throw FormatError("maps.json: map " + std::to_string(id.get<int>()) + " has two kinds");
+    }
+  }
 
   for (const auto& p : doc.value("planets", json::array())) {
     const int planet = intField(p, "planet", "planets");

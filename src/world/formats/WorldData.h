@@ -70,6 +70,11 @@ struct HomeInfo {
   int village = 0;  // the map next to it
 };
 
+// What fighting between players a map allows (the rule is formats::canAttackPlayer): safe
+// maps none, ordinary maps what the two fighting modes allow, duel maps duels only,
+// free-for-all maps anyone against anyone, boss maps the free fighters only.
+enum class MapKind : uint8_t { Ordinary, Safe, Duel, FreeForAll, Boss };
+
 class WorldData {
  public:
   // Throws FormatError naming the first bad entry.
@@ -87,6 +92,8 @@ class WorldData {
   const std::vector<HomeInfo>& homes() const { return homes_; }
   int homeMap(int gender) const;
   int zoneCount() const { return zones_; }
+  // Ordinary for a map the file's "mapKinds" does not list.
+  MapKind mapKind(int id) const;
 
   const std::map<int, MapLayout>& maps() const { return maps_; }
   const MapLayout* map(int id) const;
@@ -108,6 +115,7 @@ class WorldData {
   std::map<int, int> planetOf_;
   std::map<int, std::vector<int>> neighbours_;  // walk edges in order of appearance
   int zones_ = 1;
+  std::map<int, MapKind> kinds_;
   std::map<int, MapLayout> maps_;
 };
 

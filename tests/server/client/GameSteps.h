@@ -1,14 +1,17 @@
 #pragma once
 // The usual steps of a test player, built on TestClient.
 #include <string>
+#include <vector>
 
 #include "server/client/TestClient.h"
 
 namespace kvo::test {
 
 struct Entered {
+  std::string guest;  // the guest account's name, when a guest entered
   int32_t charId = 0;
   messages::MapEntry map;
+  std::vector<Frame> frames;  // LinkDriver: everything the entry brought, the map entry included
 };
 
 // -101: a new guest account, then its login. Returns the guest name.

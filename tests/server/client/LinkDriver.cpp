@@ -61,19 +61,39 @@ Entered LinkDriver::enterAsNewGuest(const std::string& characterName, int gender
   const auto answers = receive();
   if (answers.empty() || answers[0].command != toClient::GUEST_ACCOUNT) throw std::runtime_error("link driver: no guest account");
   const std::string guest = myReader(answers[0].payload).readUTF();
-  send(cmd::NOT_LOGIN, messages::encodeSub(toServer::notLogin::LOGIN, messages::LoginRequest{guest, "", "driver", 1}));
-  receive();  // the login's answer, which comes back from the password worker
+  login(guest);
   send(cmd::NOT_MAP, messages::encodeSub(toServer::notMap::CREATE_CHAR,
                                          messages::CreateCharacter{characterName, static_cast<int8_t>(gender), 0}));
+  int32_t charId = 0;
+  for (const auto& f : receive())
+    if (f.command == toClient::CHAR_LIST) charId = messages::decodeWhole<messages::CharacterList>(f.payload).characters.at(0).playerID;
+  if (charId == 0) throw std::runtime_error("link driver: no character list");
+  Entered e = choose(charId);
+  e.guest = guest;
+  return e;
+}
+
+Entered LinkDriver::enterAgain(const std::string& guest, int32_t charId) {
+  login(guest);
+  Entered e = choose(charId);
+  e.guest = guest;
+  return e;
+}
+
+void LinkDriver::login(const std::string& guest) {
+  send(cmd::NOT_LOGIN, messages::encodeSub(cmd::toServer::notLogin::LOGIN, messages::LoginRequest{guest, "", "driver", 1}));
+  receive();  // the login's answer, which comes back from the password worker
+}
+
+Entered LinkDriver::choose(int32_t charId) {
+  myWriter w;
+  w.writeInt(charId);
+  send(cmd::toServer::FINISH_UPDATE, *w.getData());
   Entered e;
-  for (const auto& f : receive())
-    if (f.command == toClient::CHAR_LIST) e.charId = messages::decodeWhole<messages::CharacterList>(f.payload).characters.at(0).playerID;
-  if (e.charId == 0) throw std::runtime_error("link driver: no character list");
-  myWriter choose;
-  choose.writeInt(e.charId);
-  send(toServer::FINISH_UPDATE, *choose.getData());
-  for (const auto& f : receive())
-    if (f.command == toClient::MAP_ENTRY) {
+  e.charId = charId;
+  e.frames = receive();
+  for (const auto& f : e.frames)
+    if (f.command == cmd::toClient::MAP_ENTRY) {
       e.map = parseMapEntry(f);
       return e;
     }

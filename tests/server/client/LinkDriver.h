@@ -34,9 +34,16 @@ class LinkDriver {
   // After the key exchange: a new guest account, its login and a new character entering its
   // first map. Throws when an answer is missing.
   Entered enterAsNewGuest(const std::string& characterName, int gender = 0);
+  // Logs in as that guest again and enters with its character. Throws when an answer is
+  // missing.
+  Entered enterAgain(const std::string& guest, int32_t charId);
   server::ClientLink& link() { return *link_; }
 
  private:
+  void login(const std::string& guest);
+  // Chooses the character and takes what its entry brings.
+  Entered choose(int32_t charId);
+
   std::unique_ptr<server::ClientLink> link_;
   std::function<void()> settle_;
   Scrambler scrambler_;

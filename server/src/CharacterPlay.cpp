@@ -1,0 +1,84 @@
+#include "CharacterPlay.h"
+
+#include <limits>
+#include <stdexcept>
+#include <string>
+
+namespace kvo::server {
+
+using nlohmann::json;
+
+namespace {
+
+constexpr int64_t MAX_STAT = int64_t{1} << 50;
+
+int64_t number(const json& j, const char* key, int64_t lo, int64_t hi, int64_t fallback) {
+  const auto found = j.find(key);
+  if (found == j.end()) return fallback;
+  if (!found->is_number_integer()) throw std::runtime_error(std::string("play.") + key + " is not an integer");
+  const int64_t v = found->is_number_unsigned() && found->get<uint64_t>() > static_cast<uint64_t>(hi) ? hi + 1 : found->get<int64_t>();
+  if (v < lo || v > hi) throw std::runtime_error(std::string("play.") + key + " out of range");
+  return v;
+}
+
+std::vector<BagItem> readBag(const json& j) {
+  std::vector<BagItem> bag;
+  const auto found = j.find("bag");
+  if (found == j.end()) return bag;
+  if (!found->is_array() || found->size() > CharacterPlay::BAG_SLOTS) throw std::runtime_error("play.bag is not a bag");
+  for (const auto& slot : *found) {
+    if (!slot.is_array() || slot.size() != 2 || !slot[0].is_number_integer() || !slot[1].is_number_integer())
+      throw std::runtime_error("play.bag slot is not [template, quantity]");
+    const auto t = slot[0].get<int64_t>(), q = slot[1].get<int64_t>();
+    if (t < -1 || t > std::numeric_limits<int16_t>::max() || q < 0 || q > std::numeric_limits<int32_t>::max())
+      throw std::runtime_error("play.bag slot out of range");
+    bag.push_back(t < 0 || q == 0 ? BagItem{} : BagItem{static_cast<int16_t>(t), static_cast<int32_t>(q)});
+  }
+  bag.resize(CharacterPlay::BAG_SLOTS);
+  return bag;
+}
+
+std::vector<int8_t> readKeys(const json& j) {
+  std::vector<int8_t> keys;
+  const auto found = j.find("keys");
+  if (found == j.end()) return keys;
+  if (!found->is_array() || found->size() > CharacterPlay::KEY_SLOTS) throw std::runtime_error("play.keys is not a key list");
+  for (const auto& k : *found) {
+    if (!k.is_number_integer() || k.get<int64_t>() < -1 || k.get<int64_t>() > 127)
+      throw std::runtime_error("play.keys holds a bad template id");
+    keys.push_back(static_cast<int8_t>(k.get<int64_t>()));
+  }
+  return keys;
+}
+
+}  // namespace
+
+json playToJson(const CharacterPlay& p) {
+  json bag = json::array();
+  for (const auto& slot : p.bag) bag.push_back(json::array({slot.empty() ? -1 : slot.templateId, slot.empty() ? 0 : slot.quantity}));
+  return json{{"begun", p.begun}, {"hp", p.hp},     {"mp", p.mp},        {"potential", p.potential},
+              {"gold", p.gold},   {"gems", p.gems}, {"bag", bag},        {"keys", p.keySkills},
+              {"skill", p.skill}, {"pk", p.pkType}};
+}
+
+CharacterPlay playFromJson(const json& j) {
+  if (!j.is_object()) throw std::runtime_error("play is not an object");
+  CharacterPlay p;
+  if (j.contains("begun")) {
+    if (!j["begun"].is_boolean()) throw std::runtime_error("play.begun is not true or false");
+    p.begun = j["begun"].get<bool>();
+  }
+  p.hp = number(j, "hp", 0, MAX_STAT, 0);
+  p.mp = number(j, "mp", 0, MAX_STAT, 0);
+  p.potential = number(j, "potential", 0, MAX_STAT, 0);
+  p.gold = number(j, "gold", 0, MAX_STAT, 0);
+  p.gems = static_cast<int32_t>(number(j, "gems", 0, std::numeric_limits<int32_t>::max(), 0));
+  p.bag = readBag(j);
+  p.keySkills = readKeys(j);
+  p.skill = static_cast<int8_t>(number(j, "skill", -1, 127, -1));
+  p.pkType = static_cast<int8_t>(number(j, "pk", 0, 5, 0));
+  if (p.begun && p.bag.empty()) p.bag.resize(CharacterPlay::BAG_SLOTS);
+  return p;
+}
+
+}  // namespace kvo::server

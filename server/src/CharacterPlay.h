@@ -1,0 +1,41 @@
+#pragma once
+// What a character carries from one session to the next besides its look and place: HP and
+// KI, potential, money, the bag, the skill shortcuts, the selected skill and the fighting
+// mode. It is a member of CharacterRecord and saved with it, as one JSON object
+// (playToJson / playFromJson), so every store of character records keeps it whole.
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <vector>
+
+namespace kvo::server {
+
+// One bag slot; templateId -1 is an empty one.
+struct BagItem {
+  static constexpr int16_t EMPTY = -1;
+  int16_t templateId = EMPTY;
+  int32_t quantity = 0;
+  bool empty() const { return templateId == EMPTY || quantity <= 0; }
+  bool operator==(const BagItem&) const = default;
+};
+
+struct CharacterPlay {
+  static constexpr size_t BAG_SLOTS = 20;
+  static constexpr size_t KEY_SLOTS = 11;
+  bool begun = false;       // false until the character first entered the world
+  int64_t hp = 0, mp = 0;   // 0 HP: dead
+  int64_t potential = 0;
+  int64_t gold = 0;
+  int32_t gems = 0;
+  std::vector<BagItem> bag;      // BAG_SLOTS slots once begun
+  std::vector<int8_t> keySkills; // the shortcut slots' template ids (-1 empty); none yet: empty
+  int8_t skill = -1;             // the selected skill's template id, -1 none yet
+  int8_t pkType = 0;             // fighting mode (cTypePk)
+  bool operator==(const CharacterPlay&) const = default;
+};
+
+nlohmann::json playToJson(const CharacterPlay& play);
+// Reads what playToJson wrote; a missing member keeps its default, and a value out of its
+// range, a bag or key list of the wrong size or shape, throws std::runtime_error naming it.
+CharacterPlay playFromJson(const nlohmann::json& j);
+
+}  // namespace kvo::server

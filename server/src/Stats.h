@@ -1,0 +1,21 @@
+#pragma once
+// A character's fighting values, all following from its power: the level, full HP and KI,
+// the damage of one blow (the skills' damage is a percentage of it) and the chance of a
+// critical blow.
+#include <cstdint>
+
+namespace kvo::server {
+
+struct Stats {
+  static constexpr int MAX_LEVEL = 50;
+  int level = 1;
+  int64_t hpFull = 0, mpFull = 0, damage = 0;
+  int32_t defence = 0;
+  int8_t criticalPercent = 0;
+};
+
+// Level 1 + floor(sqrt(power / 50)), at most MAX_LEVEL; each level above 1 adds 20 HP, 10 KI
+// and 3 damage to 200 HP, 100 KI and 20 damage.
+Stats statsFor(int64_t power);
+
+}  // namespace kvo::server
