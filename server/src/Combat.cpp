@@ -209,6 +209,12 @@ void revive(World& w, Player& p, bool inPlace) {
   w.changed(p);
 }
 
+void setFightingMode(World& w, Player& p, int8_t pkType) {
+  p.character->play.pkType = pkType;
+  if (p.zone) p.zone->broadcastAll(cmd::SUB_COMMAND, encodeSub(sub::CHAR_PK_TYPE, CharPkType{p.character->id, pkType}));
+  w.changed(p);
+}
+
 void sendHp(World& w, Player& p) {
   const auto& c = *p.character;
   p.peer->send(cmd::SUB_COMMAND, encodeSub(sub::OWN_HP, OwnValue{c.play.hp}, w.longWidth()));

@@ -57,6 +57,9 @@ void killPlayer(World& w, Player& p);
 // map entry of its home map).
 void revive(World& w, Player& p, bool inPlace);
 
+// The character's fighting mode (`cTypePk`) becomes pkType, told to its zone (-30/35).
+void setFightingMode(World& w, Player& p, int8_t pkType);
+
 // The own values as they changed: HP (-30/5, and -30/9 to the zone), KI (-30/6), the bag
 // (-36), the stats (-42).
 void sendHp(World& w, Player& p);

@@ -3,8 +3,8 @@
 // kind 33 and answered by its entry (22).
 #include <algorithm>
 
+#include "Combat.h"
 #include "World.h"
-#include "wire/messages/Fight.h"
 #include "wire/messages/Play.h"
 #include "world/formats/FightRules.h"
 
@@ -118,11 +118,8 @@ void onMenu(World& w, Player& p, myReader& in) {
   p.menu = {};
   if (!open || choice.option < 0 || static_cast<size_t>(choice.option) >= std::size(FIGHT_MODE_OF_ENTRY)) return;
   const int8_t mode = FIGHT_MODE_OF_ENTRY[choice.option];
-  p.character->play.pkType = mode;
-  p.zone->broadcastAll(cmd::SUB_COMMAND, messages::encodeSub(toClient::subCommand::CHAR_PK_TYPE,
-                                                             messages::CharPkType{p.character->id, mode}));
+  combat::setFightingMode(w, p, mode);
   w.info(p, mode == formats::PK_TUDO ? "Đã bật chế độ tự do: ai cũng có thể tấn công bạn" : "Đã tắt chế độ tự do");
-  w.changed(p);
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 // menu of kind 27 to the other player, answered by its value (27 back).
 #include "Combat.h"
 #include "World.h"
-#include "wire/messages/Fight.h"
 #include "wire/messages/Play.h"
 #include "world/formats/FightRules.h"
 
@@ -24,12 +23,6 @@ Player* otherIn(Player& p, int32_t charId) {
 
 bool duelling(const Player& a, const Player& b) {
   return a.character->play.pkType == formats::PK_THIDAU && b.character->play.pkType == formats::PK_THIDAU;
-}
-
-void setPkType(World& w, Player& p, int8_t pkType) {
-  p.character->play.pkType = pkType;
-  p.zone->broadcastAll(cmd::SUB_COMMAND, messages::encodeSub(sub::CHAR_PK_TYPE, messages::CharPkType{p.character->id, pkType}));
-  w.changed(p);
 }
 
 void sendInfo(Player& p, const Player& about) {
@@ -76,8 +69,8 @@ void onPlayerMenuAction(World& w, Player& p, myReader& in) {
       break;
     case END_DUEL:
       if (!duelling(p, *other)) break;
-      setPkType(w, p, formats::PK_NORMAL);
-      setPkType(w, *other, formats::PK_NORMAL);
+      combat::setFightingMode(w, p, formats::PK_NORMAL);
+      combat::setFightingMode(w, *other, formats::PK_NORMAL);
       break;
     default:
       break;
@@ -94,8 +87,8 @@ void onMenuId(World& w, Player& p, myReader& in) {
     w.info(*from, p.character->name + " đã từ chối thách đấu");
     return;
   }
-  setPkType(w, *from, formats::PK_THIDAU);
-  setPkType(w, p, formats::PK_THIDAU);
+  combat::setFightingMode(w, *from, formats::PK_THIDAU);
+  combat::setFightingMode(w, p, formats::PK_THIDAU);
 }
 
 }  // namespace
