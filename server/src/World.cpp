@@ -285,7 +285,7 @@ void World::sendSkillKeys(Player& p) {
     messages::SkillKeys keys;
     keys.keys.assign(play.keySkills.begin(), play.keySkills.end());
     keys.keys.resize(messages::SkillKeys::FROM_SERVER, -1);
-    p.peer->send(toClient::SKILL_KEYS, messages::encode(keys));
+    p.peer->send(toClient::SKILL_KEYS, messages::encode(keys, messages::SkillKeys::FROM_SERVER));
   }
   messages::NamedSkillKeys current{"CSkill", {}};
   if (play.skill >= 0) current.keys.push_back(play.skill);

@@ -380,7 +380,7 @@ TEST_F(CombatTest, ShortcutsAndTheSelectedSkillStayWithTheCharacter) {
 
   SkillKeys sent;
   sent.keys = {1, 0, -1, -1, -1, -1, -1, -1, -1, 9, 2};  // 9: not this class's
-  a.link->send(toServer::SKILL_KEYS, encode(sent));
+  a.link->send(toServer::SKILL_KEYS, encode(sent, SkillKeys::FROM_CLIENT));
   a.link->send(toServer::SELECT_SKILL, ByteArray{0, 1});
   const std::string guest = a.entered.guest;
   const int32_t id = a.id();

@@ -236,7 +236,8 @@ void SkillKeys::read(myReader& r, size_t most) {
   while (keys.size() < most && r.available() > 0) keys.push_back(r.readByte());
 }
 
-void SkillKeys::write(myWriter& w) const {
+void SkillKeys::write(myWriter& w, size_t most) const {
+  if (keys.size() > most) throw StreamError("more skill keys than the message holds");
   for (int8_t k : keys) w.writeByte(k);
 }
 

@@ -179,9 +179,10 @@ struct CharPkType {
 struct SkillKeys {
   static constexpr size_t FROM_SERVER = 10, FROM_CLIENT = 11;
   std::vector<int8_t> keys;
-  // Reads the bytes the payload holds, at most `most` (FROM_SERVER or FROM_CLIENT).
+  // Reads the bytes the payload holds, at most `most` (FROM_SERVER or FROM_CLIENT); the
+  // writer refuses more than `most`.
   void read(myReader& r, size_t most);
-  void write(myWriter& w) const;
+  void write(myWriter& w, size_t most) const;
   bool operator==(const SkillKeys&) const = default;
 };
 
