@@ -48,30 +48,51 @@ void encodeLongLength(int length, int8_t out[3]) {
   out[2] = static_cast<int8_t>(((length >> 16) & 0xFF) - 128);
 }
 
-std::vector<int8_t> encodeFrame(int8_t command, std::span<const int8_t> payload, Scrambler& scr,
-                                Direction direction) {
+namespace {
+
+// The command and length bytes of a frame (unscrambled); returns how many were written.
+size_t frameHeader(int8_t command, size_t payloadSize, Direction direction, int8_t out[4]) {
   const bool longForm = usesLongForm(command, direction);
   const size_t limit = longForm ? 0xFFFFFF : MAX_NORMAL_LENGTH;
-  if (payload.size() > limit) {
-    throw FrameError("payload of " + std::to_string(payload.size()) + " bytes for command " +
+  if (payloadSize > limit) {
+    throw FrameError("payload of " + std::to_string(payloadSize) + " bytes for command " +
                      std::to_string(command) + " exceeds the frame limit of " +
                      std::to_string(limit));
   }
-  const int length = static_cast<int>(payload.size());
-  std::vector<int8_t> frame;
-  frame.reserve(payload.size() + 4);
-  frame.push_back(command);
+  const int length = static_cast<int>(payloadSize);
+  out[0] = command;
   if (longForm) {
-    int8_t len[3];
-    encodeLongLength(length, len);
-    frame.insert(frame.end(), len, len + 3);
-  } else {
-    frame.push_back(static_cast<int8_t>(length >> 8));
-    frame.push_back(static_cast<int8_t>(length));
+    encodeLongLength(length, out + 1);
+    return 4;
   }
+  out[1] = static_cast<int8_t>(length >> 8);
+  out[2] = static_cast<int8_t>(length);
+  return 3;
+}
+
+}  // namespace
+
+std::vector<int8_t> encodeFrame(int8_t command, std::span<const int8_t> payload, Scrambler& scr,
+                                Direction direction) {
+  int8_t header[4];
+  const size_t headerSize = frameHeader(command, payload.size(), direction, header);
+  std::vector<int8_t> frame;
+  frame.reserve(payload.size() + headerSize);
+  frame.insert(frame.end(), header, header + headerSize);
   frame.insert(frame.end(), payload.begin(), payload.end());
   scr.writeKey(frame);
   return frame;
+}
+
+void appendFrame(std::vector<uint8_t>& out, int8_t command, std::span<const int8_t> payload, Scrambler& scr,
+                 Direction direction) {
+  int8_t header[4];
+  const size_t headerSize = frameHeader(command, payload.size(), direction, header);
+  const size_t start = out.size();
+  out.insert(out.end(), reinterpret_cast<const uint8_t*>(header), reinterpret_cast<const uint8_t*>(header) + headerSize);
+  out.insert(out.end(), reinterpret_cast<const uint8_t*>(payload.data()),
+             reinterpret_cast<const uint8_t*>(payload.data()) + payload.size());
+  scr.writeKey(std::span(reinterpret_cast<int8_t*>(out.data() + start), out.size() - start));
 }
 
 std::vector<int8_t> encodeKeyMessage(const KeyMessage& message) {

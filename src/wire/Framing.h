@@ -58,6 +58,9 @@ bool usesLongForm(int8_t command, Direction direction);
 // Throws FrameError when the payload does not fit the frame's length field.
 std::vector<int8_t> encodeFrame(int8_t command, std::span<const int8_t> payload, Scrambler& scr,
                                 Direction direction);
+// The same bytes appended to out, for a sender that gathers several frames into one write.
+void appendFrame(std::vector<uint8_t>& out, int8_t command, std::span<const int8_t> payload, Scrambler& scr,
+                 Direction direction);
 
 // Long-form length bytes (after unscrambling) to the length, and back.
 int decodeLongLength(int8_t b1, int8_t b2, int8_t b3);

@@ -1,17 +1,14 @@
 // Accounts and characters outlive the server; the database never holds a password; the
 // executable stops cleanly on SIGTERM and saves what changed.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdio>
 #include <fstream>
 #include <sstream>
 
 #include "AccountDb.h"
 #include "server/client/GameSteps.h"
 #include "server/client/ServerFixture.h"
+#include "server/client/ServerProcess.h"
 #include "wire/messages/Login.h"
 
 namespace kvo::test {
@@ -65,36 +62,15 @@ TEST_F(PersistenceTest, DamagedDataFileStopsTheStartInsteadOfBeingOverwritten) {
 }
 
 TEST_F(PersistenceTest, ExecutableSavesPositionsOnSigterm) {
-  const char* build = std::getenv("KVO_BUILD_DIR");
-  ASSERT_NE(build, nullptr);
-  const std::string exe = std::string(build) + "/server/kovara-server";
-  int out[2];
-  ASSERT_EQ(::pipe(out), 0);
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::dup2(out[1], 1);
-    ::execl(exe.c_str(), exe.c_str(), "--bind", "127.0.0.1", "--tcp-port", "0", "--ws-port", "-1", "--data-dir",
-            dataDir.c_str(), "--log-level", "warn", nullptr);
-    ::_exit(127);
-  }
-  ::close(out[1]);
-  FILE* lines = ::fdopen(out[0], "r");
-  char line[256] = {};
-  ASSERT_NE(std::fgets(line, sizeof line, lines), nullptr) << "no start line from " << exe;
-  int port = 0;
-  ASSERT_EQ(std::sscanf(line, "kovara-server: tcp %d", &port), 1) << line;
+  ServerProcess process({builtServer(), dataDir, {"--log-level", "warn"}});
   {
-    TestClient c(Wire::Tcp, port);
+    TestClient c(Wire::Tcp, process.tcpPort());
     loginAsGuest(c);
     const Entered e = createAndEnter(c, "Kẻ Lang Thang", 0);
     c.move(123, e.map.info.cy);
     c.sync();
   }
-  ASSERT_EQ(::kill(pid, SIGTERM), 0);
-  int status = 0;
-  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-  std::fclose(lines);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(process.stop(), 0);
   server::AccountDb db(dataDir / "accounts.db");
   const auto rows = db.load().characters;
   ASSERT_EQ(rows.size(), 1u);

@@ -122,6 +122,23 @@ TEST(SessionFraming, DecoderReadsBothFormsFedOneByteAtATime) {
   EXPECT_EQ(decoder.bytesWanted(), 1u);
 }
 
+TEST(SessionFraming, FramesGatheredInOneBufferAreTheFramesOneByOne) {
+  KeyedPair one, gathered;
+  Bytes expected;
+  std::vector<uint8_t> buffer;
+  for (const auto& [cmd, payload] : std::vector<std::pair<int8_t, Bytes>>{
+           {-7, bytes({0, 0, 0, 5, 0, 100, 0, 20})}, {66, Bytes(300, 4)}, {44, {}}}) {
+    const Bytes frame = encodeFrame(cmd, payload, one.server, Direction::ToClient);
+    expected.insert(expected.end(), frame.begin(), frame.end());
+    appendFrame(buffer, cmd, payload, gathered.server, Direction::ToClient);
+  }
+  EXPECT_EQ(Bytes(buffer.begin(), buffer.end()), expected);
+  // A payload too long for its frame adds nothing and leaves the cursor where it was.
+  EXPECT_THROW(appendFrame(buffer, 44, Bytes(65536, 0), gathered.server, Direction::ToClient), FrameError);
+  EXPECT_EQ(buffer.size(), expected.size());
+  EXPECT_EQ(gathered.server.curW, one.server.curW);
+}
+
 TEST(SessionFraming, KeyMessageAndLaterFramesInOneChunk) {
   // Server side: key message unscrambled, then a scrambled frame, all in one write.
   Scrambler server;
