@@ -1,4 +1,6 @@
 // kovara-server: the local game server of Kovara Online.
+#include <sys/resource.h>
+
 #include <csignal>
 #include <cstdio>
 #include <exception>
@@ -19,6 +21,12 @@ int main(int argc, char** argv) {
   if (!line.error.empty()) {
     std::fprintf(stderr, "kovara-server: %s (see --help)\n", line.error.c_str());
     return 2;
+  }
+  // Every client takes a descriptor: use what the hard limit allows.
+  rlimit files{};
+  if (::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+    files.rlim_cur = files.rlim_max;
+    ::setrlimit(RLIMIT_NOFILE, &files);
   }
   // The signals are taken by sigwait below, not by whichever thread happens to run.
   sigset_t stopSignals;

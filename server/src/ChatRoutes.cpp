@@ -20,6 +20,6 @@ void onChat(World& w, Player& p, myReader& in) {
 
 }  // namespace
 
-void addChatRoutes(RouteTable& t) { t.add({toServer::CHAT, Route::NO_SUB, Stage::InGame, &onChat}); }
+void addChatRoutes(RouteTable& t) { t.add({toServer::CHAT, Route::NO_SUB, Stage::InGame, &onChat, RequestKind::Chat}); }
 
 }  // namespace kvo::server

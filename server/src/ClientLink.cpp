@@ -1,5 +1,7 @@
 #include "ClientLink.h"
 
+#include <algorithm>
+
 #include "World.h"
 #include "WsServerHandshake.h"
 #include "net/WsFrameCodec.h"
@@ -12,6 +14,8 @@ namespace {
 // Requests are small; a longer announced payload is refused before anything is buffered.
 constexpr int MAX_CLIENT_PAYLOAD = 16384;
 constexpr uint64_t MAX_WS_FRAME = 1u << 20;
+// While the shared budget is spent, a link with more than this unsent is dropped.
+constexpr size_t BEHIND_WHILE_SPENT = 16u << 10;
 
 }  // namespace
 
@@ -30,7 +34,16 @@ ClientLink::ClientLink(uint64_t number, std::string address, LinkKind kind, cons
   world_.connected(*this);
 }
 
-ClientLink::~ClientLink() { world_.disconnected(*this); }
+ClientLink::~ClientLink() {
+  world_.disconnected(*this);
+  if (budget_) budget_->used -= counted_;
+}
+
+void ClientLink::shareBudget(OutputBudget& budget) {
+  budget_ = &budget;
+  counted_ = pendingBytes();
+  budget_->used += counted_;
+}
 
 void ClientLink::received(std::span<const uint8_t> bytes, int64_t now) {
   if (closing_ || bytes.empty()) return;
@@ -49,7 +62,11 @@ void ClientLink::checkTimeouts(int64_t now) {
     drop("no key request within " + std::to_string(config_.keyTimeoutMs) + " ms");
   else if (now - lastInput_ > config_.idleTimeoutMs)
     drop("silent for " + std::to_string(config_.idleTimeoutMs) + " ms");
+  else if (now - connectedAt_ > config_.loginTimeoutMs && !loggedIn())
+    drop("no login within " + std::to_string(config_.loginTimeoutMs / 1000) + " s");
 }
+
+bool ClientLink::loggedIn() const { return world_.hasLoggedIn(*this); }
 
 void ClientLink::receivedHttp(std::span<const uint8_t> bytes) {
   const size_t before = request_.size();
@@ -64,7 +81,9 @@ void ClientLink::receivedHttp(std::span<const uint8_t> bytes) {
     return;
   }
   const WsUpgrade answer = answerWsUpgrade(std::string_view(request_).substr(0, end + 4), config_.wsPath);
+  const size_t pendingBefore = pendingBytes();
   out_.insert(out_.end(), answer.response.begin(), answer.response.end());
+  outputChanged(pendingBefore);
   if (!answer.accepted) {
     drop("WebSocket upgrade refused: " + answer.error);
     return;
@@ -87,12 +106,12 @@ void ClientLink::receivedWebSocket(std::span<const uint8_t> bytes) {
       pos += frame->consumed;
       switch (frame->header.opcode) {
         case WsOpcode::Ping:
-          queue(frame->payload, WsOpcode::Pong);
+          queueControl(frame->payload, WsOpcode::Pong);
           break;
         case WsOpcode::Pong:
           break;
         case WsOpcode::Close:
-          queue(frame->payload.size() >= 2 ? std::span<const uint8_t>(frame->payload).first(2) : std::span<const uint8_t>(),
+          queueControl(frame->payload.size() >= 2 ? std::span<const uint8_t>(frame->payload).first(2) : std::span<const uint8_t>(),
                 WsOpcode::Close);
           drop("closed by the client");
           break;
@@ -156,28 +175,48 @@ void ClientLink::sendKey() {
 }
 
 void ClientLink::send(int8_t command, const ByteArray& payload) {
-  if (closing_) return;
-  if (out_.size() - outPos_ > config_.maxPendingOutput) {
-    drop("reads too slowly (" + std::to_string(out_.size() - outPos_) + " bytes waiting)");
-    return;
-  }
+  if (closing_ || !keepsUp()) return;
+  const size_t before = pendingBytes();
   try {
-    const auto frame = encodeFrame(command, payload, scrambler_, Direction::ToClient);
-    queue(std::span(reinterpret_cast<const uint8_t*>(frame.data()), frame.size()), WsOpcode::Binary);
+    appendFrame(kind_ == LinkKind::WebSocket ? wsGame_ : out_, command, payload, scrambler_, Direction::ToClient);
   } catch (const FrameError& e) {
     log_.error(label_ + ": cannot frame command " + std::to_string(command) + ": " + e.what());
   }
+  outputChanged(before);
 }
 
-void ClientLink::queue(std::span<const uint8_t> bytes, uint8_t wsOpcode) {
-  if (kind_ == LinkKind::WebSocket)
-    EncodeWsFrame(out_, wsOpcode, bytes, nullptr);
-  else
-    out_.insert(out_.end(), bytes.begin(), bytes.end());
+bool ClientLink::keepsUp() {
+  const size_t pending = pendingBytes();
+  if (pending > config_.maxPendingOutput)
+    drop("reads too slowly (" + std::to_string(pending) + " bytes waiting)");
+  else if (budget_ && budget_->spent() && pending > BEHIND_WHILE_SPENT)
+    drop("reads too slowly while the server's output budget is spent (" + std::to_string(pending) + " bytes waiting)");
+  return !closing_;
+}
+
+void ClientLink::queueControl(std::span<const uint8_t> bytes, uint8_t wsOpcode) {
+  const size_t before = pendingBytes();
+  sealWebSocketFrame();  // what was queued before goes out before this
+  EncodeWsFrame(out_, wsOpcode, bytes, nullptr);
+  outputChanged(before);
+}
+
+void ClientLink::sealWebSocketFrame() {
+  if (wsGame_.empty()) return;
+  EncodeWsFrame(out_, WsOpcode::Binary, wsGame_, nullptr);
+  wsGame_.clear();
+}
+
+std::span<const uint8_t> ClientLink::pendingOutput() {
+  const size_t before = pendingBytes();
+  sealWebSocketFrame();
+  outputChanged(before);
+  return {out_.data() + outPos_, out_.size() - outPos_};
 }
 
 void ClientLink::wrote(size_t n) {
-  outPos_ += n;
+  const size_t before = pendingBytes();
+  outPos_ += std::min(n, out_.size() - outPos_);
   if (outPos_ == out_.size()) {
     out_.clear();
     outPos_ = 0;
@@ -185,12 +224,23 @@ void ClientLink::wrote(size_t n) {
     out_.erase(out_.begin(), out_.begin() + static_cast<long>(outPos_));
     outPos_ = 0;
   }
+  outputChanged(before);
+}
+
+void ClientLink::outputChanged(size_t pendingBefore) {
+  const size_t pending = pendingBytes();
+  if (budget_) {
+    budget_->used = budget_->used - counted_ + pending;
+    counted_ = pending;
+  }
+  if (pendingBefore == 0 && pending > 0 && onActivity_) onActivity_();
 }
 
 void ClientLink::drop(const std::string& reason) {
   if (closing_) return;
   closing_ = true;
   log_.info(label_ + " dropped: " + reason);
+  if (onActivity_) onActivity_();
 }
 
 }  // namespace kvo::server

@@ -22,6 +22,14 @@ class World;
 
 enum class LinkKind { Tcp, WebSocket };
 
+// The unsent output of every connection together, against one limit: when it is spent, a
+// connection that has fallen behind is dropped instead of growing the server.
+struct OutputBudget {
+  size_t limit = 0;
+  size_t used = 0;
+  bool spent() const { return used > limit; }
+};
+
 class ClientLink : public Peer {
  public:
   // random: fills a buffer with cryptographically random bytes (the connection's key).
@@ -36,11 +44,21 @@ class ClientLink : public Peer {
   // The time-outs of a silent client; drops the link when one ran out.
   void checkTimeouts(int64_t now);
 
-  // Bytes waiting to be written, and how many of them were written.
-  std::span<const uint8_t> pendingOutput() const { return {out_.data() + outPos_, out_.size() - outPos_}; }
+  // Bytes waiting to be written, and how many of them were written. Messages queued since the
+  // last write leave together (on WebSocket in one frame).
+  std::span<const uint8_t> pendingOutput();
   void wrote(size_t n);
+  // Bytes not yet written, including messages not yet sealed into a WebSocket frame.
+  size_t pendingBytes() const { return out_.size() - outPos_ + wsGame_.size(); }
+  // Called when output appears on an idle link and when the link is dropped: the network
+  // loop then has something to do for it.
+  void onActivity(std::function<void()> notify) { onActivity_ = std::move(notify); }
+  // Counts this link's unsent output in a budget shared with the others.
+  void shareBudget(OutputBudget& budget);
   bool closing() const { return closing_; }
   bool keyed() const { return scrambler_.hasKey(); }
+  // Whether the client got as far as a login (it may have left the world since).
+  bool loggedIn() const;
 
   // Peer
   void send(int8_t command, const ByteArray& payload) override;
@@ -54,7 +72,12 @@ class ClientLink : public Peer {
   void receivedGame(std::span<const uint8_t> bytes);
   void onFrame(Frame& frame);
   void sendKey();
-  void queue(std::span<const uint8_t> bytes, uint8_t wsOpcode);
+  void queueControl(std::span<const uint8_t> bytes, uint8_t wsOpcode);
+  void sealWebSocketFrame();
+  // Whether the link may queue more, dropping it when it has fallen too far behind.
+  bool keepsUp();
+  // Brings the shared budget and the activity notice up to date after the output changed.
+  void outputChanged(size_t pendingBefore);
 
   const ServerConfig& config_;
   const ServerLog& log_;
@@ -71,8 +94,12 @@ class ClientLink : public Peer {
   FrameDecoder decoder_;
   bool keyRequested_ = false;
 
-  std::vector<uint8_t> out_;
+  std::vector<uint8_t> out_;  // bytes as they go on the socket
   size_t outPos_ = 0;
+  std::vector<uint8_t> wsGame_;  // WebSocket: game frames for the next WebSocket frame
+  OutputBudget* budget_ = nullptr;
+  size_t counted_ = 0;  // this link's share of budget_->used
+  std::function<void()> onActivity_;
   bool closing_ = false;
   int64_t connectedAt_ = 0, lastInput_ = 0;
 };

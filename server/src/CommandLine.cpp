@@ -82,6 +82,16 @@ const std::vector<Flag>& flags() {
          int s = 0;
          return toInt(v, 1, 86400, s) && (c.idleTimeoutMs = s * 1000LL, true);
        }},
+      {"--max-connections", "N", "client connections at most (default 4096)",
+       [](ServerConfig& c, const std::string& v) {
+         int n = 0;
+         return toInt(v, 1, 1 << 20, n) && (c.maxConnections = static_cast<size_t>(n), true);
+       }},
+      {"--send-interval", "MS", "least time between two writes to one client (default 20)",
+       [](ServerConfig& c, const std::string& v) {
+         int ms = 0;
+         return toInt(v, 0, 1000, ms) && (c.sendIntervalMs = ms, true);
+       }},
   };
   return table;
 }

@@ -10,6 +10,7 @@
 //   ... connect to 127.0.0.1:ports.tcp (or ws://127.0.0.1:ports.ws/) ...
 //   server.stop();                  // closes every connection and saves the accounts
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 
@@ -45,6 +46,8 @@ class GameServer {
   size_t connectionCount() const;
   // The voice server clients are sent to ("" without voice).
   std::string voiceServer() const;
+  // Writes to client sockets so far (for tests and benchmarks of the batching).
+  uint64_t writeCount() const;
 
  private:
   struct Impl;

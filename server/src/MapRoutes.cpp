@@ -11,14 +11,14 @@ namespace {
 
 constexpr int EXIT_SLACK = 24;  // a position report may lag a step behind
 
-void onMove(World&, Player& p, myReader& in) {
+void onMove(World& w, Player& p, myReader& in) {
   messages::MoveRequest request;
   request.read(in);
   const auto& map = p.zone->map();
   p.x = static_cast<int16_t>(std::clamp<int>(request.x, 0, map.pxw()));
   // y travels only when it changed
   p.y = static_cast<int16_t>(std::clamp<int>(request.y.value_or(p.y), 0, map.pxh()));
-  p.zone->broadcast(p, toClient::CHAR_MOVE, characterMoves(p.character->id, p.x, p.y), false);
+  w.reportPosition(p);
 }
 
 void onChangeMap(World& w, Player& p, myReader&) {
@@ -36,26 +36,34 @@ void onChangeMap(World& w, Player& p, myReader&) {
   w.placeOnMap(p, target.id, x, static_cast<int16_t>(target.groundY()), p.zone->number());
 }
 
+void sendZoneList(World& w, Player& p) {
+  const int mapId = p.zone->map().id;
+  std::vector<int> counts;
+  for (int z = 0; z < w.zonesOf(mapId); ++z) counts.push_back(static_cast<int>(w.playersIn(mapId, z)));
+  p.peer->send(toClient::OPEN_ZONE_LIST, zoneList(counts, w.config().zoneCapacity));
+}
+
 void onChangeZone(World& w, Player& p, myReader& in) {
   const int mapId = p.zone->map().id, current = p.zone->number();
-  int zone = in.readSByte();
+  const int zone = in.readSByte();
   if (zone == -1) {
-    // Any other zone: the emptiest.
-    for (int z = 0; z < w.zoneCount(); ++z)
-      if (z != current && (zone < 0 || w.playersIn(mapId, z) < w.playersIn(mapId, zone))) zone = z;
-    if (zone < 0) {
-      w.info(p, "Bản đồ này chỉ có một khu vực");
-      return;
-    }
-  }
-  if (zone < 0 || zone >= w.zoneCount())
+    // Any other zone.
+    const int other = w.otherZoneWithRoom(mapId, current);
+    if (other < 0)
+      w.info(p, "Khu vực đã đầy");
+    else
+      w.changeZone(p, other);
+  } else if (zone < 0 || zone >= w.zonesOf(mapId)) {
     w.info(p, "Khu vực không tồn tại");
-  else if (zone == current)
+  } else if (zone == current) {
     w.info(p, "Bạn đang ở khu vực này");
-  else if (w.playersIn(mapId, zone) >= static_cast<size_t>(w.config().zoneCapacity))
+  } else if (!w.hasRoom(mapId, zone)) {
+    // Offer the others: the zone list shows which have room.
     w.info(p, "Khu vực đã đầy");
-  else
+    sendZoneList(w, p);
+  } else {
     w.changeZone(p, zone);
+  }
 }
 
 void onMapGrid(World& w, Player& p, myReader& in) {
@@ -71,11 +79,7 @@ void onMapGrid(World& w, Player& p, myReader& in) {
   w.sendOthersInZone(p);
 }
 
-void onZoneList(World& w, Player& p, myReader&) {
-  std::vector<int> counts;
-  for (int z = 0; z < w.zoneCount(); ++z) counts.push_back(static_cast<int>(w.playersIn(p.zone->map().id, z)));
-  p.peer->send(toClient::OPEN_ZONE_LIST, zoneList(counts, w.config().zoneCapacity));
-}
+void onZoneList(World& w, Player& p, myReader&) { sendZoneList(w, p); }
 
 // Sent by the client as a matter of course; nothing to answer yet.
 void onMapLoaded(World&, Player&, myReader&) {}
@@ -83,7 +87,7 @@ void onMapLoaded(World&, Player&, myReader&) {}
 }  // namespace
 
 void addMapRoutes(RouteTable& t) {
-  t.add({toServer::CHAR_MOVE, Route::NO_SUB, Stage::InGame, &onMove});
+  t.add({toServer::CHAR_MOVE, Route::NO_SUB, Stage::InGame, &onMove, RequestKind::Move});
   t.add({toServer::CHANGE_MAP, Route::NO_SUB, Stage::InGame, &onChangeMap});
   t.add({toServer::CHANGE_ZONE, Route::NO_SUB, Stage::InGame, &onChangeZone});
   t.add({cmd::NOT_MAP, toServer::notMap::MAP_GRID, Stage::InGame, &onMapGrid});

@@ -1,6 +1,7 @@
 #pragma once
 // One connected client as the world keeps it: how far it got (stage), its account and
-// character, the zone it stands in and where, and the NPC menu it has open.
+// character, the zone it stands in and where, the NPC menu it has open, and how much it may
+// still ask for.
 #include <cstdint>
 #include <map>
 #include <set>
@@ -8,6 +9,7 @@
 
 #include "AccountStore.h"
 #include "Peer.h"
+#include "RequestLimits.h"
 
 namespace kvo::server {
 
@@ -49,6 +51,8 @@ struct Player {
   FightState fight;
   bool dead() const { return character && character->play.hp <= 0; }
   std::set<int> unknownLogged;  // requests without a route, logged once each
+  RequestLimits limits;
+  bool moveHeld = false;  // its latest position waits for the move limit
 };
 
 }  // namespace kvo::server

@@ -2,14 +2,16 @@
 // The one table from request to handler. Each domain adds its rows from its own file
 // (LoginRoutes.cpp, DataRoutes.cpp, MapRoutes.cpp, ChatRoutes.cpp, NpcRoutes.cpp,
 // VoiceRoutes.cpp, CombatRoutes.cpp, ItemRoutes.cpp, PlayerRoutes.cpp): a row names the
-// command (and sub-command of a container), the stage the player must have reached, and the
-// handler. A second row for the same request is refused when the table is
+// command (and sub-command of a container), the stage the player must have reached, the
+// handler, and which of the client's limits it counts against (RequestLimits.h). A second
+// row for the same request is refused when the table is
 // built, so two domains cannot silently take one request.
 #include <cstdint>
 #include <map>
 #include <string>
 
 #include "Player.h"
+#include "RequestLimits.h"
 #include "wire/myReader.h"
 
 namespace kvo::server {
@@ -24,6 +26,7 @@ struct Route {
   int sub = NO_SUB;
   Stage stage = Stage::Fresh;  // the least stage the request is valid in
   RouteHandler handler = nullptr;
+  RequestKind kind = RequestKind::Request;
 };
 
 class RouteTable {

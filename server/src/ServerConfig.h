@@ -29,7 +29,17 @@ struct ServerConfig {
 
   int64_t keyTimeoutMs = 10000;   // connected but no key request yet
   int64_t idleTimeoutMs = 60000;  // nothing received (clients ping every 3 s)
-  size_t maxPendingOutput = 8u << 20;  // a client that reads slower than this is dropped
+  // Connected this long without logging in. Generous: the client keeps its connection open
+  // on the server and login screens, and a closed one asks the player whether the server is
+  // down. When every slot is taken, the oldest of these connections makes room instead.
+  int64_t loginTimeoutMs = 15 * 60000;
+  size_t maxConnections = 4096;
+  // Writes to one client come at most one per sendIntervalMs on average: the answers to a
+  // few requests in a row go at once, a steady stream of messages leaves gathered, several
+  // to a write. 0: every pass of the loop writes what it has.
+  int64_t sendIntervalMs = 20;
+  size_t maxPendingOutput = 256u << 10;  // unsent to one client: beyond it the client is dropped
+  size_t outputBudget = 64u << 20;       // unsent to all clients together
   int zoneCapacity = 50;
   int pbkdf2Iterations = 100000;
   size_t hashThreads = 2;          // password workers

@@ -70,7 +70,7 @@ void World::attachVoice(VoiceRoomService* service) {
 void World::sendVoice(int32_t charId, const ByteArray& payload) {
   for (const auto& [peer, player] : players_) {
     if (player->stage == Stage::InGame && player->character && player->character->id == charId) {
-      peer->send(cmd::VOICE, payload);
+      player->peer->send(cmd::VOICE, payload);
       return;
     }
   }
@@ -82,6 +82,11 @@ void World::connected(Peer& peer) {
   player->serial = nextSerial_++;
   bySerial_[player->serial] = player.get();
   players_[&peer] = std::move(player);
+}
+
+bool World::hasLoggedIn(const Peer& peer) const {
+  const auto found = players_.find(&peer);
+  return found != players_.end() && found->second->stage != Stage::Fresh;
 }
 
 void World::disconnected(Peer& peer) {
@@ -123,7 +128,47 @@ void World::dispatch(Player& p, int8_t command, int sub, myReader& in) {
     p.peer->drop(describeRequest(command, sub) + (p.stage == Stage::Fresh ? " before login" : " before entering a map"));
     return;
   }
-  route->handler(*this, p, in);
+  if (admit(p, *route)) route->handler(*this, p, in);
+}
+
+bool World::admit(Player& p, const Route& route) {
+  if (route.kind == RequestKind::Move) return true;  // held back by reportPosition instead
+  RequestLimits& limits = p.limits;
+  const int64_t now = clock_();
+  if (limits.bucket(route.kind).take(now)) {
+    if (route.kind == RequestKind::Chat) limits.chatNoticeSent = false;
+    return true;
+  }
+  if (route.kind == RequestKind::Chat) {
+    // A refused line costs no fan-out; a backlog of them after a stall is no reason to go.
+    if (!limits.chatNoticeSent) info(p, "Bạn nói nhanh quá, hãy chờ một chút");
+    limits.chatNoticeSent = true;
+  } else if (!limits.patience.take(now)) {
+    p.peer->drop("keeps asking faster than its limits allow");
+  }
+  return false;
+}
+
+void World::reportPosition(Player& p) {
+  if (p.limits.moves.take(clock_())) {
+    p.moveHeld = false;
+    p.zone->broadcast(p, toClient::CHAR_MOVE, characterMoves(p.character->id, p.x, p.y), false);
+  } else if (!p.moveHeld) {
+    p.moveHeld = true;
+    heldMoves_.push_back(&p);
+  }
+}
+
+void World::sendHeldMoves(int64_t now) {
+  size_t kept = 0;
+  for (Player* p : heldMoves_) {
+    if (!p->moveHeld) continue;
+    if (p->limits.moves.ready(now))
+      reportPosition(*p);
+    else
+      heldMoves_[kept++] = p;
+  }
+  heldMoves_.resize(kept);
 }
 
 void World::tick(int64_t now) {
@@ -137,6 +182,7 @@ void World::tick(int64_t now) {
   for (auto& [key, zone] : zones_) combat::stepZone(*this, *zone, now);
   for (auto& [peer, player] : players_)
     if (player->stage == Stage::InGame && player->zone) combat::regenerate(*this, *player, now);
+  sendHeldMoves(now);
   if (now - lastSave_ >= SAVE_EVERY_MS) {
     accounts().saveChanged();
     throttle_.prune(now);
@@ -220,14 +266,34 @@ Zone& World::openZone(int mapId, int number) {
   return *zone;
 }
 
+int World::zonesOf(int mapId) const {
+  int count = zoneCount_;
+  for (auto it = zones_.lower_bound({mapId, 0}); it != zones_.end() && it->first.first == mapId; ++it)
+    if (it->second->playerCount() > 0) count = std::max(count, it->first.second + 1);
+  return count;
+}
+
+bool World::hasRoom(int mapId, int zone) const {
+  return playersIn(mapId, zone) < static_cast<size_t>(config_.zoneCapacity);
+}
+
 int World::pickZone(int mapId, int preferred) const {
-  const auto capacity = static_cast<size_t>(config_.zoneCapacity);
-  if (preferred >= 0 && preferred < zoneCount_ && playersIn(mapId, preferred) < capacity) return preferred;
-  int best = 0;
-  for (int z = 0; z < zoneCount_; ++z) {
-    if (playersIn(mapId, z) < capacity) return z;
-    if (playersIn(mapId, z) < playersIn(mapId, best)) best = z;
+  const int zones = zonesOf(mapId);
+  if (preferred >= 0 && preferred < zones && hasRoom(mapId, preferred)) return preferred;
+  int emptiest = 0;
+  for (int z = 0; z < zones; ++z) {
+    if (hasRoom(mapId, z)) return z;
+    if (playersIn(mapId, z) < playersIn(mapId, emptiest)) emptiest = z;
   }
+  return zones < MAX_ZONES ? zones : emptiest;
+}
+
+int World::otherZoneWithRoom(int mapId, int current) const {
+  const int zones = zonesOf(mapId);
+  int best = -1;
+  for (int z = 0; z < zones; ++z)
+    if (z != current && hasRoom(mapId, z) && (best < 0 || playersIn(mapId, z) < playersIn(mapId, best))) best = z;
+  if (best < 0 && zones < MAX_ZONES) best = zones;
   return best;
 }
 
@@ -237,6 +303,10 @@ void World::leaveMap(Player& p) {
   zone->leave(p);
   zone->broadcast(p, toClient::CHAR_LEAVE, characterLeaves(p.character->id), false);
   voice_->playerMoved(p.character->id);
+  if (p.moveHeld) {
+    p.moveHeld = false;
+    heldMoves_.erase(std::remove(heldMoves_.begin(), heldMoves_.end(), &p), heldMoves_.end());
+  }
   p.character->mapId = zone->map().id;
   p.character->x = p.x;
   p.character->y = p.y;

@@ -38,6 +38,7 @@ class World {
   World& operator=(const World&) = delete;
 
   void connected(Peer& peer);
+  bool hasLoggedIn(const Peer& peer) const;
   // The peer is gone (or going): it leaves its map; nothing is sent to it any more.
   void disconnected(Peer& peer);
   // One message from a keyed connection. Bad input drops the peer with one log line.
@@ -45,7 +46,9 @@ class World {
   // The world's own step, every TICK_MS: answers that were held back (throttled logins),
   // every SAVE_EVERY_MS the characters that changed, and forgetting old login-queue and
   // throttle entries; the monsters of every open zone (fighting back, coming back), drops
-  // losing their owner and going, KI coming back.
+  // losing their owner and going, KI coming back; the positions held back by the move limit.
+  // What the world sends is gathered per client by the network loop, several messages to a
+  // write.
   void tick(int64_t now);
   static constexpr int64_t SAVE_EVERY_MS = 2000;
   size_t playersOnline() const { return players_.size(); }
@@ -69,7 +72,11 @@ class World {
   const formats::WorldData& worldData() const { return world_; }
   const formats::GameContent& content() const { return content_; }
   LongWidth longWidth() const { return width_; }
-  int zoneCount() const { return zoneCount_; }
+  // The zones of a map: the ones every map has, and more while those are full. A zone holds
+  // at most config().zoneCapacity players.
+  int zonesOf(int mapId) const;
+  static constexpr int MAX_ZONES = 127;  // zone numbers travel as a signed byte
+  bool hasRoom(int mapId, int zone) const;
   int64_t now() const { return clock_(); }
   LoginQueue& loginQueue() { return queue_; }
 
@@ -89,8 +96,13 @@ class World {
   void changeZone(Player& p, int zone);
   // Sends p every other character of its zone.
   void sendOthersInZone(Player& p);
-  // The zone of that map with room, `preferred` when it has some, else the emptiest.
+  // Tells the zone where p stands now, or, over p's move limit, on a later tick.
+  void reportPosition(Player& p);
+  // A zone of that map with room: `preferred` when it has some, else the first that has,
+  // else a new one. Only when every possible zone is full, the emptiest.
   int pickZone(int mapId, int preferred) const;
+  // Another zone than `current` with room, the emptiest first, else a new one; -1 when none.
+  int otherZoneWithRoom(int mapId, int current) const;
   void info(Player& p, const std::string& line);
   void alert(Player& p, const std::string& line);
   // The player's character changed (a fight, an item, a setting): saved with the next
@@ -105,6 +117,9 @@ class World {
   using ZoneKey = std::pair<int, int>;
 
   void dispatch(Player& p, int8_t command, int sub, myReader& in);
+  // Whether the request is within p's limits; refuses it (or drops p) when not.
+  bool admit(Player& p, const Route& route);
+  void sendHeldMoves(int64_t now);
   void leaveMap(Player& p);
   void joinZone(Player& p, Zone& zone);
   void sendVoice(int32_t charId, const ByteArray& payload);
@@ -120,7 +135,7 @@ class World {
   RouteTable routes_;
   int zoneCount_;
   LongWidth width_;  // how "long*" fields travel to these clients
-  std::map<Peer*, std::unique_ptr<Player>> players_;
+  std::map<const Peer*, std::unique_ptr<Player>> players_;
   std::map<ZoneKey, std::unique_ptr<Zone>> zones_;
   std::map<uint64_t, Player*> bySerial_;
   uint64_t nextSerial_ = 1;
@@ -130,6 +145,7 @@ class World {
   std::multimap<int64_t, std::function<void()>> held_;  // by when they run
   std::unique_ptr<VoiceControl> voice_;
   std::mt19937_64 random_;
+  std::vector<Player*> heldMoves_;  // players with moveHeld, and some that no longer have it
   int64_t lastSave_ = 0;
 };
 

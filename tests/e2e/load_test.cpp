@@ -1,5 +1,6 @@
 // 200 clients at once log in, enter maps and move; each receives every arrival and move of
-// the players in its map and zone, and nothing from anywhere else.
+// the players in its map and zone, and nothing from anywhere else. What a client is sent in
+// one spell leaves in one write.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -10,6 +11,7 @@
 
 #include "server/client/GameSteps.h"
 #include "server/client/ServerFixture.h"
+#include "wire/messages/Play.h"
 
 namespace kvo::test {
 namespace {
@@ -91,6 +93,57 @@ TEST_F(LoadTest, TwoHundredClientsGetEveryBroadcast) {
     }
   }
   EXPECT_EQ(connectedAtTheEnd, static_cast<size_t>(CLIENTS)) << "the server lost clients";
+}
+
+TEST_F(LoadTest, WhatArrivesInOneSpellLeavesInOneWrite) {
+  config.sendIntervalMs = 200;
+  startServer();
+  // A watcher on WebSocket (several messages to one frame) and nine walkers, in one zone;
+  // they log in side by side, each login's round trips being paced too.
+  TestClient watcher(Wire::Ws, ports.ws);
+  loginAsGuest(watcher);
+  createAndEnter(watcher, "Người Quan Sát", 0);
+  std::vector<std::unique_ptr<TestClient>> walkers(9);
+  std::vector<int32_t> ids(walkers.size());
+  std::vector<std::string> errors(walkers.size());
+  std::vector<std::thread> logins;
+  for (size_t i = 0; i < walkers.size(); ++i)
+    logins.emplace_back([&, i] {
+      try {
+        walkers[i] = std::make_unique<TestClient>(Wire::Tcp, ports.tcp);
+        loginAsGuest(*walkers[i]);
+        ids[i] = createAndEnter(*walkers[i], "Người Đi " + std::to_string(i), 0).charId;
+      } catch (const std::exception& e) {
+        errors[i] = e.what();
+      }
+    });
+  for (auto& t : logins) t.join();
+  for (const auto& e : errors) ASSERT_EQ(e, "");
+  watcher.sync();
+  for (auto& w : walkers) w->sync();
+  const uint64_t before = server.writeCount();
+  constexpr int MOVES = 20;
+  for (int m = 0; m < MOVES; ++m)
+    for (auto& w : walkers) w->move(static_cast<int16_t>(100 + m), 240);
+  // Each walker's answer comes once its moves were handed out; the watcher's after that.
+  for (auto& w : walkers) w->sync();
+  watcher.sync();
+  const uint64_t writes = server.writeCount() - before;
+
+  // Every move arrived, in the order each walker made them.
+  std::map<int32_t, std::vector<int16_t>> seen;
+  for (const auto& f : watcher.skipped())
+    if (f.command == cmd::toClient::CHAR_MOVE) {
+      const auto move = decodeFrame<messages::CharacterMove>(f);
+      seen[move.charId].push_back(move.x);
+    }
+  for (int32_t id : ids) {
+    ASSERT_EQ(seen[id].size(), static_cast<size_t>(MOVES)) << "walker " << id;
+    for (int m = 0; m < MOVES; ++m) EXPECT_EQ(seen[id][static_cast<size_t>(m)], 100 + m);
+  }
+  // One write per message would be 9 x 20 x 9 = 1620; gathered, each of the ten clients
+  // gets a few writes at once, then one per 200 ms spell, and one for each sync's answer.
+  EXPECT_LT(writes, 1620u / 4) << writes << " writes";
 }
 
 }  // namespace

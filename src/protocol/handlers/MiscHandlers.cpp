@@ -148,7 +148,7 @@ void oneByte(HandlerContext& /*c*/, Message& msg) { in(msg).readByte(); }
 void otherPlayerItem(HandlerContext& c, Message& msg) {
   World& w = world(c);
   w.otherPlayerItemOwner = in(msg).readInt();
-  w.otherPlayerItem = itemOf(c, decode<messages::ItemRecord>(msg));
+  w.otherPlayerItem = readItem(c, msg);
 }
 
 void taskOrders(HandlerContext& c, Message& msg) {

@@ -34,8 +34,18 @@ bool HostileFixture::keepsPlaying(int maxMs) {
   static int line = 0;
   const std::string text = "vẫn chơi " + std::to_string(++line);
   Main& m = v1();
-  m.service().chat(text);
-  return runUntil([&] { return m.world().myChar && m.world().myChar->chatPopup == text; }, maxMs);
+  // Said again each second: after a flood of chat the server lets a line through only once
+  // the speaker's limit has room again.
+  auto next = std::chrono::steady_clock::now();
+  return runUntil(
+      [&] {
+        if (std::chrono::steady_clock::now() >= next) {
+          m.service().chat(text);
+          next += std::chrono::seconds(1);
+        }
+        return m.world().myChar && m.world().myChar->chatPopup == text;
+      },
+      maxMs);
 }
 
 size_t HostileFixture::runWhileFlooding(const std::function<void()>& eachFrame) {

@@ -38,6 +38,8 @@ class LinkDriver {
   // missing.
   Entered enterAgain(const std::string& guest, int32_t charId);
   server::ClientLink& link() { return *link_; }
+  // The time the link is told its next input arrives at (each input moves it on by 1 ms).
+  void setClock(int64_t now) { now_ = now; }
 
  private:
   void login(const std::string& guest);

@@ -50,9 +50,15 @@ messages::MapGridAnswer parseMapGrid(const Frame& frame) {
   return decodeFrame<messages::MapGridAnswer>(frame, messages::LongWidth::Eight);
 }
 
-TestClient::TestClient(Wire wire, int port, const std::string& caFile, bool keyExchange)
+TestClient::TestClient(Wire wire, int port, const std::string& caFile, bool keyExchange, int receiveWindow)
     : wire_(wire), decoder_(Direction::ToClient, scrambler_) {
   fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (receiveWindow > 0) {
+    // Before connecting: the segment size the peer may use, and the window, are set then.
+    const int segment = 536;
+    ::setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &receiveWindow, sizeof receiveWindow);
+    ::setsockopt(fd_, IPPROTO_TCP, TCP_MAXSEG, &segment, sizeof segment);
+  }
   sockaddr_in sa{};
   sa.sin_family = AF_INET;
   sa.sin_port = htons(static_cast<uint16_t>(port));

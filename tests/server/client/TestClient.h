@@ -27,8 +27,10 @@ enum class Wire { Tcp, Ws, Wss };
 class TestClient {
  public:
   // Connects and, unless keyExchange is false, runs the key exchange. caFile: the
-  // certificate to trust for Wss. Throws std::runtime_error on failure.
-  TestClient(Wire wire, int port, const std::string& caFile = {}, bool keyExchange = true);
+  // certificate to trust for Wss. receiveWindow: when set, the socket's receive buffer and
+  // segment size are kept that small, so the kernel holds little of what is not read.
+  // Throws std::runtime_error on failure.
+  TestClient(Wire wire, int port, const std::string& caFile = {}, bool keyExchange = true, int receiveWindow = 0);
   ~TestClient();
   TestClient(const TestClient&) = delete;
   TestClient& operator=(const TestClient&) = delete;
