@@ -40,7 +40,8 @@ class ShellClient : public kvo::ClientApp {
   void dumpClosedState(nlohmann::json& state) const override {
     if (capture_) capture_->dumpState(state);
   }
-  // The front variant's screen shows a wait, its main session is connecting or holds
+  // The front variant's screen shows a wait, its main session is connecting (its key not
+  // in yet: the connection counts from the key on, so requests follow it in order) or holds
   // requests its sender thread has not written yet (a loop in virtual time would otherwise
   // run ahead of them, and a run could end before they leave), or it sent bytes after the
   // last ones it received (for at most a second: some requests get no answer).
@@ -52,7 +53,7 @@ class ShellClient : public kvo::ClientApp {
     }
     const auto* session = dynamic_cast<const kvo::GameSession*>(&front->session());
     if (!session) return false;
-    if (session->connecting) return true;
+    if (session->isConnecting()) return true;
     if (session->getKeyComplete() && session->pendingSend() > 0) return true;
     const int sent = session->sendByteCount, received = session->recvByteCount;
     const auto now = std::chrono::steady_clock::now();

@@ -18,6 +18,7 @@ struct Settings {
   bool WssBoQuaChungChi = false;
   std::string WssTepCaThem;
   int TcpHanChoKetNoiMs = NetConfig::TCP_HAN_CHO_KET_NOI_MS;
+  int HanImLangMs = NetConfig::HAN_IM_LANG_MS;
   bool BanWeb = false;
   std::string DiaChiTrang;
 };
@@ -241,6 +242,8 @@ std::string NetConfig::WssTepCaThem() { return get(&Settings::WssTepCaThem); }
 void NetConfig::SetWssTepCaThem(std::string v) { set(&Settings::WssTepCaThem, std::move(v)); }
 int NetConfig::TcpHanChoKetNoiMs() { return get(&Settings::TcpHanChoKetNoiMs); }
 void NetConfig::SetTcpHanChoKetNoiMs(int v) { set(&Settings::TcpHanChoKetNoiMs, v); }
+int NetConfig::HanImLangMs() { return get(&Settings::HanImLangMs); }
+void NetConfig::SetHanImLangMs(int v) { set(&Settings::HanImLangMs, v); }
 bool NetConfig::BanWeb() { return get(&Settings::BanWeb); }
 void NetConfig::SetBanWeb(bool v) { set(&Settings::BanWeb, v); }
 std::string NetConfig::DiaChiTrang() { return get(&Settings::DiaChiTrang); }

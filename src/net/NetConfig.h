@@ -22,6 +22,7 @@ class NetConfig {
   static constexpr std::string_view KHOA_TLS = "kvo_wss_tls";
   static constexpr int WSS_CONG_MAC_DINH = 14447;
   static constexpr int TCP_HAN_CHO_KET_NOI_MS = 15000;
+  static constexpr int HAN_IM_LANG_MS = 20000;
 
   NetConfig() = delete;
 
@@ -72,8 +73,10 @@ class NetConfig {
   static void SetWssBoQuaChungChi(bool v);
   static std::string WssTepCaThem();            // "" : extra trusted CA file (PEM)
   static void SetWssTepCaThem(std::string v);
-  static int TcpHanChoKetNoiMs();               // 15000: connect and handshake time limit
+  static int TcpHanChoKetNoiMs();               // 15000: connect, handshake and key time limit
   static void SetTcpHanChoKetNoiMs(int v);
+  static int HanImLangMs();                     // 20000: a ping unanswered this long loses the connection
+  static void SetHanImLangMs(int v);
   // How this build learns it runs as a web page, and the page's address.
   static bool BanWeb();                         // false
   static void SetBanWeb(bool v);

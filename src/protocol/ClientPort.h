@@ -29,6 +29,8 @@ class ClientPort {
   // After an alert (-26): the login wait ends, and the login screen gives way to the server
   // screen.
   virtual void endLoginWait() = 0;
+  // A refused login (1): its wait ends and the login screen stays as typed.
+  virtual void loginRefused() = 0;
   // A resource download ended or was not needed: back to the server screen unless the login
   // screen is up.
   virtual void showServerScreen() = 0;

@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "net/NetConfig.h"
 #include "net/TcpTransport.h"
 #include "net/ThieuDuLieuException.h"
 #include "net/WsTransport.h"
@@ -20,6 +21,9 @@ struct GameSession::Link {
   std::atomic<bool> getKeyComplete{false};
   std::atomic<int64_t> timeConnected{0};
   std::atomic<bool> tapOpen{false};
+  // Tick of the first request sent since the last frame from the server that a live server
+  // answers (a ping); 0: none is waiting.
+  std::atomic<int64_t> unansweredSince{0};
   // The connect thread may still be flushing the key request when the sender starts.
   std::mutex writeMutex;
   // MessageCollector driven from the frame loop; set only for a transport without its
@@ -111,6 +115,12 @@ bool GameSession::isConnected() const {
 bool GameSession::isEncrypted() const {
   const auto link = currentLink();
   return isConnected() && link && link->net && link->net->MaHoa();
+}
+
+bool GameSession::isConnecting() const {
+  if (connecting) return true;
+  const auto link = currentLink();
+  return connected && link && !link->getKeyComplete;
 }
 
 bool GameSession::getKeyComplete() const {
@@ -233,9 +243,6 @@ void GameSession::networkInit(int generation, const std::string& host, int port,
       link_ = link;
     }
     doConnect(link);
-    if (auto* handler = messageHandler.load(); handler && isCurrent(*link)) {
-      handler->onConnectOK(isMainSession);
-    }
   } catch (const std::exception& e) {
     if (generation != connectionGeneration.load()) return;  // a newer attempt owns the state
     if (logErrors) {
@@ -273,6 +280,7 @@ std::optional<Frame> GameSession::readMessage(Link& link, FrameDecoder& decoder)
   for (;;) {
     if (auto frame = decoder.next()) {
       recvByteCount += static_cast<int>(frame->payload.size()) + 5;
+      link.unansweredSince = 0;
       return frame;
     }
     const size_t wanted = std::min(decoder.bytesWanted(), READ_CHUNK);
@@ -294,6 +302,9 @@ void GameSession::handleKeyMessage(Link& link, const Frame& frame) {
     link.scr.setKey(chainKey(keyMessage.key));
     link.getKeyComplete = true;
     sendReady_.notify_all();
+    // Only a server that answers is connected: an endpoint that accepts and stays silent is
+    // a failed attempt (checkDeadlines).
+    if (auto* handler = messageHandler.load(); handler && isCurrent(link)) handler->onConnectOK(isMainSession);
   }
   if (!keyMessage.hasSecondServer) return;
   std::lock_guard lock(keyInfoMutex_);
@@ -397,6 +408,36 @@ void GameSession::bomMangKhongLuong() {
     if (isCurrent(*link)) mSystem::log(std::string("Session: connection ended: ") + e.what());
     endConnection(*link);
   }
+}
+
+// ---- deadlines -----------------------------------------------------------------------------
+
+void GameSession::expectAnswer() {
+  const auto link = currentLink();
+  int64_t none = 0;
+  if (link) link->unansweredSince.compare_exchange_strong(none, tick());
+}
+
+void GameSession::checkDeadlines(bool watchSilence) {
+  const auto link = currentLink();
+  if (!link || !isCurrent(*link) || link->timeConnected.load() == 0) return;
+  const std::string where = link->host + ":" + std::to_string(link->port);
+  if (!link->getKeyComplete) {
+    const int limit = NetConfig::TcpHanChoKetNoiMs();
+    if (tick() - link->timeConnected.load() <= limit) return;
+    mSystem::warn("Máy chủ " + where + " nhận kết nối nhưng không trả lời sau " + std::to_string(limit / 1000) + " s");
+    cleanNetwork();
+    if (auto* handler = messageHandler.load()) handler->onConnectionFail(isMainSession);
+    return;
+  }
+  // Messages still waiting for the frame loop (and a reader held back by them) are the
+  // client being behind, not the server being silent.
+  if (pendingReceive() > 0) link->unansweredSince = 0;
+  const int64_t since = link->unansweredSince.load();
+  const int silence = NetConfig::HanImLangMs();
+  if (!watchSilence || since == 0 || tick() - since <= silence) return;
+  mSystem::warn("Máy chủ " + where + " im lặng quá " + std::to_string(silence / 1000) + " s: mất kết nối");
+  endConnection(*link);
 }
 
 // ---- frame pump and clean-up -------------------------------------------------------------

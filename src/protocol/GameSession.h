@@ -62,6 +62,7 @@ class GameSession : public ISession, public ISessionControl {
   bool isConnected() const override;
   // Connected over a transport that encrypts (TLS).
   bool isEncrypted() const override;
+  bool isConnecting() const override;
   // Queues the message for the sender. Dropped while idle (neither connected nor
   // connecting: no connection will carry it) and beyond MAX_GUI_CHO_KHOA before the key,
   // MAX_GUI after it.
@@ -123,6 +124,12 @@ class GameSession : public ISession, public ISessionControl {
   virtual void onCleanNetwork() {}
   // Joins the worker threads that have finished (frame thread only).
   void reapWorkers();
+  // Frame thread: a connection whose key has not come within NetConfig::TcpHanChoKetNoiMs
+  // fails; with watchSilence, a keyed one that received nothing for NetConfig::HanImLangMs
+  // after a request that must be answered (expectAnswer) is lost.
+  void checkDeadlines(bool watchSilence);
+  // The request just queued gets an answer from a live server (a ping).
+  void expectAnswer();
   // Hands the second-server fields of a key message to the variant, on the frame thread;
   // the main session also asks for the second session when the flag is set.
   void deliverKeyInfo();

@@ -12,6 +12,8 @@ class ISessionControl {
   virtual void connect(const std::string& host, int port) = 0;
   virtual void close() = 0;
   virtual bool isConnected() const = 0;
+  // An attempt is under way (connecting, or connected and waiting for the server's key).
+  virtual bool isConnecting() const = 0;
   // Drops the queued outgoing messages.
   virtual void clearSendingMessage() = 0;
   // Hands received messages to the dispatcher (one GUI pass's share).
@@ -32,6 +34,7 @@ class OfflineSession final : public ISessionControl {
   void connect(const std::string&, int) override {}
   void close() override {}
   bool isConnected() const override { return false; }
+  bool isConnecting() const override { return false; }
   void clearSendingMessage() override {}
   void update() override {}
   int32_t pingMs() const override { return -1; }

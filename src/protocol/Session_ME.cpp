@@ -1,5 +1,8 @@
 #include "protocol/Session_ME.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "net/NetConfig.h"
 #include "platform/mSystem.h"
 
@@ -55,6 +58,7 @@ void Session_ME::connect(const std::string& hostIn, int portIn) {
 }
 
 void Session_ME::update() {
+  checkDeadlines(true);
   deliverKeyInfo();
   bomMangKhongLuong();
   nhipPing();
@@ -90,9 +94,18 @@ void Session_ME::nhipPing() {
     Message ping(-29);
     ping.writer().writeByte(TIEU_LENH_PING);
     sendMessage(std::move(ping));
+    expectAnswer();
   } catch (const std::exception&) {
     resetPing();
   }
+}
+
+int32_t Session_ME::pingMs() const {
+  const int32_t measured = pingMs_.load();
+  if (measured < 0 || !pingOutstanding_) return measured;
+  // An answer that is later than the last round trip makes the round trip at least this long.
+  const int64_t waited = mSystem::currentTimeMillis() - mocGuiPing_.load();
+  return waited > measured ? static_cast<int32_t>(std::min<int64_t>(waited, INT32_MAX)) : measured;
 }
 
 void Session_ME::nhanPong() {

@@ -28,8 +28,9 @@ class Session_ME : public GameSession {
   // Sends the ping when it is due; abandons one unanswered for HAN_CHO_PONG ms.
   void nhipPing();
 
-  // Last measured ping in ms; -1 when not measured.
-  int32_t pingMs() const override { return pingMs_.load(); }
+  // Last measured ping in ms, or the wait for the current answer once that is longer;
+  // -1 when not measured (or the answer was given up on).
+  int32_t pingMs() const override;
 
   int stopReadCount = 0;
   GiaoThucMang giaoThuc = GiaoThucMang::TCP;

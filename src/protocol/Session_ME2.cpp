@@ -20,6 +20,7 @@ void Session_ME2::connect(const std::string& host, int port) {
 }
 
 void Session_ME2::update() {
+  checkDeadlines(false);
   deliverKeyInfo();
   if (!dispatchHeld()) dispatch(MAX_PACKET_MOI_KHUNG_HINH);
   reapWorkers();

@@ -9,6 +9,7 @@
 #include "shell/GameCanvas.h"
 #include "shell/LoginScr.h"
 #include "shell/Main.h"
+#include "shell/MsgDlg.h"
 #include "shell/Paint.h"
 #include "shell/ServerListScreen.h"
 #include "shell/game/GameScr.h"
@@ -51,8 +52,11 @@ void ChooseCharScr::endLoginWaits(Main& main) {
   servers.clearWait();
   servers.waitToLogin_ = false;
   main.world().isLoadingMap = false;
-  main.gameCanvas().isContinueToLogin = false;
-  main.gameCanvas().infoDlg.hide();
+  GameCanvas& c = main.gameCanvas();
+  c.isContinueToLogin = false;
+  c.infoDlg.hide();
+  // The road's own wait ("Đang đăng ký", "Xin chờ") ends with it; a message stays.
+  if (c.currentDialog == c.msgdlg.get() && c.msgdlg->isWait) c.endDlg();
 }
 
 void ChooseCharScr::switchToMe() {

@@ -28,7 +28,7 @@ class ChooseCharScr : public mScreen {
   void updateChooseCharacter(int len);
   void switchToMe() override;
   // Ends the waits of the login road (server screen, map loading, login in progress, the
-  // wait notice) so a character screen is seen instead of the waiting curtain.
+  // wait notice and wait dialog) so a character screen is seen instead of a wait.
   static void endLoginWaits(Main& main);
   void update() override;
   void updateKey() override;

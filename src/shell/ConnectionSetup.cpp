@@ -8,7 +8,7 @@ namespace kvo {
 void applyConnectionSetup(Management& management, const ConnectionSetup& setup) {
   if (!setup.servers.empty()) {
     management.IpServer = ServerList::compose(setup.servers, 0);
-    management.ignoreStoredServerList = true;
+    management.serverListFromCommandLine = true;
   }
   if (setup.wsPort > 0) NetConfig::SetWssCongMacDinh(setup.wsPort);
   if (setup.tls) {

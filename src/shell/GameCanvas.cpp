@@ -521,7 +521,8 @@ void GameCanvas::paintWaitCurtain(mGraphics& g) {
 void GameCanvas::runLoadingWatchdog() {
   const int64_t now = mSystem::currentTimeMillis();
   if (timeLoading >= 1 && timeLogin <= 0) {
-    startWaitDlg();
+    // The curtain lasts as long as its own cause (a map loading, a login, the server
+    // screen's attempt): turning every wait into a map wait left nothing to end it.
     if (now - TIMEOUT >= 1000) {
       --timeLoading;
       mSystem::debug("[COUNT] == " + std::to_string(timeLoading));

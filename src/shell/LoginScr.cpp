@@ -21,6 +21,7 @@
 #include "shell/GameMidlet.h"
 #include "protocol/ISessionControl.h"
 #include "shell/Main.h"
+#include "shell/Management.h"
 #include "shell/MsgDlg.h"
 #include "shell/Paint.h"
 #include "shell/ServerListScreen.h"
@@ -147,7 +148,9 @@ void LoginScr::doLogin() {
   Service& service = main_.service();
   service.setClientType(clientType(main_));
   service.login(*acc, *pass, version, isLogin2 ? 1 : 0);
-  if (main_.session().isConnected()) {
+  // A connection just started (after a registration the session starts afresh) counts
+  // too: its failure, if it fails, is reported by the canvas.
+  if (main_.session().isConnected() || main_.session().isConnecting()) {
     c.startWaitDlg();
   } else {
     c.startOKDlg(main_.resources().maychutathoacmatsong);

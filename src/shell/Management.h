@@ -21,8 +21,9 @@ class Management {
   // of the game's web button.
   std::string IpServer = "mini:127.0.0.1:14445:0,0,0";
   std::string LinkWeb = "https://kovara.vn";
-  // Set when the command line gave the list: the stored copy of an older list is not used.
-  bool ignoreStoredServerList = false;
+  // Set when the command line gave the list: neither the stored copy of an older list nor a
+  // list a server sends replaces it.
+  bool serverListFromCommandLine = false;
   std::array<TabType, 2> tabTypes{TabType::Tab1, TabType::Tab2};
   std::array<std::string, 2> SceneNames{"KVOL", "KVOL1"};
   TabType tab = TabType::Tab1;

@@ -96,6 +96,8 @@ bool ServerListScreen::GetServerList(const std::string& str) {
   main_.resources().loadLanguague(list->interfaceLanguage);
   applyList(*list);
   SaveIP();
+  // The server button names the server the header names.
+  if (main_.gameCanvas().currentScreen == this) initCommand();
   return true;
 }
 
@@ -113,7 +115,7 @@ void ServerListScreen::LoadIP() {
   auto builtIn = [this] { GetServerList(linkDefault); };
   try {
     // A list given on the command line replaces the stored one too.
-    if (main_.management().ignoreStoredServerList) return builtIn();
+    if (main_.management().serverListFromCommandLine) return builtIn();
     const std::optional<std::string> stored = main_.rms().loadRMSString(RecordNames::KVlink2);
     if (!stored || stored->empty()) return builtIn();
     const std::optional<std::string> decoded = ServerList::unscramble(*stored);
@@ -303,7 +305,9 @@ void ServerListScreen::switchToMe2() {
 void ServerListScreen::startAttempt() {
   flagServer = ATTEMPT_STEPS;
   isWait_ = true;
-  main_.gameCanvas().startWaitDlg(main_.resources().PLEASEWAIT);
+  // A message already up (why the player is back here) stays until it is read.
+  GameCanvas& c = main_.gameCanvas();
+  if (c.currentDialog == nullptr) c.startWaitDlg(main_.resources().PLEASEWAIT);
 }
 
 void ServerListScreen::endAttempt() {
@@ -316,10 +320,15 @@ void ServerListScreen::endAttempt() {
 void ServerListScreen::selectServer() {
   if (!NetConfig::ChoPhepChonMayChu() || !hasList()) return;
   if (ipSelect < 0 || ipSelect >= static_cast<int>(address.size())) ipSelect = 0;
-  startAttempt();
-  main_.session().close();
   const auto i = static_cast<size_t>(ipSelect);
   GameMidlet& midlet = *main_.midlet();
+  // The server in use, still answering: nothing to connect anew.
+  const bool inUse = testConnect == 2 && main_.session().isConnected() && midlet.IP == address[i] &&
+                     midlet.PORT == port[i];
+  if (!inUse) {
+    startAttempt();
+    main_.session().close();
+  }
   midlet.IP = address[i];
   midlet.PORT = port[i];
   midlet.LANGUAGE = language[i];
@@ -329,8 +338,12 @@ void ServerListScreen::selectServer() {
   initCommand();
   loadScreen = true;
   isAutoConect = true;
+  if (inUse) return;
   countDieConnect = 0;
   testConnect = -1;
+  // The attempt the wait is for starts now: left to the auto-connect steps, it would begin
+  // only after the wait, and they would find it failed.
+  main_.gameCanvas().connect();
 }
 
 void ServerListScreen::moManHinhChonMayChu() {
@@ -477,6 +490,8 @@ void ServerListScreen::perform(int32_t idAction, const std::any& p) {
       break;
     case KEEP_TRYING:
       c.endDlg();
+      // A connection the server never answered goes, so trying again starts a new one.
+      if (testConnect != 2) main_.session().close();
       // No attempt left pending, so the next step tries again at once.
       flagServer = 0;
       countDieConnect = 0;
@@ -511,10 +526,8 @@ void ServerListScreen::runAutoConnect() {
     c.connect();
     return;
   }
-  if (main_.session().isConnected()) {
-    countDieConnect = 0;
-    return;
-  }
+  // Still not connected to the chosen server after the attempts: a server that accepts the
+  // connection but never answers is as down as one that refuses it.
   flagServer = ATTEMPT_STEPS;
   const mResources& r = main_.resources();
   if (NetConfig::ChoPhepChonMayChu()) {

@@ -17,6 +17,7 @@
 #include "shell/IServerScreen.h"
 #include "shell/LoginScr.h"
 #include "shell/Main.h"
+#include "shell/Management.h"
 #include "shell/ServerListScreen.h"
 #include "shell/SessionWiring.h"
 #include "shell/game/GameScr.h"
@@ -85,6 +86,13 @@ void VariantClient::endLoginWait() {
     canvas.serverScreen->screen().switchToMe();
 }
 
+void VariantClient::loginRefused() {
+  GameCanvas& canvas = main_.gameCanvas();
+  main_.world().isLoadingMap = false;
+  canvas.isContinueToLogin = false;
+  canvas.timeBreakLoading = 0;
+}
+
 void VariantClient::showServerScreen() {
   GameCanvas& canvas = main_.gameCanvas();
   if (!canvas.serverScreen) return;
@@ -119,7 +127,8 @@ void VariantClient::loginTemporaryAccount(const std::string& name) {
 
 void VariantClient::getServerList(const std::string& link) {
   later([this, link] {
-    if (!NetConfig::ChoPhepChonMayChu()) return;
+    // A list given on the command line stays.
+    if (!NetConfig::ChoPhepChonMayChu() || main_.management().serverListFromCommandLine) return;
     ServerListScreen& s = main_.serverListScreen();
     s.linkDefault = link;
     s.GetServerList(link);

@@ -31,6 +31,7 @@ class VariantClient final : public ClientPort {
   void showScreen(Screen screen) override;
   void showTransport(int16_t maxTime, int8_t type) override;
   void endLoginWait() override;
+  void loginRefused() override;
   void showServerScreen() override;
 
   void savePass() override;

@@ -22,13 +22,6 @@ namespace {
 
 class PlaySession : public PlayFixture {
  protected:
-  std::string dialogText(Main& m) {
-    GameCanvas& c = m.gameCanvas();
-    if (c.currentDialog != c.msgdlg.get()) return "";
-    std::string text;
-    for (const auto& line : c.msgdlg->info) text += (text.empty() ? "" : " ") + line;
-    return text;
-  }
   void registerAccount(const std::string& user, const std::string& pass) {
     TestClient c(Wire::Tcp, ports.tcp);
     c.registerAccount(user, pass);

@@ -183,8 +183,10 @@ TEST(HandlerLogin, CharacterListAndLoginAnswer) {
   EXPECT_EQ(v.w().charList[1].power, 20);
   EXPECT_TRUE(v.client.called("showScreen ChooseChar"));
   EXPECT_EQ(v.c().stage(), Stage::LoggedIn);
+  v.client.calls.clear();
   v.dispatch(1, v.payload().bo(false).t("Sai mật khẩu"));
   EXPECT_EQ(v.ui().okDialog, "Sai mật khẩu");
+  EXPECT_EQ(v.client.calls, (std::vector<std::string>{"showOk Sai mật khẩu", "loginRefused"}));
   v.client.calls.clear();
   v.dispatch(1, v.payload().bo(true));
   EXPECT_EQ(v.client.calls, (std::vector<std::string>{"forgetTemporaryAccount", "closeSession", "doLogin"}));

@@ -429,8 +429,7 @@ TEST_F(SessionTest, FrameDrivenReaderWaitsForMissingBytesAndRollsBack) {
   s.connect("scripted", 1);
   s.sendMessage(request(44, {7}));
   auto wire = network.wire(0);
-  ASSERT_TRUE(eventually([&] { return h.has(Event::ConnectOK, true); }));
-  EXPECT_EQ(wire->written(), Bytes({-27, 0, 0}));
+  ASSERT_TRUE(eventually([&] { return wire->written() == Bytes({-27, 0, 0}); }));
 
   test::ServerSide server;
   const Bytes key = server.keyMessage();
@@ -440,6 +439,7 @@ TEST_F(SessionTest, FrameDrivenReaderWaitsForMissingBytesAndRollsBack) {
   wire->feed(Bytes(key.begin() + 4, key.end()));
   s.update();  // key read; the queued message goes out on the next pass
   ASSERT_TRUE(s.getKeyComplete());
+  EXPECT_TRUE(h.has(Event::ConnectOK, true)) << "connected once the server answered";
 
   const Bytes a = server.frame(-28, {6, 1, 2});
   const Bytes b = server.frame(66, Bytes(300, 5));
@@ -471,11 +471,60 @@ TEST_F(SessionTest, FrameDrivenReaderEndsTheConnectionOnAnUnusableKey) {
   s.setHandler(&h);
   s.connect("scripted", 1);
   auto wire = network.wire(0);
-  ASSERT_TRUE(eventually([&] { return h.has(Event::ConnectOK, true); }));
+  ASSERT_TRUE(eventually([&] { return wire->written() == Bytes({-27, 0, 0}); }));
   wire->feed({cmd::GET_KEY, 0, 1, 0});  // key of 0 bytes
   s.update();
   EXPECT_TRUE(h.has(Event::ConnectionFail, true));
+  EXPECT_FALSE(h.has(Event::ConnectOK, true));
   EXPECT_FALSE(s.connected.load());
+}
+
+// A server that accepts and never sends its key is a failed attempt once the connect limit
+// has passed; one that was answering and then leaves a ping unanswered that long is lost.
+TEST_F(SessionTest, NoKeyWithinTheLimitFailsAndSilenceAfterTheKeyIsALostConnection) {
+  NetConfig::SetTcpHanChoKetNoiMs(2000);
+  NetConfig::SetHanImLangMs(5000);
+  test::LogCapture log;
+  std::atomic<int64_t> now{100000};  // the game clock of the pings
+  mSystem::setClock([&] { return now.load(); });
+  {
+    LoopbackPeer::Options options;
+    options.answerKey = false;
+    LoopbackPeer silent(options);
+    session.connect("127.0.0.1", silent.port());
+    ASSERT_TRUE(until([&] { return session.isConnected(); }));
+    tickNow += 2000;
+    pump();
+    EXPECT_TRUE(session.isConnected()) << "at the limit, not beyond it";
+    tickNow += 1;
+    pump();
+    EXPECT_FALSE(session.isConnected());
+    EXPECT_TRUE(handler.has(Event::ConnectionFail, true));
+    EXPECT_FALSE(handler.has(Event::ConnectOK, true));
+    EXPECT_TRUE(log.contains("nhận kết nối nhưng không trả lời sau 2 s"));
+  }
+  LoopbackPeer peer;  // keys, then answers nothing (no pongs)
+  ASSERT_TRUE(until([&] {
+    now += 50;  // the least time between two attempts
+    session.connect("127.0.0.1", peer.port());
+    return handler.has(Event::ConnectOK, true);
+  }));
+  peer.send(44, {1});
+  ASSERT_TRUE(until([&] { return handler.messageCount() == 1; }));
+  tickNow += 60000;  // quiet, but nothing asked the server for an answer
+  pump();
+  ASSERT_TRUE(session.isConnected());
+  now += 6001;  // the first ping, sent before that message, is given up...
+  pump();
+  ASSERT_TRUE(until([&] { return peer.pings() == 2; }));  // ...and the next goes out, unanswered
+  tickNow += 5000;
+  pump();
+  EXPECT_TRUE(session.isConnected());
+  tickNow += 1;
+  pump();
+  EXPECT_FALSE(session.isConnected());
+  EXPECT_TRUE(handler.has(Event::Disconnected, true));
+  EXPECT_TRUE(log.contains("im lặng quá 5 s: mất kết nối"));
 }
 
 }  // namespace

@@ -30,11 +30,13 @@ void charList(HandlerContext& c, Message& msg) {
 }
 
 // 1: the login answer. Accepted: the temporary account is forgotten and the login starts
-// again on a fresh session; refused: the reason in an OK dialog.
+// again on a fresh session; refused: the reason in an OK dialog, and the login wait ends with
+// the login screen as typed.
 void loginAnswer(HandlerContext& c, Message& msg) {
   const auto answer = decode<messages::LoginAnswer>(msg);
   if (!answer.ok) {
     showOk(c, answer.reason);
+    c.client.loginRefused();
     return;
   }
   c.client.forgetTemporaryAccount();

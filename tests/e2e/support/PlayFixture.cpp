@@ -10,6 +10,8 @@
 #include <typeinfo>
 
 #include "net/NetConfig.h"
+#include "platform/DrawCommand.h"
+#include "platform/mGraphics.h"
 #include "platform/mSystem.h"
 #include "shell/ChooseCharScr.h"
 #include "shell/Command.h"
@@ -35,6 +37,7 @@ void PlayFixture::SetUp() {
   std::filesystem::create_directories(serverData);
   NetConfig::DatLaiMacDinh();
   mSystem::resetLogLoiNong();
+  // Session threads log too.
   mSystem::setLogSink([this](std::string_view line) {
     std::lock_guard lock(logMutex);
     logLines.emplace_back(line);
@@ -49,14 +52,14 @@ void PlayFixture::SetUp() {
 }
 
 void PlayFixture::TearDown() {
+  stopClient();
+  server.stop();
+  mSystem::setLogSink({});
   if (HasFailure()) {
     std::lock_guard lock(logMutex);
     const size_t from = logLines.size() > 60 ? logLines.size() - 60 : 0;
     for (size_t i = from; i < logLines.size(); ++i) std::fprintf(stderr, "log: %s\n", logLines[i].c_str());
   }
-  stopClient();
-  server.stop();
-  mSystem::setLogSink({});
   NetConfig::DatLaiMacDinh();
   std::error_code ec;
   std::filesystem::remove_all(root, ec);
@@ -98,7 +101,8 @@ void PlayFixture::startClient(std::optional<GiaoThucMang> proto) {
   engine->runFrame();
   app = std::make_unique<Application>(*engine);
   ConnectionSetup setup;
-  setup.servers = {{"Thử", "127.0.0.1", ports.tcp, 0}};
+  setup.servers = clientServers;
+  if (setup.servers.empty()) setup.servers = {{"Thử", "127.0.0.1", ports.tcp, 0}};
   setup.wsPort = ports.ws;
   setup.wsTls = true;
   setup.trustedCaFile = server.certificatePath().string();
@@ -146,6 +150,23 @@ std::string PlayFixture::screenOf(Main& m) const {
     return name.substr(i, len);
   }
   return name;
+}
+
+std::string PlayFixture::dialogText(Main& m) const {
+  GameCanvas& c = m.gameCanvas();
+  if (c.currentDialog != c.msgdlg.get()) return "";
+  std::string text;
+  for (const auto& line : c.msgdlg->info) text += (text.empty() ? "" : " ") + line;
+  return text;
+}
+
+PlayFixture::Drawn PlayFixture::pingText(Main& m) const {
+  Drawn ping;
+  for (const DrawCommand& cmd : m.g().commands()) {
+    const auto* s = std::get_if<DrawString>(&cmd);
+    if (s && s->text.ends_with("ms") && s->rgb != 0x101010) ping = {s->text, s->rgb};  // not its outline
+  }
+  return ping;
 }
 
 void PlayFixture::answerTransport(Main& m, const std::string& caption) {

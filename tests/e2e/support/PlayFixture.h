@@ -16,6 +16,7 @@
 #include "platform/LoopEngine.h"
 #include "shell/Application.h"
 #include "shell/ConnectionSetup.h"
+#include "shell/ServerList.h"
 #include "shell/Main.h"
 
 namespace kvo::test {
@@ -26,6 +27,9 @@ class PlayFixture : public ::testing::Test {
   void TearDown() override;
 
   server::ServerConfig serverConfig;  // adjusted before startServer
+  // The client's server list, adjusted before startClient; empty: the one server "Thử" on
+  // the server's TCP port.
+  std::vector<ServerEntry> clientServers;
   void startServer();
   void stopServer();
   // Starts the client over the data dir (kept across restarts of the client).
@@ -43,6 +47,14 @@ class PlayFixture : public ::testing::Test {
   // The screen class name of a variant ("ServerListScreen", ...).
   std::string screenOf(Main& m) const;
   bool onScreen(Main& m, const std::string& name) const { return screenOf(m) == name; }
+  // The lines of the message dialog when it is the current dialog, joined by spaces; "" else.
+  std::string dialogText(Main& m) const;
+  // The ping text of the last frame drawn (the rescue line), with its colour; "" when none.
+  struct Drawn {
+    std::string text;
+    uint32_t rgb = 0;
+  };
+  Drawn pingText(Main& m) const;
 
   // The usual way in: answer the transport dialog, reach the server screen.
   void answerTransport(Main& m, const std::string& caption);

@@ -27,6 +27,7 @@ class RecordingClient : public ClientPort {
     add("showTransport " + std::to_string(maxTime) + " " + std::to_string(type));
   }
   void endLoginWait() override { add("endLoginWait"); }
+  void loginRefused() override { add("loginRefused"); }
   void showServerScreen() override { add("showServerScreen"); }
   void savePass() override { add("savePass"); }
   void doLogin() override { add("doLogin"); }

@@ -15,13 +15,14 @@ class FakeSession : public ISessionControl {
   }
   void close() override { ++closes; }
   bool isConnected() const override { return connected; }
+  bool isConnecting() const override { return connecting; }
   void clearSendingMessage() override { ++clears; }
   void update() override {}
   int32_t pingMs() const override { return ping; }
   bool isCompareIPConnect() const override { return true; }
   void sendClientInfo() override { ++clientInfos; }
 
-  bool connected = false;
+  bool connected = false, connecting = false;
   int32_t ping = -1;
   std::string host;
   int port = 0, connects = 0, closes = 0, clears = 0, clientInfos = 0;
