@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <functional>
 
+#include "wire/messages/AntiBot.h"
 #include "wire/messages/CharacterRecord.h"
 #include "wire/Commands.h"
 #include "wire/messages/Fight.h"
@@ -87,6 +88,8 @@ const Check checks[] = {
     [](const ByteArray& p, LongWidth) { roundTrip<ValueMenu>(p); },
     [](const ByteArray& p, LongWidth) { roundTrip<PlayerMenu>(p); },
     [](const ByteArray& p, LongWidth) { roundTrip<PlayerInfo>(p); },
+    [](const ByteArray& p, LongWidth) { roundTrip<AntiBotQuestion>(p); },
+    [](const ByteArray& p, LongWidth) { roundTrip<AntiBotAnswer>(p); },
 };
 
 }  // namespace

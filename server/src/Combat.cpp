@@ -53,14 +53,16 @@ std::vector<MobDrop> dropFrom(World& w, Zone& zone, const Monster& m, int32_t ki
   return {MobDrop{g.id, g.templateId, g.x, g.y, g.owner}};
 }
 
-void mobDies(World& w, Player& killer, Zone& zone, size_t index, const Blow& blow) {
+// No drop for a killer that owes the anti-bot question an answer.
+void mobDies(World& w, Player& killer, Zone& zone, size_t index, const Blow& blow, bool gains) {
   auto& m = zone.monsters()[index];
   m.hp = 0;
   m.status = Monster::DEAD;
   m.target = Monster::NO_TARGET;
   m.respawnAt = w.now() + RESPAWN_MS;
-  MobDie die{static_cast<uint8_t>(index), blow.damage, blow.critical, dropFrom(w, zone, m, idOf(killer))};
+  MobDie die{static_cast<uint8_t>(index), blow.damage, blow.critical, gains ? dropFrom(w, zone, m, idOf(killer)) : std::vector<MobDrop>{}};
   zone.broadcastAll(toClient::MOB_DIE, encode(die, w.longWidth()));
+  w.antiBot().killed(w, killer);
 }
 
 bool near(const Player& p, const Monster& m, int dx, int dy) { return std::abs(p.x - m.x) <= dx && std::abs(p.y - m.y) <= dy; }
@@ -138,9 +140,10 @@ void hitMonster(World& w, Player& attacker, size_t mobIndex, const Blow& blow) {
   Zone& zone = *attacker.zone;
   auto& m = zone.monsters()[mobIndex];
   const int64_t dealt = std::min(blow.damage, m.hp);
+  const bool gains = !w.antiBot().isOpen(attacker);
   m.hp -= dealt;
   if (m.hp <= 0) {
-    mobDies(w, attacker, zone, mobIndex, blow);
+    mobDies(w, attacker, zone, mobIndex, blow, gains);
   } else {
     zone.broadcastAll(toClient::MOB_HIT,
                       encode(MobHit{static_cast<uint8_t>(mobIndex), m.hp, blow.damage, blow.critical, -1}, w.longWidth()));
@@ -148,7 +151,7 @@ void hitMonster(World& w, Player& attacker, size_t mobIndex, const Blow& blow) {
     if (m.target != idOf(attacker)) m.nextAttack = std::max(m.nextAttack, w.now() + MOB_ATTACK_EVERY_MS / 2);
     m.target = idOf(attacker);
   }
-  gainPower(w, attacker, dealt);
+  if (gains) gainPower(w, attacker, dealt);
   w.changed(attacker);
 }
 

@@ -43,7 +43,8 @@ struct Blow {
 Blow blowOf(World& w, const Stats& attacker, const formats::SkillLevel& skill);
 
 // The blow lands on the monster of that index (alive, in the attacker's zone): it is hit or
-// dies with its drop, it fights back the attacker, and the attacker gains power.
+// dies with its drop, it fights back the attacker, and the attacker gains power; with the
+// anti-bot question open the attacker gains nothing and the monster drops nothing.
 void hitMonster(World& w, Player& attacker, size_t mobIndex, const Blow& blow);
 // The blow lands on another player of the zone; skillId is what the zone paints.
 void hitPlayer(World& w, Player& attacker, Player& victim, int skillId, const Blow& blow);

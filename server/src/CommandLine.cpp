@@ -77,6 +77,10 @@ const std::vector<Flag>& flags() {
        voiceServerFrom},
       {"--voice-admin-password", "FILE", "file whose first line is the voice server's SuperUser password",
        voicePasswordFrom},
+      {"--antibot-every", "MINUTES", "ask every character on a map the anti-bot question this often (default 0: never)",
+       [](ServerConfig& c, const std::string& v) { return toInt(v, 0, 7 * 24 * 60, c.antiBotEveryMinutes); }},
+      {"--antibot-now", nullptr, "ask the anti-bot question as soon as a character is on its map (tests)",
+       [](ServerConfig& c, const std::string&) { return c.antiBotNow = true; }},
       {"--idle-timeout", "SECONDS", "drop a client silent this long (default 60)",
        [](ServerConfig& c, const std::string& v) {
          int s = 0;

@@ -15,6 +15,7 @@ RouteTable RouteTable::all() {
   addCombatRoutes(t);
   addItemRoutes(t);
   addPlayerRoutes(t);
+  addAntiBotRoutes(t);
   return t;
 }
 

@@ -48,6 +48,15 @@ struct ServerConfig {
   bool longAsInt = false;  // how "long*" fields travel (the client's default: 8 bytes)
   uint64_t fightSeed = 0;  // seed of the fights' chances; 0: a fresh one each start
 
+  // The anti-bot question (docs/antibot.md): every so many minutes on a map (0: no schedule);
+  // at once on entering a map (tests); after so many kills with no input of the player's own
+  // for so long (0 kills: never). The seed of answers and pictures, 0: a fresh one each start.
+  int antiBotEveryMinutes = 0;
+  bool antiBotNow = false;
+  int antiBotKills = 200;
+  int64_t antiBotQuietMs = 30 * 60000;
+  uint64_t antiBotSeed = 0;
+
   // Voice rooms: the voice server (a voice+tls:// address, see voice/murmur/VoiceServerUrl.h)
   // and its SuperUser password; empty: no voice. localVoiceServer: run a murmurd of our own
   // when it is installed (the client's --local-server).

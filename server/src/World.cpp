@@ -59,6 +59,7 @@ World::World(const ServerConfig& config, const ServerLog& log, AccountBackend& a
       throttle_(config.loginThrottle),
       decoy_(PasswordHash::make("", config.pbkdf2Iterations)),
       random_(seedOf(config)),
+      antiBot_(config),
       lastSave_(clock_()) {
   attachVoice(nullptr);
 }
@@ -95,6 +96,7 @@ void World::disconnected(Peer& peer) {
   leaveMap(*found->second);
   if (found->second->character) voice_->playerGone(found->second->character->id);
   bySerial_.erase(found->second->serial);
+  antiBot_.gone(*found->second);
   players_.erase(found);
 }
 
@@ -128,7 +130,9 @@ void World::dispatch(Player& p, int8_t command, int sub, myReader& in) {
     p.peer->drop(describeRequest(command, sub) + (p.stage == Stage::Fresh ? " before login" : " before entering a map"));
     return;
   }
-  if (admit(p, *route)) route->handler(*this, p, in);
+  if (!admit(p, *route)) return;
+  antiBot_.request(p, command, now());
+  route->handler(*this, p, in);
 }
 
 bool World::admit(Player& p, const Route& route) {
@@ -180,8 +184,11 @@ void World::tick(int64_t now) {
   queue_.prune(now);
   voice_->poll();
   for (auto& [key, zone] : zones_) combat::stepZone(*this, *zone, now);
-  for (auto& [peer, player] : players_)
-    if (player->stage == Stage::InGame && player->zone) combat::regenerate(*this, *player, now);
+  for (auto& [peer, player] : players_) {
+    if (player->stage != Stage::InGame) continue;
+    if (player->zone) combat::regenerate(*this, *player, now);
+    antiBot_.tick(*this, *player, now);
+  }
   sendHeldMoves(now);
   if (now - lastSave_ >= SAVE_EVERY_MS) {
     accounts().saveChanged();
@@ -246,6 +253,7 @@ void World::enterWorld(Player& p, CharacterRecord& c) {
   if (!map) map = world_.map(world_.homeMap(c.gender));
   log_.info(p.peer->label() + ": " + c.name + " enters map " + std::to_string(map->id));
   placeOnMap(p, map->id, c.x, c.y, 0);
+  antiBot_.entered(*this, p);
 }
 
 // ---- maps and zones ---------------------------------------------------------------------

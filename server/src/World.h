@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "AccountBackend.h"
+#include "AntiBot.h"
 #include "GameData.h"
 #include "LoginQueue.h"
 #include "LoginThrottle.h"
@@ -59,6 +60,8 @@ class World {
   // Voice rooms on this voice server (null: voice off); grants finish in tick().
   void attachVoice(VoiceRoomService* service);
   VoiceControl& voice() { return *voice_; }
+  // The anti-bot question of every character.
+  AntiBot& antiBot() { return antiBot_; }
 
   // ---- for the route handlers ------------------------------------------------------------
   const ServerConfig& config() const { return config_; }
@@ -146,6 +149,7 @@ class World {
   std::unique_ptr<VoiceControl> voice_;
   std::mt19937_64 random_;
   std::vector<Player*> heldMoves_;  // players with moveHeld, and some that no longer have it
+  AntiBot antiBot_;
   int64_t lastSave_ = 0;
 };
 

@@ -29,6 +29,9 @@ class Picture {
   void digit(int x, int y, int d, Rgba c);
   void number(int x, int y, int value, Rgba c);
 
+  // One pixel, in pixels rather than canvas units (fine detail such as noise); nothing outside
+  // the picture.
+  void pixel(int px, int py, Rgba c);
   // Pixels per row and column (SCALE times the canvas size).
   int pixelWidth() const { return w_ * SCALE; }
   int pixelHeight() const { return h_ * SCALE; }
@@ -38,7 +41,6 @@ class Picture {
   std::vector<uint8_t> png() const;
 
  private:
-  void pixel(int px, int py, Rgba c);
   int w_, h_;
   std::vector<uint8_t> rgba_;
 };

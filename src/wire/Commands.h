@@ -221,7 +221,7 @@ inline constexpr int8_t OPTIONS = 24;         // count (byte); each: option id, 
 inline constexpr int8_t RESET_BUTTONS = 47;   // empty
 inline constexpr int8_t ONE_BYTE = 69;        // byte
 inline constexpr int8_t INTRINSICS = 112;     // result text; count (byte), option texts
-inline constexpr int8_t ANTI_BOT = -85;       // any: kept whole for the anti-bot screen
+inline constexpr int8_t ANTI_BOT = -85;       // sub-command (byte), then antiBot:: below
 inline constexpr int8_t PVP = -59;            // action (byte), char id, text
 inline constexpr int8_t PK_FLAGS = -103;      // action (byte); 0: count (byte), each flag id (byte),
                                               // icon (short); 1: char id, flag (byte); 2: empty
@@ -259,6 +259,12 @@ inline constexpr int8_t OWN_BYTE_WITH_INFO = 20;  // value (byte), text
 inline constexpr int8_t INFO_AND_RESET_BUTTONS = 35;  // text
 inline constexpr int8_t ONE_BYTE = 36;         // byte
 }  // namespace notMap
+
+namespace antiBot {
+inline constexpr int8_t NEW_QUESTION = 0;  // messages::AntiBotQuestion
+inline constexpr int8_t LUNGE = 1;         // empty: the question's monster lunges
+inline constexpr int8_t OVER = 2;          // empty: answered, the monster bursts
+}  // namespace antiBot
 
 namespace notLogin {
 inline constexpr int8_t SERVER_LIST = 2;  // messages::ServerList
@@ -335,7 +341,7 @@ inline constexpr int8_t RETURN_TOWN = -15;     // empty
 inline constexpr int8_t WAKE_UP = -16;         // empty
 inline constexpr int8_t PVP = -59;             // action, type (bytes), char id
 inline constexpr int8_t CHALLENGE = -118;      // char id
-inline constexpr int8_t ANTI_BOT_ANSWER = -85;  // the character as a 0 byte and its low byte
+inline constexpr int8_t ANTI_BOT_ANSWER = -85;  // messages::AntiBotAnswer
 
 // ---- items -----------------------------------------------------------------------------
 inline constexpr int8_t USE_ITEM = -43;       // messages::UseItem

@@ -70,7 +70,8 @@ TEST(NameRulesTest, NamesThatLookAlikeAreOneName) {
 
 TEST(CommandLineTest, FlagsAndTheirErrors) {
   const auto ok = parseCommandLine({"--tcp-port", "0", "--ws-port", "-1", "--login-queue", "5", "--log-level", "debug",
-                                    "--tls-self-signed", "--data-dir", "/tmp/x", "--download-port", "14446"});
+                                    "--tls-self-signed", "--data-dir", "/tmp/x", "--download-port", "14446",
+                                    "--antibot-every", "30", "--antibot-now"});
   ASSERT_EQ(ok.error, "");
   EXPECT_EQ(ok.config.tcpPort, 0);
   EXPECT_EQ(ok.config.wsPort, -1);
@@ -78,6 +79,9 @@ TEST(CommandLineTest, FlagsAndTheirErrors) {
   EXPECT_EQ(ok.config.logLevel, LogLevel::Debug);
   EXPECT_TRUE(ok.config.tlsEnabled());
   EXPECT_EQ(ok.config.downloadPort, 14446);
+  EXPECT_EQ(ok.config.antiBotEveryMinutes, 30);
+  EXPECT_TRUE(ok.config.antiBotNow);
+  EXPECT_EQ(ServerConfig{}.antiBotEveryMinutes, 0) << "the schedule is off by default";
   const struct {
     std::vector<std::string> args;
     const char* error;
@@ -86,6 +90,7 @@ TEST(CommandLineTest, FlagsAndTheirErrors) {
       {{"--tcp-port"}, "--tcp-port needs N"},
       {{"--frobnicate"}, "unknown flag --frobnicate"},
       {{"--log-level", "loud"}, "bad value for --log-level"},
+      {{"--antibot-every", "-1"}, "bad value for --antibot-every"},
       {{"--tls-cert", "c.pem"}, "--tls-cert needs --tls-key"},
   };
   for (const auto& b : bad) EXPECT_EQ(parseCommandLine(b.args).error.rfind(b.error, 0), 0u) << parseCommandLine(b.args).error;
