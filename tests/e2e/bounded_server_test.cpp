@@ -86,8 +86,12 @@ TEST_F(BoundedServerTest, AClientThatStopsReadingIsDroppedAlone) {
   TestClient slow(Wire::Tcp, ports.tcp, {}, true, 4096);
   loginAsGuest(slow);
   createAndEnter(slow, "Người Không Đọc", 0);
-  // About a megabyte of answers that are never read.
-  for (int i = 0; i < 150; ++i) slow.sendSub(cmd::NOT_MAP, toServer::notMap::MAP_TEMPLATES);
+  // About a megabyte of answers that are never read. The server may drop the client before
+  // its last request is written: the write then fails, and what follows checks the drop.
+  try {
+    for (int i = 0; i < 150; ++i) slow.sendSub(cmd::NOT_MAP, toServer::notMap::MAP_TEMPLATES);
+  } catch (const std::runtime_error&) {
+  }
   const auto deadline = Clock::now() + std::chrono::seconds(20);
   while (server.connectionCount() > 1 && Clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(20));
   EXPECT_EQ(server.connectionCount(), 1u) << "the slow reader is still connected";
