@@ -404,9 +404,8 @@ void killTargetReset(HandlerContext& c, Message& msg) {
 
 // 44: chat above a character.
 void mapChat(HandlerContext& c, Message& msg) {
-  int32_t charId = in(msg).readInt();
-  std::string text = in(msg).readUTF();
-  if (auto ch = mapState(c).findCharOrMe(charId)) ch->addInfo(text);
+  const auto line = decode<messages::ChatLine>(msg);
+  if (auto ch = mapState(c).findCharOrMe(line.charId)) ch->addInfo(line.text);
 }
 
 }  // namespace kvo::handlers
