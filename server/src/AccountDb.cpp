@@ -67,15 +67,18 @@ class Statement {
 };
 
 void writeRow(sqlite3* db, const AccountRow& a) {
+  // An update by id: a name that clashes with another row fails instead of replacing it.
   Statement s(db,
-              "INSERT OR REPLACE INTO accounts (id, name, name_key, guest, salt, hash, iterations) "
-              "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
+              "INSERT INTO accounts (id, name, name_key, guest, salt, hash, iterations) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7) "
+              "ON CONFLICT (id) DO UPDATE SET name = ?2, name_key = ?3, guest = ?4, salt = ?5, hash = ?6, iterations = ?7");
   s.bind(1, a.id).bind(2, a.name).bind(3, accountNameKey(a.name)).bind(4, a.guest ? 1 : 0);
   s.bind(5, a.password.saltHex).bind(6, a.password.hashHex).bind(7, a.password.iterations).step();
 }
 
 void writeRow(sqlite3* db, const CharacterRow& c) {
-  Statement s(db, "INSERT OR REPLACE INTO characters (id, account_id, name, name_key, record) VALUES (?1, ?2, ?3, ?4, ?5)");
+  Statement s(db,
+              "INSERT INTO characters (id, account_id, name, name_key, record) VALUES (?1, ?2, ?3, ?4, ?5) "
+              "ON CONFLICT (id) DO UPDATE SET account_id = ?2, name = ?3, name_key = ?4, record = ?5");
   s.bind(1, c.record.id).bind(2, c.accountId).bind(3, c.record.name).bind(4, characterNameKey(c.record.name));
   s.bind(5, characterFields(c.record).dump()).step();
 }

@@ -39,7 +39,7 @@ struct AccountSnapshot {
   std::vector<CharacterRow> characters;  // by id
 };
 
-// Rows written together in one transaction; a row replaces the one with its id.
+// Rows written together in one transaction; a row updates the one with its id.
 using RowWrite = std::variant<AccountRow, CharacterRow>;
 
 class AccountDb {

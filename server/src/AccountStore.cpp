@@ -113,8 +113,10 @@ void AccountStore::upgradeGuest(Account& guest, std::string_view name, PasswordH
   a->name = std::string(name);
   a->guest = false;
   a->password = std::move(password);
+  a->pending = true;
   accounts_.insert(std::move(node));
   writeAccount(*a, [this, a, before, done = std::move(done)](bool ok) {
+    a->pending = false;
     if (!ok) {
       auto back = accounts_.extract(accountNameKey(a->name));
       back.key() = accountNameKey(before.name);

@@ -29,7 +29,7 @@ struct Account {
   bool guest = false;
   PasswordHash password;
   std::vector<int32_t> characters;  // ids, in creation order
-  bool pending = false;             // created but not yet durable: nobody logs in to it
+  bool pending = false;             // created or renamed, not yet durable: nobody logs in to it
 };
 
 class AccountStore {

@@ -64,7 +64,7 @@ struct LoginAttempt {
   int64_t accountId = 0;  // 0: no such account
   bool guestLogin = false;
   bool matches = false;  // the password matched the stored hash
-  int64_t answerAt = 0;
+  int64_t answerAt = 0;  // when the throttle lets the check begin
 };
 
 void finishLogin(World& w, const LoginAttempt& a) {
@@ -87,8 +87,9 @@ void finishLogin(World& w, const LoginAttempt& a) {
   acceptLogin(w, *p, *account);
 }
 
-// The password check runs on a worker; an unknown account or a guest is checked against the
-// decoy so every answer takes as long. The answer leaves no sooner than the throttle allows.
+// The password check runs on a worker once the throttle gives the attempt its turn, so a
+// flood costs no more work than the throttle lets through; an unknown account or a guest is
+// checked against the decoy so every answer takes as long.
 void onLogin(World& w, Player& p, myReader& in) {
   messages::LoginRequest request;
   request.read(in);
@@ -104,9 +105,11 @@ void onLogin(World& w, Player& p, myReader& in) {
   a.answerAt = w.throttle().bookAnswer(a.key, p.peer->host(), w.now());
   const PasswordHash hash = account && !account->guest ? account->password : w.decoyHash();
   p.waiting = true;
-  w.hashes().submit([&w, a, hash, pass = request.pass]() mutable -> std::function<void()> {
-    a.matches = hash.matches(pass);
-    return [&w, a] { w.runAt(a.answerAt, [&w, a] { finishLogin(w, a); }); };
+  w.runAt(a.answerAt, [&w, a, hash, pass = request.pass] {
+    w.hashes().submit([&w, a, hash, pass]() mutable -> std::function<void()> {
+      a.matches = hash.matches(pass);
+      return [&w, a] { finishLogin(w, a); };
+    });
   });
 }
 

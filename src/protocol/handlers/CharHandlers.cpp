@@ -3,6 +3,7 @@
 #include "platform/mSystem.h"
 #include "protocol/handlers/HandlerSupport.h"
 #include "protocol/handlers/Handlers.h"
+#include "wire/messages/Play.h"
 
 namespace kvo::handlers {
 
@@ -39,17 +40,15 @@ void putInMap(MapState& ms, const std::shared_ptr<Char>& ch) {
 
 // -5: a character enters the map.
 void charEnter(HandlerContext& c, Message& msg) {
-  myReader& r = in(msg);
-  int32_t charId = r.readInt();
-  int32_t clanId = r.readInt();
-  std::shared_ptr<Char> ch = clanId == CLAN_GIANT ? std::make_shared<Giant>() : std::make_shared<Char>();
+  const auto enter = decodeWide<messages::CharacterEnter>(msg);
+  const int32_t charId = enter.charId;
+  std::shared_ptr<Char> ch = enter.clanId == CLAN_GIANT ? std::make_shared<Giant>() : std::make_shared<Char>();
   ch->charID = charId;
-  ch->clanID = clanId;
-  ch->isCopy = clanId == CLAN_COPY;
-  readCharInfo(c, msg, *ch);
-  int8_t arrival = r.readByte();
+  ch->clanID = enter.clanId;
+  ch->isCopy = enter.clanId == CLAN_COPY;
+  applyCharRecord(c, enter.record, *ch);
   MapState& ms = mapState(c);
-  if (arrival != 0 && ch->cy <= ARRIVAL_TOP_Y) {
+  if (enter.arrival != 0 && ch->cy <= ARRIVAL_TOP_Y) {
     ch->isTeleport = true;
     ms.animation(WorldEvent::ANIM_TELEPORT_ARRIVE, charId, ch->cx, ch->cy);
   }
@@ -60,15 +59,15 @@ void charEnter(HandlerContext& c, Message& msg) {
       m->y = ch->cy;
     }
   }
-  ch->isMonkey = r.readByte() == 1;
-  applyMount(*ch, r.readShort());
-  ch->cFlag = r.readByte();
-  ch->isNhapThe = r.readByte() == 1;
-  ch->idAuraEff = r.readShort();
-  ch->idEff_Set_Item = r.readByte();
-  ch->idHat = r.readShort();
+  ch->isMonkey = enter.transformation == 1;
+  applyMount(*ch, enter.mount);
+  ch->cFlag = enter.flag;
+  ch->isNhapThe = enter.fused == 1;
+  ch->idAuraEff = enter.aura;
+  ch->idEff_Set_Item = enter.setItemEffect;
+  ch->idHat = enter.hat;
   ch->applyBagEffect();
-  ch->isTichXanh = r.available() >= 1 && r.readByte() == 1;
+  ch->isTichXanh = enter.hasGreenTick && enter.greenTick == 1;
   putInMap(ms, ch);
 }
 
@@ -95,13 +94,10 @@ void charBag(HandlerContext& c, Message& msg) {
 
 // -7: a character moves.
 void charMove(HandlerContext& c, Message& msg) {
-  myReader& r = in(msg);
-  int32_t charId = r.readInt();
-  int16_t x = r.readShort();
-  int16_t y = r.readShort();
-  auto ch = mapState(c).findCharInMap(charId);
+  const auto move = decode<messages::CharacterMove>(msg);
+  auto ch = mapState(c).findCharInMap(move.charId);
   if (!ch) return;
-  ch->moveTo(x, y);
+  ch->moveTo(move.x, move.y);
   ch->lastUpdateTime = mSystem::currentTimeMillis();
 }
 
@@ -191,22 +187,20 @@ void charTransform(HandlerContext& c, Message& msg) {
 
 // -30/7: full refresh of another character.
 void charFullInfo(HandlerContext& c, Message& msg) {
-  myReader& r = in(msg);
-  int32_t charId = r.readInt();
-  int32_t clanId = r.readInt();
+  const auto refresh = decodeWide<messages::CharacterRefresh>(msg);
   MapState& ms = mapState(c);
-  auto ch = ms.findCharInMap(charId);
+  auto ch = ms.findCharInMap(refresh.charId);
   bool added = !ch;
   if (added) {
     ch = std::make_shared<Char>();
-    ch->charID = charId;
+    ch->charID = refresh.charId;
   }
-  ch->clanID = clanId;
-  ch->isCopy = clanId == CLAN_COPY;
-  readCharInfo(c, msg, *ch);
-  ch->idAuraEff = r.readShort();
-  ch->idEff_Set_Item = r.readByte();
-  ch->idHat = r.readShort();
+  ch->clanID = refresh.clanId;
+  ch->isCopy = refresh.clanId == CLAN_COPY;
+  applyCharRecord(c, refresh.record, *ch);
+  ch->idAuraEff = refresh.aura;
+  ch->idEff_Set_Item = refresh.setItemEffect;
+  ch->idHat = refresh.hat;
   if (added) ms.vCharInMap.addElement(ch);
 }
 

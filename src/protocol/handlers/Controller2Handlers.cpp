@@ -306,7 +306,7 @@ void modNotification(HandlerContext& c, Message& msg) {
 void itemOptionDetails(HandlerContext& c, Message& msg) {
   auto item = std::make_shared<Item>();
   item->template_ = world(c).itemTemplates.get(in(msg).readShort());
-  readOptions(c, msg, *item, in(msg).readUnsignedByte());
+  readOptions(c, msg, *item);
   world(c).itemDetails = item;
 }
 

@@ -21,80 +21,83 @@ void applyDefaultParts(Char& ch) {
   if (ch.leg == -1) ch.leg = DEFAULT_LEG[genderIndex(ch)];
 }
 
-bool readCharInfo(HandlerContext& c, Message& msg, Char& ch) {
-  myReader& r = in(msg);
-  ch.clevel = r.readByte();
-  ch.isInvisiblez = r.readBool();
-  ch.cTypePk = r.readByte();
-  ch.nClass = r.readByte();
-  ch.cgender = r.readByte();
-  ch.head = r.readShort();
-  ch.cName = r.readUTF();
-  ch.cHP = ch.dHP = msg.readLong();
+void applyCharRecord(HandlerContext& c, const messages::CharacterRecord& record, Char& ch) {
+  ch.clevel = record.clevel;
+  ch.isInvisiblez = record.isInvisiblez;
+  ch.cTypePk = record.cTypePk;
+  ch.nClass = record.nClass;
+  ch.cgender = record.cgender;
+  ch.head = record.head;
+  ch.cName = record.cName;
+  ch.cHP = ch.dHP = record.cHP;
   ch.cHPShow = ch.cHP;
   if (ch.cHP == 0) ch.statusMe = Char::A_DEAD;
-  ch.cHPFull = msg.readLong();
-  ch.body = r.readShort();
-  ch.leg = r.readShort();
-  ch.bag = static_cast<int16_t>(r.readUnsignedByte());
+  ch.cHPFull = record.cHPFull;
+  ch.body = record.body;
+  ch.leg = record.leg;
+  ch.bag = record.bag;
   ch.isShadown = true;
-  r.readByte();  // carries nothing
-  ch.cx = ch.xSd = r.readShort();
-  ch.cy = ch.ySd = r.readShort();
-  ch.eff5BuffHp = r.readShort();
-  ch.eff5BuffMp = r.readShort();
-  int n = r.readByte();
+  ch.cx = ch.xSd = record.cx;
+  ch.cy = ch.ySd = record.cy;
+  ch.eff5BuffHp = record.eff5BuffHp;
+  ch.eff5BuffMp = record.eff5BuffMp;
   ch.vEff.removeAllElements();
-  auto& types = world(c).effTemplateTypes;
-  for (int i = 0; i < n; ++i) {
+  const auto& types = world(c).effTemplateTypes;
+  for (const auto& entry : record.effects) {
     EffectChar e;
-    e.templateId = r.readByte();
-    e.timeStart = r.readInt();
-    e.timeLenght = r.readInt();
-    e.param = r.readShort();
+    e.templateId = entry.templateId;
+    e.timeStart = entry.timeStart;
+    e.timeLenght = entry.timeLenght;
+    e.param = entry.param;
     auto t = types.find(e.templateId);
     e.type = t == types.end() ? 0 : t->second;
     if (e.type == EFFECT_TYPE_INVISIBLE_A || e.type == EFFECT_TYPE_INVISIBLE_B) ch.isInvisiblez = true;
     ch.vEff.addElement(e);
   }
   applyDefaultParts(ch);
-  return true;
 }
 
-void readOptions(HandlerContext& c, Message& msg, Item& item, int count) {
-  myReader& r = in(msg);
+namespace {
+
+void addOptions(HandlerContext& c, Item& item, const std::vector<messages::ItemOptionEntry>& options) {
   const ItemTemplates& t = world(c).itemTemplates;
-  for (int i = 0; i < count; ++i) {
+  for (const auto& entry : options) {
     ItemOption o;
-    o.optionTemplate = t.getOption(r.readUnsignedByte());
-    o.param = r.readUnsignedShort();
+    o.optionTemplate = t.getOption(entry.templateId);
+    o.param = entry.param;
     item.itemOption.push_back(std::move(o));
   }
 }
 
-std::shared_ptr<Item> readItem(HandlerContext& c, Message& msg, bool signedOptionCount) {
-  myReader& r = in(msg);
-  int16_t templateId = r.readShort();
-  if (templateId == -1) return nullptr;
+}  // namespace
+
+void readOptions(HandlerContext& c, Message& msg, Item& item) {
+  addOptions(c, item, messages::readItemOptions(in(msg)));
+}
+
+std::shared_ptr<Item> itemOf(HandlerContext& c, const messages::ItemRecord& record) {
+  if (record.empty()) return nullptr;
   auto item = std::make_shared<Item>();
-  item->template_ = world(c).itemTemplates.get(templateId);
-  item->quantity = r.readInt();
-  item->info = r.readUTF();
-  item->content = r.readUTF();
-  int n = signedOptionCount ? r.readByte() : r.readUnsignedByte();
-  readOptions(c, msg, *item, n);
+  item->template_ = world(c).itemTemplates.get(record.templateId);
+  item->quantity = record.quantity;
+  item->info = record.info;
+  item->content = record.content;
+  addOptions(c, *item, record.options);
   return item;
 }
 
-std::vector<std::shared_ptr<Item>> readItems(HandlerContext& c, Message& msg, int count,
-                                             bool signedOptionCount) {
+std::vector<std::shared_ptr<Item>> itemsOf(HandlerContext& c, const std::vector<messages::ItemRecord>& records) {
   std::vector<std::shared_ptr<Item>> items;
-  for (int i = 0; i < count; ++i) {
-    auto item = readItem(c, msg, signedOptionCount);
-    if (item) item->indexUI = i;
+  for (size_t i = 0; i < records.size(); ++i) {
+    auto item = itemOf(c, records[i]);
+    if (item) item->indexUI = static_cast<int32_t>(i);
     items.push_back(std::move(item));
   }
   return items;
+}
+
+std::vector<std::shared_ptr<Item>> readItems(HandlerContext& c, Message& msg, int count) {
+  return itemsOf(c, messages::readItemRecords(in(msg), count));
 }
 
 void applyBodyParts(Char& ch) {

@@ -11,6 +11,8 @@
 #include "protocol/handlers/ServerUi.h"
 #include "storage/Rms.h"
 #include "wire/Message.h"
+#include "wire/messages/CharacterRecord.h"
+#include "wire/messages/ItemRecord.h"
 #include "world/MapState.h"
 #include "world/World.h"
 
@@ -23,18 +25,33 @@ inline ServerUi& ui(HandlerContext& c) { return c.ui; }
 inline Service& service(HandlerContext& c) { return c.server; }
 inline myReader& in(Message& msg) { return msg.reader(); }
 
-// The character record (level ... effects) into `ch`; true once read.
-bool readCharInfo(HandlerContext& c, Message& msg, Char& ch);
+// The width of the message's "long*" fields.
+inline messages::LongWidth widthOf(const Message& msg) { return messages::longWidth(msg.longAsInt()); }
+// A struct read from the rest of the payload.
+template <class T>
+T decode(Message& msg) {
+  T v;
+  v.read(msg.reader());
+  return v;
+}
+template <class T>
+T decodeWide(Message& msg) {
+  T v;
+  v.read(msg.reader(), widthOf(msg));
+  return v;
+}
+// The character record (level ... effects) into `ch`.
+void applyCharRecord(HandlerContext& c, const messages::CharacterRecord& record, Char& ch);
 // Weapon, body or leg -1 takes the class's default part.
 void applyDefaultParts(Char& ch);
-// An item record; null for an empty slot (template id -1). `signedOptionCount` reads the
-// option count as a signed byte (bag and box of the complete own character).
-std::shared_ptr<Item> readItem(HandlerContext& c, Message& msg, bool signedOptionCount = false);
-// `count` item records, as the bag, box and body lists send them.
-std::vector<std::shared_ptr<Item>> readItems(HandlerContext& c, Message& msg, int count,
-                                             bool signedOptionCount = false);
-// The options of an item: option template id (ubyte) and param (ushort), `count` times.
-void readOptions(HandlerContext& c, Message& msg, Item& item, int count);
+// The item of a record; null for an empty slot (template id -1).
+std::shared_ptr<Item> itemOf(HandlerContext& c, const messages::ItemRecord& record);
+// The items of a list, each knowing its position; empty slots stay null.
+std::vector<std::shared_ptr<Item>> itemsOf(HandlerContext& c, const std::vector<messages::ItemRecord>& records);
+// `count` item records read from the payload, as the bag, box and body lists send them.
+std::vector<std::shared_ptr<Item>> readItems(HandlerContext& c, Message& msg, int count);
+// The options read from the payload (their count first, an unsigned byte) added to `item`.
+void readOptions(HandlerContext& c, Message& msg, Item& item);
 // Body items: types 0 and 1 set the body and leg pictures from the template's part.
 void applyBodyParts(Char& ch);
 // Sum of the quantities of the healing beans in the bag.

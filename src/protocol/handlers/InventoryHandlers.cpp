@@ -118,7 +118,7 @@ void shop(HandlerContext& c, Message& msg) {
         mSystem::debug("[SHOP] thiếu item template id=" + std::to_string(templateId) + "; dùng placeholder");
       item->template_ = templates.get(templateId);
       readShopPrice(msg, type, *item);
-      readOptions(c, msg, *item, r.readUnsignedByte());
+      readOptions(c, msg, *item);
       item->newItem = r.readByte() != 0;
       if (r.readByte() == 1) {
         int16_t head = r.readShort();

@@ -10,13 +10,6 @@ namespace {
 
 const char* const ADMIN_LINK_RECORD = "AdminLink";
 
-template <class T>
-T decode(Message& msg) {
-  T v;
-  v.read(in(msg));
-  return v;
-}
-
 }  // namespace
 
 // 0: the character list of the account.

@@ -2,6 +2,7 @@
 #include "platform/mSystem.h"
 #include "protocol/handlers/HandlerSupport.h"
 #include "protocol/handlers/Handlers.h"
+#include "wire/messages/Play.h"
 
 namespace kvo::handlers {
 
@@ -43,18 +44,16 @@ void menuNoClose(HandlerContext& c, Message& msg) {
 
 // 32: an NPC speaks and offers options.
 void npcDialog(HandlerContext& c, Message& msg) {
-  int16_t npcId = in(msg).readShort();
-  std::string text = in(msg).readUTF();
+  auto dialog = decode<messages::NpcDialog>(msg);
   ServerUi::Menu m;
   m.action = ServerUi::MENU_SERVER;
-  m.npcId = npcId;
-  int n = in(msg).readByte();
-  for (int i = 0; i < n; ++i) m.captions.push_back(in(msg).readUTF());
+  m.npcId = dialog.npcId;
+  m.captions = std::move(dialog.options);
   ServerUi& u = ui(c);
-  u.npcChat = {npcId, -1, text, mapState(c).findNPCInMap(npcId) == nullptr};
+  u.npcChat = {dialog.npcId, -1, dialog.text, mapState(c).findNPCInMap(dialog.npcId) == nullptr};
   u.npcChatOpen = true;
   u.showMenu(std::move(m));
-  c.client.npcDialog(npcId, text);
+  c.client.npcDialog(dialog.npcId, dialog.text);
 }
 
 // 38: an NPC's multi-line chat; a stand-alone NPC speaks when it is not on the map.
@@ -141,7 +140,7 @@ void trade(HandlerContext& c, Message& msg) {
         auto item = std::make_shared<Item>();
         item->template_ = w.itemTemplates.get(r.readShort());
         item->quantity = r.readInt();
-        readOptions(c, msg, *item, r.readUnsignedByte());
+        readOptions(c, msg, *item);
         item->typeUI = Item::UI_TRADE;
         w.tradePartnerOffer.push_back(std::move(item));
       }

@@ -148,7 +148,7 @@ void oneByte(HandlerContext& /*c*/, Message& msg) { in(msg).readByte(); }
 void otherPlayerItem(HandlerContext& c, Message& msg) {
   World& w = world(c);
   w.otherPlayerItemOwner = in(msg).readInt();
-  w.otherPlayerItem = readItem(c, msg);
+  w.otherPlayerItem = itemOf(c, decode<messages::ItemRecord>(msg));
 }
 
 void taskOrders(HandlerContext& c, Message& msg) {

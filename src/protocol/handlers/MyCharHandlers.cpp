@@ -4,6 +4,7 @@
 #include "platform/mSystem.h"
 #include "protocol/handlers/HandlerSupport.h"
 #include "protocol/handlers/Handlers.h"
+#include "wire/messages/OwnCharacter.h"
 
 namespace kvo::handlers {
 
@@ -18,73 +19,77 @@ void floatYellow(HandlerContext& c, const Char& ch, int64_t amount) {
   mapState(c).floatText(signedAmount("+", amount), WorldEvent::YELLOW, ch.cx, ch.cy);
 }
 
-void learnSkills(HandlerContext& c, Char& mine, Message& msg) {
-  int n = in(msg).readByte();
+void learnSkills(HandlerContext& c, Char& mine, const std::vector<int16_t>& skillIds) {
   mine.vSkill.removeAllElements();
   mine.vSkillFight.removeAllElements();
   mine.myskill.reset();
-  for (int i = 0; i < n; ++i) useSkill(c, mine, in(msg).readShort());
+  for (int16_t id : skillIds) useSkill(c, mine, id);
   sortSkills(mine);
+}
+
+// The skill ids of -30/0 and -30/2: count (byte), shorts.
+std::vector<int16_t> readSkillIds(Message& msg) {
+  std::vector<int16_t> ids;
+  for (int n = in(msg).readByte(); n > 0; --n) ids.push_back(in(msg).readShort());
+  return ids;
 }
 
 }  // namespace
 
 // -30/0: the complete own character, as after login.
 void meCharFull(HandlerContext& c, Message& msg) {
+  const auto own = decode<messages::OwnCharacter>(msg);
   reachStage(c, Stage::InGame);
   MapState& ms = mapState(c);
   auto mine = me(c);
-  myReader& r = in(msg);
   ms.radaList.clear();
   ms.vCharInMap.removeAllElements();
   ms.vItemMap.removeAllElements();
   mine->vItemTime.clear();
 
-  mine->charID = r.readInt();
-  mine->ctaskId = r.readByte();
-  mine->cgender = r.readByte();
-  mine->head = r.readShort();
-  mine->cName = r.readUTF();
-  mine->cPk = r.readByte();
-  mine->cTypePk = r.readByte();
-  mine->cPower = r.readLong();
-  mine->eff5BuffHp = r.readShort();
-  mine->eff5BuffMp = r.readShort();
-  mine->nClass = r.readByte();
-  learnSkills(c, *mine, msg);
-  mine->xu = r.readLong();
-  mine->luongKhoa = r.readInt();
-  mine->luong = r.readInt();
+  mine->charID = own.charID;
+  mine->ctaskId = own.ctaskId;
+  mine->cgender = own.cgender;
+  mine->head = own.head;
+  mine->cName = own.cName;
+  mine->cPk = own.cPk;
+  mine->cTypePk = own.cTypePk;
+  mine->cPower = own.cPower;
+  mine->eff5BuffHp = own.eff5BuffHp;
+  mine->eff5BuffMp = own.eff5BuffMp;
+  mine->nClass = own.nClass;
+  learnSkills(c, *mine, own.skills);
+  mine->xu = own.xu;
+  mine->luongKhoa = own.luongKhoa;
+  mine->luong = own.luong;
   mine->refreshMoneyStrings();
-  mine->arrItemBody = readItems(c, msg, r.readByte());
+  mine->arrItemBody = itemsOf(c, own.body);
   applyBodyParts(*mine);
-  mine->arrItemBag = readItems(c, msg, r.readByte(), true);
+  mine->arrItemBag = itemsOf(c, own.bag);
   ms.hpPotion = countHpPotion(*mine);
-  mine->arrItemBox = readItems(c, msg, r.readByte(), true);
+  mine->arrItemBox = itemsOf(c, own.box);
   mine->statusMe = Char::A_FALL;
   ms.isViewClanInvite = c.rms().loadRMSInt(mine->cName + "vci") > 0;
 
   World& w = world(c);
-  int pairs = r.readShort();
   w.idHead.clear();
   w.idAvatar.clear();
-  for (int i = 0; i < pairs; ++i) {
-    w.idHead.push_back(r.readShort());
-    w.idAvatar.push_back(r.readShort());
+  for (const auto& [head, avatar] : own.headAvatars) {
+    w.idHead.push_back(head);
+    w.idAvatar.push_back(avatar);
   }
-  w.infoHead = r.readShort();
-  w.infoBody = r.readShort();
-  w.infoLeg = r.readShort();
-  mine->isNhapThe = r.readByte() == 1;
-  int32_t serverSeconds = r.readInt();
-  ms.deltaTime = mSystem::currentTimeMillis() - static_cast<int64_t>(serverSeconds) * 1000;
-  ms.isNewMember = r.readByte() == 1;
+  w.infoHead = own.infoHead;
+  w.infoBody = own.infoBody;
+  w.infoLeg = own.infoLeg;
+  mine->isNhapThe = own.fused;
+  ms.deltaTime = mSystem::currentTimeMillis() - static_cast<int64_t>(own.serverSeconds) * 1000;
+  ms.isNewMember = own.newMember;
   if (ms.isNewMember) mine->isTichXanh = true;
   service(c).updateCaption(static_cast<int8_t>(mine->cgender));
   service(c).androidPack();
-  mine->idAuraEff = r.readShort();
-  mine->idEff_Set_Item = r.readByte();
-  mine->idHat = r.readShort();
+  mine->idAuraEff = own.aura;
+  mine->idEff_Set_Item = own.setItemEffect;
+  mine->idHat = own.hat;
 }
 
 // -30/1: class and potential points; the skills are forgotten.
@@ -104,7 +109,7 @@ void meSkills(HandlerContext& c, Message& msg) {
     mine->cHP = mine->cHPFull;
     mine->cMP = mine->cMPFull;
   }
-  learnSkills(c, *mine, msg);
+  learnSkills(c, *mine, readSkillIds(msg));
 }
 
 // -30/4: money, HP and MP.
@@ -284,34 +289,26 @@ void textTime(HandlerContext& c, Message& msg) {
 
 // -42: base and full stats, then an optional tail while bytes remain.
 void meStats(HandlerContext& c, Message& msg) {
+  const auto stats = decodeWide<messages::OwnStats>(msg);
   auto mine = me(c);
-  myReader& r = in(msg);
-  mine->cHPGoc = msg.readLong();
-  mine->cMPGoc = msg.readLong();
-  mine->cDamGoc = msg.readLong();
-  mine->cHPFull = msg.readLong();
-  mine->cMPFull = msg.readLong();
-  mine->cHP = msg.readLong();
-  mine->cMP = msg.readLong();
-  mine->cspeedGoc = r.readByte();
-  mine->hpFrom1000TiemNang = r.readByte();
-  mine->mpFrom1000TiemNang = r.readByte();
-  mine->damFrom1000TiemNang = r.readByte();
-  mine->cDamFull = msg.readLong();
-  mine->cDefull = r.readInt();
-  mine->cCriticalFull = r.readByte();
-  mine->cTiemNang = r.readLong();
-  if (r.available() >= 2) mine->expForOneAdd = r.readShort();
-  int left = r.available();
-  if (left >= 5) {
-    mine->cDefGoc = r.readInt();
-    mine->cCriticalGoc = r.readByte();
-  } else if (left >= 3) {
-    mine->cDefGoc = r.readShort();
-    mine->cCriticalGoc = r.readByte();
-  } else if (left >= 1) {
-    mine->cCriticalGoc = r.readByte();
-  }
+  mine->cHPGoc = stats.cHPGoc;
+  mine->cMPGoc = stats.cMPGoc;
+  mine->cDamGoc = stats.cDamGoc;
+  mine->cHPFull = stats.cHPFull;
+  mine->cMPFull = stats.cMPFull;
+  mine->cHP = stats.cHP;
+  mine->cMP = stats.cMP;
+  mine->cspeedGoc = stats.cspeedGoc;
+  mine->hpFrom1000TiemNang = stats.hpFrom1000TiemNang;
+  mine->mpFrom1000TiemNang = stats.mpFrom1000TiemNang;
+  mine->damFrom1000TiemNang = stats.damFrom1000TiemNang;
+  mine->cDamFull = stats.cDamFull;
+  mine->cDefull = stats.cDefull;
+  mine->cCriticalFull = stats.cCriticalFull;
+  mine->cTiemNang = stats.cTiemNang;
+  if (stats.expForOneAdd) mine->expForOneAdd = *stats.expForOneAdd;
+  if (stats.cDefGoc) mine->cDefGoc = *stats.cDefGoc;
+  if (stats.cCriticalGoc) mine->cCriticalGoc = *stats.cCriticalGoc;
   mSystem::debug("[V30-LONG] nhan -42 isReadInt=" +
                std::string(msg.longAsInt() ? "true" : "false") +
                " hpGoc=" + std::to_string(mine->cHPGoc) + " mpGoc=" + std::to_string(mine->cMPGoc) +

@@ -9,17 +9,6 @@
 namespace kvo::handlers {
 using namespace messages;
 
-namespace {
-
-template <class T>
-T decode(Message& msg) {
-  T v;
-  v.read(in(msg));
-  return v;
-}
-
-}  // namespace
-
 void clanInfo(HandlerContext& c, Message& msg) {
   World& w = world(c);
   w.clanInfo = decode<ClanInfo>(msg);
