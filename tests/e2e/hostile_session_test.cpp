@@ -43,7 +43,9 @@ TEST_F(HostileSession, FloodOfTinyFramesKeepsTheQueuesBoundedAndTheGameGoing) {
   const HostileRelay::Flood flood = relay->finishFlood();
   RecordProperty("frames", std::to_string(flood.frames));
   RecordProperty("residentGrowthKiB", std::to_string(growth / 1024));
-  EXPECT_GT(flood.frames, 100'000u);
+  // The flood must outrun the queue several times over for the bound to mean anything; how far
+  // beyond that it gets depends on how busy the machine is.
+  EXPECT_GT(flood.frames, 4 * GameSession::MAX_NHAN);
   EXPECT_LE(longestQueue, GameSession::MAX_NHAN);
   EXPECT_LE(mostLines, InfoMe::MAX_LINES);
   expectBounded(growth, 48 * MB, std::to_string(flood.frames) + " frames");
