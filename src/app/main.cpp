@@ -19,7 +19,6 @@
 #include "shell/GameCanvas.h"
 #include "shell/GameMidlet.h"
 #include "shell/Main.h"
-#include "shell/PlayState.h"
 #include "shell/SessionCapture.h"
 
 namespace {
@@ -30,7 +29,7 @@ class ShellClient : public kvo::ClientApp {
   ShellClient(kvo::Engine& engine, const kvo::ConnectionSetup& setup, const kvo::SessionCapture* capture)
       : app_(engine), capture_(capture) {
     kvo::applyConnectionSetup(app_.management(), setup);
-    kvo::addPlayState(app_);
+    app_.setPlayState(true);
     app_.setVoiceEnabled(capture == nullptr);
   }
   bool start() { return app_.loadLaunchScene(); }

@@ -1,10 +1,13 @@
 #include "automation/AutoXmap.h"
 
-#include "protocol/Controller.h"
-#include "shell/Main.h"
-#include "protocol/MapLoader.h"
+#include "protocol/handlers/ServerUi.h"
 
 namespace kvo {
+
+bool AutoXmap::onEvent(const GameEvent& event) {
+  if (std::holds_alternative<event::MapTransportList>(event)) ShowPanelMapTrans();
+  return false;
+}
 
 void AutoXmap::ShowPanelMapTrans() {
   if (!IsShowPanelMapTrans) {
@@ -13,9 +16,7 @@ void AutoXmap::ShowPanelMapTrans() {
     return;
   }
   IsMapTransAsXmap = false;
-  main_.controller().ui().panel = "mapTrans";
+  ui_.panel = "mapTrans";
 }
-
-void AutoXmap::FixBlackScreen() { main_.mapLoader().fixBlackScreen(); }
 
 }  // namespace kvo

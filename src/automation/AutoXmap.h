@@ -1,29 +1,33 @@
 #pragma once
-// Route travel of one variant: the switches the transport list and capsule use share.
+// Route travel of one variant, a feature of it: the switches the transport list and capsule
+// use share. Its step runs from the hub's scheduler (ModFunc).
+#include "game/Feature.h"
+
 namespace kvo {
 
-class Main;
+struct ServerUi;
 
-class AutoXmap {
+class AutoXmap final : public Feature {
  public:
-  explicit AutoXmap(Main& main) : main_(main) {}
+  explicit AutoXmap(ServerUi& ui) : ui_(ui) {}
+
+  std::string_view name() const override { return "AutoXmap"; }
+  // The transport list (-91) goes to the travel panel.
+  bool onEvent(const GameEvent& event) override;
 
   // False while travel itself used a capsule: the next transport list is swallowed.
   bool IsShowPanelMapTrans = true;
   bool IsMapTransAsXmap = false;
   // A journey is under way (mob picking waits meanwhile).
   bool IsXmapRunning = false;
-  // Route travel's step in the game screen's update.
+  // Route travel's step.
   void Update() {}
 
   // The server's transport list has been stored (mapNames, planetNames).
   void ShowPanelMapTrans();
-  // A map change whose map information failed: reload the current map locally and end the
-  // wait, so the player is never left on a black screen.
-  void FixBlackScreen();
 
  private:
-  Main& main_;
+  ServerUi& ui_;
 };
 
 }  // namespace kvo

@@ -1,23 +1,35 @@
 #pragma once
-// Settings and switches of the variant's automation hub.
+// The variant's automation hub, a feature of the variant: its settings and switches, its
+// scheduler (which also runs route travel) and its reactions to the server's notices.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "game/Feature.h"
+
 namespace kvo {
 
-class Main;
+class MapState;
+struct ServerUi;
+class PickMob;
+class AutoXmap;
 
-class ModFunc {
+class ModFunc final : public Feature {
  public:
-  explicit ModFunc(Main& main) : main_(main) {}
+  ModFunc(MapState& map, ServerUi& ui, PickMob& pickMob, AutoXmap& autoXmap)
+      : map_(map), ui_(ui), pickMob_(pickMob), autoXmap_(autoXmap) {}
 
-  Main& main() { return main_; }
+  std::string_view name() const override { return "ModFunc"; }
+  // Once a map has loaded: route travel's step, then the hub's.
+  void step() override;
+  // The notices the hub reacts to; it consumes the long NPC message while hunting.
+  bool onEvent(const GameEvent& event) override;
+  bool holdsMapTaps() const override { return isShowMenuChat || isEditButton || isShowFilterList; }
 
   // The hub's scheduler may run (set once a map has loaded).
   bool canUpdate = false;
-  // The hub's step in the game screen's update.
+  // The hub's step.
   void Update() {}
 
   // Hub panels during which a tap on the map does not walk.
@@ -49,7 +61,10 @@ class ModFunc {
   void perform(int idAction, bool value);
 
  private:
-  Main& main_;
+  MapState& map_;
+  ServerUi& ui_;
+  PickMob& pickMob_;
+  AutoXmap& autoXmap_;
 };
 
 }  // namespace kvo

@@ -1,13 +1,14 @@
-// The hub's reactions to server messages: intrinsic results, notices, hub actions.
+// The hub's step and its reactions to the server's notices: intrinsic results, notices, hub
+// actions.
 #include <cstdlib>
 #include <string>
 
 #include "automation/ModFunc.h"
-#include "platform/base/Text.h"
+#include "automation/AutoXmap.h"
 #include "automation/PickMob.h"
 #include "automation/TextMatch.h"
-#include "protocol/Controller.h"
-#include "shell/Main.h"
+#include "platform/base/Text.h"
+#include "protocol/handlers/ServerUi.h"
 #include "world/MapState.h"
 
 namespace kvo {
@@ -37,6 +38,32 @@ constexpr int16_t NPC_UPGRADE = 21;
 
 }  // namespace
 
+void ModFunc::step() {
+  if (!canUpdate) return;
+  autoXmap_.Update();
+  Update();
+}
+
+bool ModFunc::onEvent(const GameEvent& event) {
+  if (std::holds_alternative<event::MapEntered>(event)) {
+    canUpdate = true;
+  } else if (const auto* alert = std::get_if<event::ServerAlert>(&event)) {
+    onServerAlert(std::string(alert->text));
+  } else if (const auto* npc = std::get_if<event::NpcDialog>(&event)) {
+    onNpcDialog(npc->npcId, std::string(npc->text));
+  } else if (std::holds_alternative<event::NpcLongMessage>(event)) {
+    // While hunting the hub answers the long message itself: the massacre goes on.
+    if (!pickMob_.tanSat) return false;
+    perform(ACTION_TAN_SAT, true);
+    return true;
+  } else if (const auto* result = std::get_if<event::IntrinsicResult>(&event)) {
+    CheckAutoIntrinsic(std::string(result->info));
+  } else if (const auto* notice = std::get_if<event::ModNotice>(&event)) {
+    AddNotifTichXanh(std::string(notice->text));
+  }
+  return false;
+}
+
 void ModFunc::AddNotifTichXanh(const std::string& text) {
   listNotifTichXanh.push_back(text);
   if (listNotifTichXanh.size() > MAX_NOTIF_TICH_XANH) listNotifTichXanh.erase(listNotifTichXanh.begin());
@@ -48,7 +75,7 @@ void ModFunc::onServerAlert(const std::string& text) {
     indexAutoPoint = -1;
     pointIncrease = 0;
     autoPointForPet = false;
-    if (powerLimit) main_.mapState().info1.addInfo(STATS_MAXED_INFO, 0);
+    if (powerLimit) map_.info1.addInfo(STATS_MAXED_INFO, 0);
   }
   if (containsIgnoreCase(text, "hành trang") || containsIgnoreCase(text, "không đủ")) isAutoBuying = false;
   autoLogin.waitToNextLogin = false;
@@ -68,22 +95,22 @@ void ModFunc::CheckAutoIntrinsic(const std::string& info) {
   char* end = nullptr;
   long value = std::strtol(digits.c_str(), &end, 10);
   if (digits.empty() || end == digits.c_str() || value < paramIntrinsic) return;
-  main_.mapState().info1.addInfo("Mở nội tại " + name + " " + std::to_string(value) + "% thành công!", 0);
+  map_.info1.addInfo("Mở nội tại " + name + " " + std::to_string(value) + "% thành công!", 0);
   paramIntrinsic = -1;
   watchedIntrinsic.clear();
-  main_.controller().ui().menuOpen = false;
+  ui_.menuOpen = false;
 }
 
 void ModFunc::perform(int idAction, bool value) {
-  PickMob& pick = main_.pickMob();
+  PickMob& pick = pickMob_;
   if (idAction == ACTION_TAN_SAT) {
     pick.tsPlayer = false;
     pick.tanSat = value;
-    main_.mapState().info1.addInfo("Tàn sát " + onOff(pick.tanSat), 0);
+    map_.info1.addInfo("Tàn sát " + onOff(pick.tanSat), 0);
   } else if (idAction == ACTION_TAN_SAT_PLAYER) {
     pick.tanSat = false;
     pick.tsPlayer = value;
-    main_.mapState().info1.addInfo("Tàn sát người " + onOff(pick.tsPlayer), 0);
+    map_.info1.addInfo("Tàn sát người " + onOff(pick.tsPlayer), 0);
   }
 }
 

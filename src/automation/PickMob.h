@@ -1,21 +1,27 @@
 #pragma once
-// Mob picking automation of one variant: its switches (the picking itself runs in the
-// game screen's step).
+// Mob picking automation of one variant, a feature of it: its switches and its step, which
+// waits while route travel runs.
+#include "automation/AutoXmap.h"
+#include "game/Feature.h"
+
 namespace kvo {
 
-class Main;
-
-class PickMob {
+class PickMob final : public Feature {
  public:
-  explicit PickMob(Main& main) : main_(main) {}
+  explicit PickMob(const AutoXmap& autoXmap) : autoXmap_(autoXmap) {}
+
+  std::string_view name() const override { return "PickMob"; }
+  void step() override {
+    if (!autoXmap_.IsXmapRunning) Update();
+  }
 
   bool tanSat = false;    // massacre of monsters
   bool tsPlayer = false;  // massacre of players
-  // The picking step in the game screen's update.
+  // The picking step.
   void Update() {}
 
  private:
-  [[maybe_unused]] Main& main_;
+  const AutoXmap& autoXmap_;
 };
 
 }  // namespace kvo

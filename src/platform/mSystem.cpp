@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <mutex>
 #include <unordered_map>
@@ -15,6 +16,7 @@ struct LogState {
   mSystem::LogSink sink;
   std::unordered_map<std::string, int64_t> lastLoiNong;
   std::atomic<LogLevel> level{LogLevel::Info};
+  std::atomic<uint64_t> clockVersion{0};  // counts the clocks set
 };
 
 LogState& state() {
@@ -30,10 +32,15 @@ int64_t steadyMillis() {
 }  // namespace
 
 int64_t mSystem::currentTimeMillis() {
-  ClockFn clock;
-  {
-    std::lock_guard lock(state().mutex);
-    clock = state().clock;
+  // Each thread keeps a copy of the clock and takes it again only once another was set: the
+  // time is read many times a step, and taking the lock each time showed in the step.
+  thread_local uint64_t version = UINT64_MAX;
+  thread_local ClockFn clock;
+  LogState& s = state();
+  if (s.clockVersion.load(std::memory_order_acquire) != version) {
+    std::lock_guard lock(s.mutex);
+    clock = s.clock;
+    version = s.clockVersion.load(std::memory_order_relaxed);
   }
   return clock ? clock() : steadyMillis();
 }
@@ -41,6 +48,7 @@ int64_t mSystem::currentTimeMillis() {
 void mSystem::setClock(ClockFn clock) {
   std::lock_guard lock(state().mutex);
   state().clock = std::move(clock);
+  state().clockVersion.fetch_add(1, std::memory_order_release);
 }
 
 bool mSystem::logs(LogLevel level) {

@@ -258,7 +258,6 @@ void Service::login(const std::string& username, const std::string& pass,
   requestVia("login", messageNotLogin(toServer::notLogin::LOGIN), [&](myWriter& w) {
     messages::LoginRequest{username, pass, version, type}.write(w);
   }, false);
-  if (onLoginSent) onLoginSent();
 }
 
 void Service::login2(const std::string& user) {

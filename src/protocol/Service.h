@@ -50,8 +50,6 @@ class Service {
   void setSession(ISession* session);
   void setSecondSession(GameSession* session2) { session2_ = session2; }
   ISession* session() const { return session_; }
-  // Runs right after each login request is queued (the voice sign-in registers then).
-  std::function<void()> onLoginSent;
 
   // Container builders: the payload starts with the sub-command byte.
   static Message messageNotMap(int8_t sub);      // -28

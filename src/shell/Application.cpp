@@ -10,7 +10,9 @@
 #include "net/PlatformNetPreferences.h"
 #include "platform/Engine.h"
 #include "shell/GameCanvas.h"
+#include "game/FeatureRegistry.h"
 #include "shell/Main.h"
+#include "shell/PlayState.h"
 #include "shell/VoiceClient.h"
 #include "shell/mScreen.h"
 
@@ -67,6 +69,7 @@ void Application::registerScenes() {
       }
       variants_[index] = std::make_unique<Main>(VariantInfo::forTab(tab), engine_, &management_);
       objects.push_back(std::make_unique<VariantBehaviour>(*variants_[index]));
+      if (playState_) variants_[index]->addFeature(std::make_unique<PlayState>(*variants_[index]));
       if (index == 0 && voiceEnabled_) {
         // The voice subsystem's engine object ("EOSVoice"), for the whole process.
         voice_ = std::make_unique<VoiceClient>(*variants_[0], engine_);
@@ -122,16 +125,11 @@ void Application::dumpState(nlohmann::json& state) const {
         {"canvas", {{"width", canvas.w}, {"height", canvas.h}}},
         {"zoom", m.g().zoomLevel},
     };
-    if (voice_ && &m == variants_[0].get()) out["voice"] = voice_->state();
-    for (const auto& contribute : contributors_) contribute(m, out);
+    m.features().dumpState(out);
     list.push_back(std::move(out));
   }
   state["variants"] = std::move(list);
   state["frontTab"] = tabName(management_.tab);
-}
-
-void Application::addStateContributor(StateContributor contributor) {
-  contributors_.push_back(std::move(contributor));
 }
 
 }  // namespace kvo

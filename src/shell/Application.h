@@ -6,9 +6,7 @@
 // the front. The engine drives each variant through a thin behaviour that forwards to the
 // Main this object owns, so the variants outlive nothing they depend on.
 #include <array>
-#include <functional>
 #include <memory>
-#include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -43,11 +41,13 @@ class Application {
   void switchToVariant(int variant);
   int frontZoomLevel() const;
 
+  // Before the launch scene: each variant gets the play fields of the state dump
+  // (shell/PlayState.h) among its features.
+  void setPlayState(bool enabled) { playState_ = enabled; }
+
   // Adds "variants": one object per loaded variant (tab, scene, screen, front, steps,
-  // paints, canvas, zoom) plus whatever the contributors add to it.
+  // paints, canvas, zoom) plus what the variant's features add to it.
   void dumpState(nlohmann::json& state) const;
-  using StateContributor = std::function<void(Main& variant, nlohmann::json& out)>;
-  void addStateContributor(StateContributor contributor);
 
  private:
   void registerScenes();
@@ -57,7 +57,7 @@ class Application {
   std::array<std::unique_ptr<Main>, 2> variants_;
   std::unique_ptr<VoiceClient> voice_;  // serves variant 1; made with its scene
   bool voiceEnabled_ = true;
-  std::vector<StateContributor> contributors_;
+  bool playState_ = false;
 };
 
 }  // namespace kvo

@@ -77,9 +77,8 @@ void ChooseCharScr::update() {
 void ChooseCharScr::updateKey() {
   GameCanvas& c = main_.gameCanvas();
   const int n = static_cast<int>(playerData.size());
-  const int leftSlot = main_.isPC ? 23 : 4, rightSlot = main_.isPC ? 24 : 6;
-  if (n > 0 && c.keyPressed[leftSlot]) focus = focus <= 0 ? n - 1 : focus - 1;
-  if (n > 0 && c.keyPressed[rightSlot]) focus = focus < 0 || focus >= n - 1 ? 0 : focus + 1;
+  if (n > 0 && c.input.pressed(InputAction::Left)) focus = focus <= 0 ? n - 1 : focus - 1;
+  if (n > 0 && c.input.pressed(InputAction::Right)) focus = focus < 0 || focus >= n - 1 ? 0 : focus + 1;
   mScreen::updateKey();
 }
 

@@ -79,9 +79,8 @@ void CreateCharScr::updateKey() {
       return;
     }
   }
-  const int leftSlot = main_.isPC ? 23 : 4, rightSlot = main_.isPC ? 24 : 6;
-  if (c.keyPressed[leftSlot]) indexGender = (indexGender + 2) % 3;
-  if (c.keyPressed[rightSlot]) indexGender = (indexGender + 1) % 3;
+  if (c.input.pressed(InputAction::Left)) indexGender = (indexGender + 2) % 3;
+  if (c.input.pressed(InputAction::Right)) indexGender = (indexGender + 1) % 3;
   mScreen::updateKey();
 }
 

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "game/InputAction.h"
+
 namespace kvo {
 
 class Main;
@@ -18,7 +20,7 @@ class Dialog {
 
   // Soft-key bar.
   virtual void paint(mGraphics& g);
-  // Marks the dialog's own key slots.
+  // The arrows, fire and the soft keys press their input actions.
   virtual void keyPress(int32_t keyCode);
   // Fires a command whose key was pressed or that was tapped (centre, left, right).
   virtual void update();
@@ -28,17 +30,11 @@ class Dialog {
   std::shared_ptr<Command> left, center, right;
   int32_t lenCaption = 0;
 
-  // Slots: fire 5 (25 on desktop), up 2 (21), down 8 (22); soft keys 12 and 13 always.
-  int fireSlot() const;
-  int upSlot() const;
-  int downSlot() const;
-  static constexpr int LEFT_SLOT = 12, RIGHT_SLOT = 13;
-
  protected:
   Main& main_;
 
  private:
-  bool fires(const std::shared_ptr<Command>& cmd, int slot);
+  bool fires(const std::shared_ptr<Command>& cmd, InputAction action);
 };
 
 }  // namespace kvo

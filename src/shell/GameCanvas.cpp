@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <exception>
 
+#include "game/FeatureRegistry.h"
 #include "platform/Engine.h"
 #include "platform/mGraphics.h"
 #include "platform/mSystem.h"
@@ -37,7 +38,7 @@ bool shown(const CanvasLayer* layer) { return layer != nullptr && layer->isShown
 }  // namespace
 
 GameCanvas::GameCanvas(Main& main)
-    : infoDlg(main), main_(main) {
+    : infoDlg(main), input(keyPressed, keyHold, keyReleased, main.isPC), main_(main) {
   msgdlg = std::make_unique<MsgDlg>(main, w);
 }
 
@@ -352,7 +353,7 @@ void GameCanvas::doResetToLoginScr(mScreen& screen) {
   main_.controller().setStage(Stage::Connected);  // the next connection logs in again
   gameScr.loadCamera(true, -1, -1);
   gameScr.cmx = gameScr.cmtoX = 100;
-  for (const auto& hook : onResetToLoginScr) hook();
+  main_.features().resetToLogin();
   main_.session().close();
   main_.session2().close();
   screen.switchToMe();
@@ -452,7 +453,7 @@ void GameCanvas::perform(int32_t idAction, const std::any& p) {
     case DATA_DOWNLOADED:
     case RETRY_LOGIN:
       endDlg();
-      for (const auto& hook : onCanvasAction) hook(idAction);
+      if (serverScreen != nullptr) serverScreen->onCanvasAction(idAction);
       break;
     default:
       break;
@@ -647,18 +648,10 @@ void GameCanvas::mapKeyPress(int32_t keyCode) {
   if (isNumberPadMoveDigit(keyCode) && !(screenIsGameScr() && isMoveNumberPad && !isChatOpen)) {
     return;
   }
-  for (int slot : slotsOfKeyCode(keyCode)) {
-    keyPressed[slot] = true;
-    keyHold[slot] = true;
-  }
+  input.keyDown(keyCode);
 }
 
-void GameCanvas::mapKeyRelease(int32_t keyCode) {
-  for (int slot : slotsOfKeyCode(keyCode)) {
-    keyHold[slot] = false;
-    if (releaseSetsReleasedFlag(slot)) keyReleased[slot] = true;
-  }
-}
+void GameCanvas::mapKeyRelease(int32_t keyCode) { input.keyUp(keyCode); }
 
 bool GameCanvas::isPointerHoldIn(int x, int y, int width, int height) const {
   return (isPointerDown || isPointerJustRelease) && px >= x && px <= x + width && py >= y &&
@@ -698,7 +691,7 @@ void GameCanvas::clearKeyHold() { keyHold.fill(false); }
 
 void GameCanvas::clearAllPointerEvent() {
   isPointerClick = isPointerJustRelease = isPointerDown = isPointerJustDown = false;
-  for (const auto& hook : onClearPointerEvents) hook();
+  main_.features().clearPointer();
 }
 
 // ---------------------------------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "game/InputBinder.h"
 #include "platform/Image.h"
 #include "shell/IActionListener.h"
 #include "shell/InfoDlg.h"
@@ -104,13 +105,6 @@ class GameCanvas : public IActionListener {
   // layout follow.
   void screenResized(int width, int height);
 
-  // Extension points for features built elsewhere: their part of the reset to the server
-  // screen (world lists, panels, sound), the canvas actions 9000 and 9999 after the dialog
-  // closed, and clearing their touch state with the pointer events.
-  std::vector<std::function<void()>> onResetToLoginScr;
-  std::vector<std::function<void(int32_t idAction)>> onCanvasAction;
-  std::vector<std::function<void()>> onClearPointerEvents;
-
   // Screens and layers.
   mScreen* currentScreen = nullptr;
   Dialog* currentDialog = nullptr;
@@ -151,8 +145,9 @@ class GameCanvas : public IActionListener {
   int32_t keyMouse = -1;
   int32_t hTab = 0;       // tab height of the panels
 
-  // Keys.
+  // Keys: the slots, and the binder of keys, the touch pad and map taps to input actions.
   KeySlotArray keyPressed{}, keyReleased{}, keyHold{};
+  InputBinder input;
   int32_t keyAsciiPress = 0;
   int64_t lastTimePress = 0;
 

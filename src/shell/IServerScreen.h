@@ -1,6 +1,7 @@
 #pragma once
 // What the canvas's connection handling needs from the server screen, which a later feature
 // builds. Without one, a reset returns to the splash screen.
+#include <cstdint>
 #include <string>
 
 namespace kvo {
@@ -30,6 +31,9 @@ class IServerScreen {
   virtual void resetDeadConnections() = 0;
   // After the reset to it: dead count 0, test state -1, reload and auto-connect on.
   virtual void afterReset() = 0;
+  // The canvas's "resources are in" (DATA_DOWNLOADED) and "log in again" (RETRY_LOGIN)
+  // actions, after the dialog closed.
+  virtual void onCanvasAction(int32_t idAction) = 0;
 };
 
 }  // namespace kvo

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "automation/TextMatch.h"
+#include "game/FeatureRegistry.h"
 #include "net/NetConfig.h"
 #include "net/WssTlsProbe.h"
 #include "platform/mGraphics.h"
@@ -147,7 +148,7 @@ void LoginScr::doLogin() {
   c.connect();
   Service& service = main_.service();
   service.setClientType(clientType(main_));
-  service.login(*acc, *pass, version, isLogin2 ? 1 : 0);
+  sendLogin(*acc, *pass, version, isLogin2 ? 1 : 0);
   // A connection just started (after a registration the session starts afresh) counts
   // too: its failure, if it fails, is reported by the canvas.
   if (main_.session().isConnected() || main_.session().isConnecting()) {
@@ -192,7 +193,7 @@ void LoginScr::guestStart() {
   isLogin2 = true;
   c.connect();
   service.setClientType(clientType(main_));
-  service.login(guest, "", main_.midlet()->VERSION, 1);
+  sendLogin(guest, "", main_.midlet()->VERSION, 1);
 }
 
 // The account is kept as typed (trimmed, lower-cased); the password is kept as typed
@@ -397,8 +398,9 @@ void LoginScr::updateKey() {
     button->performAction();
     return;
   }
-  const int up = main_.isPC ? 21 : 2, down = main_.isPC ? 22 : 8;
-  if (c.keyPressed[up] || c.keyPressed[down]) setFieldFocus(focus == 0 ? 1 : 0);
+  if (c.input.pressed(InputAction::Up) || c.input.pressed(InputAction::Down)) {
+    setFieldFocus(focus == 0 ? 1 : 0);
+  }
   mScreen::updateKey();
 }
 
@@ -507,9 +509,15 @@ void LoginScr::saveTemporaryAccount(const std::string& name) {
   tfUser.setText(name);
 }
 
+void LoginScr::sendLogin(const std::string& user, const std::string& pass, const std::string& version,
+                         int8_t type) {
+  main_.service().login(user, pass, version, type);
+  main_.features().publish(event::LoginSent{});
+}
+
 void LoginScr::loginTemporaryAccount(const std::string& name) {
   isLogin2 = true;
-  main_.service().login(name, "", main_.midlet()->VERSION, 1);
+  sendLogin(name, "", main_.midlet()->VERSION, 1);
 }
 
 }  // namespace kvo

@@ -72,6 +72,8 @@ class LoginScr : public mScreen {
   int32_t yL = 0, defYL = 0, tipid = 0;
 
  private:
+  // The login request, then the news that it left for the features (voice signs in then).
+  void sendLogin(const std::string& user, const std::string& pass, const std::string& version, int8_t type);
   std::string guestRecord(std::string_view prefix) const;
   void updateLoginQueue();
   void updateCommands();

@@ -19,6 +19,7 @@
 
 #include "automation/AutoXmap.h"
 #include "game/Actions.h"
+#include "game/FeatureRegistry.h"
 #include "world/Pace.h"
 #include "automation/ModFunc.h"
 #include "automation/PickMob.h"
@@ -69,13 +70,17 @@ Main::Main(const VariantInfo& info, Engine& engine, Management* management)
           Model{*world_, *mapState_, *tileMap_, *popUps_, *bgItemImages_, [this]() -> Rms& { return rms(); }},
           Outbox{*service_, *client_})),
       gameScr_(std::make_unique<GameScr>(*this)),
-      modFunc_(std::make_unique<ModFunc>(*this)),
-      pickMob_(std::make_unique<PickMob>(*this)),
-      autoXmap_(std::make_unique<AutoXmap>(*this)),
+      features_(std::make_unique<FeatureRegistry>()),
+      autoXmap_(std::make_unique<AutoXmap>(controller_->ui())),
+      pickMob_(std::make_unique<PickMob>(*autoXmap_)),
+      modFunc_(std::make_unique<ModFunc>(*mapState_, controller_->ui(), *pickMob_, *autoXmap_)),
       transportScr_(std::make_unique<TransportScr>(*this)),
       pace_(std::make_unique<Pace>()),
       actions_(std::make_unique<Actions>(*world_, *mapState_, *tileMap_, *popUps_, *service_,
                                          controller_->isStopReadMessage, *gameScr_)) {
+  features_->add(*modFunc_);
+  features_->add(*pickMob_);
+  features_->add(*autoXmap_);
   VariantSessions sessions = makeSessions(*this);
   setSessions(std::move(sessions.main), std::move(sessions.second));
 }
@@ -84,6 +89,10 @@ Main::Main(const VariantInfo& info, Engine& engine, Management* management)
 Main::~Main() {
   session_.reset();
   session2_.reset();
+}
+
+void Main::addFeature(std::unique_ptr<Feature> feature) {
+  if (features_->add(*feature)) ownFeatures_.push_back(std::move(feature));
 }
 
 ServerListScreen& Main::serverListScreen() {

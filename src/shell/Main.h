@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/Behaviour.h"
 #include "platform/mGraphics.h"
@@ -34,6 +35,8 @@ class ModFunc;
 class World;
 class PickMob;
 class AutoXmap;
+class FeatureRegistry;
+class Feature;
 class TileMap;
 class PopUpList;
 class BgItemImages;
@@ -105,8 +108,6 @@ class Main : public Behaviour {
   ISessionControl& session() { return *session_; }
   ISessionControl& session2() { return *session2_; }
   void setSessions(std::unique_ptr<ISessionControl> main, std::unique_ptr<ISessionControl> second);
-  // Drawn after the client on the game screen (variant 1's voice HUD).
-  std::function<void(mGraphics&)> paintVoiceHud;
 
   // --- the variant's class-level fields ---
   std::string res = "res";
@@ -152,8 +153,13 @@ class Main : public Behaviour {
   Pace& pace() { return *pace_; }
   // What the own character can be made to do (walk, exits, items, skills, travel).
   Actions& actions() { return *actions_; }
-  ModFunc& modFunc() { return *modFunc_; }
   World& world() { return *world_; }
+  // The variant's features, in their order: the automation hub, mob picking, route travel,
+  // then whatever the process adds (voice chat on variant 1, the state dump's play fields).
+  FeatureRegistry& features() { return *features_; }
+  // Adds a feature the variant keeps until it goes.
+  void addFeature(std::unique_ptr<Feature> feature);
+  ModFunc& modFunc() { return *modFunc_; }
   PickMob& pickMob() { return *pickMob_; }
   AutoXmap& autoXmap() { return *autoXmap_; }
   TileMap& tileMap() { return *tileMap_; }
@@ -202,9 +208,11 @@ class Main : public Behaviour {
   std::unique_ptr<VariantClient> client_;
   std::unique_ptr<Controller> controller_;
   std::unique_ptr<GameScr> gameScr_;
-  std::unique_ptr<ModFunc> modFunc_;
-  std::unique_ptr<PickMob> pickMob_;
+  std::unique_ptr<FeatureRegistry> features_;
   std::unique_ptr<AutoXmap> autoXmap_;
+  std::unique_ptr<PickMob> pickMob_;
+  std::unique_ptr<ModFunc> modFunc_;
+  std::vector<std::unique_ptr<Feature>> ownFeatures_;
   std::unique_ptr<TransportScr> transportScr_;
   std::unique_ptr<Pace> pace_;
   std::unique_ptr<Actions> actions_;

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <set>
 
+#include "game/FeatureRegistry.h"
 #include "net/NetConfig.h"
 #include "platform/Engine.h"
 #include "platform/Preferences.h"
@@ -185,9 +186,10 @@ void Main::onGUI(const GuiEvent& event) {
   if (midlet_ && midlet_->gameCanvas != nullptr) {
     GameCanvas& canvas = *midlet_->gameCanvas;
     canvas.paint(g_);
-    if (info_.voiceHud && paintVoiceHud && dynamic_cast<GameScr*>(canvas.currentScreen)) {
+    // The features' overlays (variant 1's voice HUD) over the game screen.
+    if (dynamic_cast<GameScr*>(canvas.currentScreen)) {
       g_.translate(-g_.getTranslateX(), -g_.getTranslateY());
-      paintVoiceHud(g_);
+      features_->paintOverlays(g_);
     }
   }
   engine_.present(g_);

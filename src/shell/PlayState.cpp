@@ -7,7 +7,6 @@
 #include "protocol/Session_ME.h"
 #include "protocol/Session_ME2.h"
 #include "shell/SessionWiring.h"
-#include "shell/Application.h"
 #include "shell/GameCanvas.h"
 #include "shell/LoginScr.h"
 #include "shell/Main.h"
@@ -53,7 +52,5 @@ void playState(Main& m, nlohmann::json& out) {
   const LoginScr& login = m.loginScr();
   out["login"] = {{"isLogin2", login.isLogin2}, {"isCheck", login.isCheck}};
 }
-
-void addPlayState(Application& app) { app.addStateContributor(&playState); }
 
 }  // namespace kvo

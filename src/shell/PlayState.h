@@ -1,15 +1,25 @@
 #pragma once
 // The play fields of the state dump, per variant: connection, server list selection, map,
-// zone, own character, counts of what is in the map, and the login and loading waits.
+// zone, own character, counts of what is in the map, and the login and loading waits. A
+// feature of the variant where a run wants them (Application::setPlayState).
 #include <nlohmann/json_fwd.hpp>
+
+#include "game/Feature.h"
 
 namespace kvo {
 
-class Application;
 class Main;
 
 void playState(Main& variant, nlohmann::json& out);
-// Adds playState to the application's state dump.
-void addPlayState(Application& app);
+
+class PlayState final : public Feature {
+ public:
+  explicit PlayState(Main& variant) : main_(variant) {}
+  std::string_view name() const override { return "PlayState"; }
+  void dumpState(nlohmann::json& out) const override { playState(main_, out); }
+
+ private:
+  Main& main_;
+};
 
 }  // namespace kvo

@@ -40,18 +40,6 @@ constexpr int32_t DELETE_CONFIRM = 15, DELETE_CANCEL = 16, PICKER = 18, KEEP_TRY
 ServerListScreen::ServerListScreen(Main& main) : mScreen(main) {
   GameCanvas& c = main.gameCanvas();
   c.serverScreen = this;
-  // The canvas's "resources are in" and "log in again" actions.
-  c.onCanvasAction.push_back([this](int32_t idAction) {
-    GameCanvas& canvas = main_.gameCanvas();
-    if (idAction == GameCanvas::DATA_DOWNLOADED) {
-      loadScreen = true;
-      if (canvas.currentScreen != canvas.loginScr) switchToMe2();
-    } else if (idAction == GameCanvas::RETRY_LOGIN) {
-      canvas.connect();
-      main_.service().setClientType(clientType(main_));
-      main_.loginScr().doLogin();
-    }
-  });
   linkDefault = ListIP = main.management().IpServer;
   linkweb = main.management().LinkWeb;
 }
@@ -59,6 +47,18 @@ ServerListScreen::ServerListScreen(Main& main) : mScreen(main) {
 ServerListScreen::~ServerListScreen() {
   GameCanvas& c = main_.gameCanvas();
   if (c.serverScreen == this) c.serverScreen = nullptr;
+}
+
+void ServerListScreen::onCanvasAction(int32_t idAction) {
+  GameCanvas& canvas = main_.gameCanvas();
+  if (idAction == GameCanvas::DATA_DOWNLOADED) {
+    loadScreen = true;
+    if (canvas.currentScreen != canvas.loginScr) switchToMe2();
+  } else if (idAction == GameCanvas::RETRY_LOGIN) {
+    canvas.connect();
+    main_.service().setClientType(clientType(main_));
+    main_.loginScr().doLogin();
+  }
 }
 
 void ServerListScreen::logProblem(const std::string& line) const { mSystem::warn(line); }
@@ -567,11 +567,9 @@ void ServerListScreen::updateKey() {
   GameCanvas& c = main_.gameCanvas();
   const int n = static_cast<int>(cmd.size());
   if (n > 0) {
-    const int up = main_.isPC ? 21 : 2, down = main_.isPC ? 22 : 8, fire = main_.isPC ? 25 : 5;
-    if (c.keyPressed[up]) selected = (selected + n - 1) % n;
-    if (c.keyPressed[down]) selected = (selected + 1) % n;
-    if (c.keyPressed[fire]) {
-      c.keyPressed[fire] = false;
+    if (c.input.pressed(InputAction::Up)) selected = (selected + n - 1) % n;
+    if (c.input.pressed(InputAction::Down)) selected = (selected + 1) % n;
+    if (c.input.take(InputAction::Fire)) {
       std::shared_ptr<Command> focused = cmd[static_cast<size_t>(selected)];
       focused->performAction();
       return;

@@ -77,6 +77,7 @@ class ServerListScreen : public mScreen, public IServerScreen {
   void reloadAndShow() override;
   void resetDeadConnections() override { countDieConnect = 0; }
   void afterReset() override;
+  void onCanvasAction(int32_t idAction) override;
 
   // --- the list in use (parallel arrays) ---
   std::vector<std::string> nameServer, address;

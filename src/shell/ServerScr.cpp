@@ -90,13 +90,12 @@ void ServerScr::updateKey() {
   }
   const int n = static_cast<int>(vecServer.size());
   if (n > 0) {
-    const bool pc = main_.isPC;
-    const int up = pc ? 21 : 2, down = pc ? 22 : 8, left_ = pc ? 23 : 4, right_ = pc ? 24 : 6;
+    const InputBinder& in = c.input;
     const int col = mainSelect % numw;
-    if (c.keyPressed[left_] && col > 0) --mainSelect;
-    if (c.keyPressed[right_] && col < numw - 1 && mainSelect + 1 < n) ++mainSelect;
-    if (c.keyPressed[up] && mainSelect - numw >= 0) mainSelect -= numw;
-    if (c.keyPressed[down] && mainSelect + numw < n) mainSelect += numw;
+    if (in.pressed(InputAction::Left) && col > 0) --mainSelect;
+    if (in.pressed(InputAction::Right) && col < numw - 1 && mainSelect + 1 < n) ++mainSelect;
+    if (in.pressed(InputAction::Up) && mainSelect - numw >= 0) mainSelect -= numw;
+    if (in.pressed(InputAction::Down) && mainSelect + numw < n) mainSelect += numw;
     mainSelect = std::clamp(mainSelect, 0, n - 1);
   }
   mScreen::updateKey();

@@ -1,8 +1,6 @@
 #include "shell/VariantClient.h"
 
-#include "automation/AutoXmap.h"
-#include "automation/ModFunc.h"
-#include "automation/PickMob.h"
+#include "game/FeatureRegistry.h"
 #include "net/NetConfig.h"
 #include "platform/mGraphics.h"
 #include "platform/mSystem.h"
@@ -23,17 +21,9 @@
 #include "shell/game/GameScr.h"
 #include "shell/game/TransportScr.h"
 #include "text/mResources.h"
-#include "voice/IVoiceNet.h"
-#include "wire/Commands.h"
-#include "wire/Message.h"
 #include "world/World.h"
 
 namespace kvo {
-
-namespace {
-// Hub action of a massacre of monsters, which answers long NPC messages itself.
-constexpr int MODFUNC_NPC_LONG_MESSAGE = 44;
-}  // namespace
 
 void VariantClient::showOk(const std::string& text) { main_.gameCanvas().startOKDlg(text); }
 
@@ -190,28 +180,18 @@ int VariantClient::zoomLevel() const { return main_.g().zoomLevel; }
 bool VariantClient::lowGraphic() const { return main_.gameCanvas().lowGraphic; }
 std::optional<Image> VariantClient::loadImage(std::string_view path) { return main_.gameCanvas().loadImage(path); }
 
-void VariantClient::mapEntered() { main_.modFunc().canUpdate = true; }
-void VariantClient::infoLine(const std::string& /*text*/) {}
-void VariantClient::serverAlert(const std::string& text) { main_.modFunc().onServerAlert(text); }
-void VariantClient::systemNotice(const std::string& /*text*/) {}
-void VariantClient::npcDialog(int16_t npcId, const std::string& text) { main_.modFunc().onNpcDialog(npcId, text); }
+void VariantClient::mapEntered() { publish(event::MapEntered{}); }
+void VariantClient::infoLine(const std::string& text) { publish(event::InfoLine{text}); }
+void VariantClient::serverAlert(const std::string& text) { publish(event::ServerAlert{text}); }
+void VariantClient::systemNotice(const std::string& text) { publish(event::SystemNotice{text}); }
+void VariantClient::npcDialog(int16_t npcId, const std::string& text) { publish(event::NpcDialog{npcId, text}); }
+bool VariantClient::takeNpcLongMessage() { return publish(event::NpcLongMessage{}); }
+void VariantClient::mapTransportList() { publish(event::MapTransportList{}); }
+void VariantClient::intrinsicResult(const std::string& info) { publish(event::IntrinsicResult{info}); }
+void VariantClient::modNotice(const std::string& text) { publish(event::ModNotice{text}); }
+void VariantClient::hit(int32_t charId, int64_t damage, bool critical) { publish(event::Hit{charId, damage, critical}); }
+void VariantClient::voiceMessage(const ByteArray& payload) { publish(event::VoiceMessage{payload}); }
 
-bool VariantClient::takeNpcLongMessage() {
-  if (!main_.pickMob().tanSat) return false;
-  main_.modFunc().perform(MODFUNC_NPC_LONG_MESSAGE, true);
-  return true;
-}
-
-void VariantClient::mapTransportList() { main_.autoXmap().ShowPanelMapTrans(); }
-void VariantClient::intrinsicResult(const std::string& info) { main_.modFunc().CheckAutoIntrinsic(info); }
-void VariantClient::modNotice(const std::string& text) { main_.modFunc().AddNotifTichXanh(text); }
-void VariantClient::hit(int32_t /*charId*/, int64_t /*damage*/, bool /*critical*/) {}
-
-void VariantClient::voiceMessage(const ByteArray& payload) {
-  // Only variant 1 carries the voice layer.
-  if (!voiceNet_ || main_.info().tab != TabType::Tab1) return;
-  Message msg(cmd::VOICE, payload);
-  voiceNet_->onServerVoice(msg);
-}
+bool VariantClient::publish(const GameEvent& event) { return main_.features().publish(event); }
 
 }  // namespace kvo

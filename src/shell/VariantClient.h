@@ -1,7 +1,7 @@
 #pragma once
 // The client side of one variant's message handlers: what they ask of the interface (dialogs,
 // screens, the login steps, the map view while a map loads) is carried out on the variant's
-// canvas and screens, and the notices go to the features.
+// canvas and screens, and the notices go to the variant's features as game events.
 //
 // The login steps and the login screens wait for the start of the next frame step, in the
 // order they were asked for: they close and open connections, which must not happen inside
@@ -9,12 +9,12 @@
 #include <functional>
 #include <vector>
 
+#include "game/GameEvents.h"
 #include "protocol/ClientPort.h"
 
 namespace kvo {
 
 class Main;
-class IVoiceNet;
 
 class VariantClient final : public ClientPort {
  public:
@@ -22,9 +22,6 @@ class VariantClient final : public ClientPort {
 
   // Carries out the login steps asked for since the last frame step (GameCanvas's step).
   void runLoginSteps();
-
-  // Voice control messages go here in variant 1; without a voice layer they are dropped.
-  void setVoiceNet(IVoiceNet* voice) { voiceNet_ = voice; }
 
   void showOk(const std::string& text) override;
   void closeDialog() override;
@@ -74,10 +71,11 @@ class VariantClient final : public ClientPort {
  private:
   void later(std::function<void()> step) { loginSteps_.push_back(std::move(step)); }
   void switchScreen(Screen screen);
+  // The variant's features take the notices (true: one consumed it).
+  bool publish(const GameEvent& event);
 
   Main& main_;
   std::vector<std::function<void()>> loginSteps_;
-  IVoiceNet* voiceNet_ = nullptr;
 };
 
 }  // namespace kvo

@@ -13,7 +13,6 @@ struct VariantInfo {
   std::string recordSuffix;   // "Tab1" or "Tab2"
   std::string switchCaption;  // the variant switch button's caption
   int switchTarget;           // index passed to Management::ChangeTab by that button
-  bool voiceHud;              // the voice HUD is drawn after the client (variant 1)
 
   static VariantInfo forTab(TabType tab);
 };

@@ -1,7 +1,5 @@
 #include "shell/VoiceClient.h"
 
-#include <nlohmann/json.hpp>
-
 #include "platform/Engine.h"
 #include "platform/mSystem.h"
 #include "protocol/Controller.h"
@@ -10,7 +8,7 @@
 #include "shell/GameCanvas.h"
 #include "protocol/ISessionControl.h"
 #include "shell/Main.h"
-#include "shell/VariantClient.h"
+#include "game/FeatureRegistry.h"
 #include "shell/game/GameScr.h"
 #include "voice/VoiceConst.h"
 #include "voice/platform/MurmurVoicePlatform.h"
@@ -26,14 +24,10 @@ VoiceClient::VoiceClient(Main& variant1, Engine& engine)
       boot_(*this, *this, [this] {
         return std::make_unique<voice::MurmurVoicePlatform>((engine_.dataDir() / "voice" / "device-id").string(), media_);
       }) {
-  main_.client().setVoiceNet(&boot_.net());
-  main_.service().onLoginSent = [this] { boot_.net().onLoginSent(); };
+  main_.features().add(feature_);
 }
 
-VoiceClient::~VoiceClient() {
-  main_.client().setVoiceNet(nullptr);
-  main_.service().onLoginSent = nullptr;
-}
+VoiceClient::~VoiceClient() { main_.features().remove(feature_); }
 
 void VoiceClient::frame() {
   const int64_t now = mSystem::currentTimeMillis();
@@ -81,20 +75,6 @@ void VoiceClient::onDeny(int8_t reason) {
   if (reason == 2 || reason == 3) setMicActive(false);
   if (reason == 2) boot_.suspendAutoJoin();
   addInfo(text);
-}
-
-nlohmann::json VoiceClient::state() const {
-  const VoiceRoom& room = boot_.room();
-  nlohmann::json members = nlohmann::json::array();
-  for (int32_t charId : room.memberCharIds()) {
-    members.push_back({{"charId", charId}, {"productUserId", room.puidOf(charId)}, {"mic", room.memberMicState(charId)}});
-  }
-  return {{"signedIn", boot_.auth().Ready()},
-          {"productUserId", boot_.auth().Puid()},
-          {"room", room.roomId},
-          {"joining", room.isJoining()},
-          {"nativeUnavailable", boot_.auth().NativeUnavailable()},
-          {"members", members}};
 }
 
 }  // namespace kvo

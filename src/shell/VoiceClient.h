@@ -1,15 +1,16 @@
 #pragma once
 // Voice chat of the process, serving variant 1: the voice subsystem on the voice server's
 // platform, seen through variant 1's session, screens and map, with the player's toggles and
-// voice notices. The engine object "EOSVoice" of variant 1's scene drives it once per frame.
+// voice notices; its feature (voice/VoiceFeature.h) is one of variant 1's. The engine object
+// "EOSVoice" of variant 1's scene drives it once per frame.
 #include <memory>
-#include <nlohmann/json_fwd.hpp>
 #include <string>
 
 #include "platform/Behaviour.h"
 #include "voice/IVoiceGame.h"
 #include "voice/IVoiceRoomHooks.h"
 #include "voice/VoiceBootstrap.h"
+#include "voice/VoiceFeature.h"
 #include "voice/platform/IVoiceMedia.h"
 
 namespace kvo {
@@ -25,8 +26,6 @@ class VoiceClient : public IVoiceGame, public IVoiceRoomHooks {
   VoiceBootstrap& bootstrap() { return boot_; }
   // One frame, with the game clock's time since the last one.
   void frame();
-  // "voice" of the state dump: signed in, product user id, room, joining, the members.
-  nlohmann::json state() const;
 
   // IVoiceGame
   bool isConnected() const override;
@@ -53,6 +52,7 @@ class VoiceClient : public IVoiceGame, public IVoiceRoomHooks {
   Engine& engine_;
   voice::NullVoiceMedia media_;  // no audio devices yet: rooms are joined, nothing is heard
   VoiceBootstrap boot_;
+  VoiceFeature feature_{boot_};  // in variant 1's features while this lives
   int64_t lastFrameMs_ = -1;
   float masterVolume_ = 1.0f;
 };

@@ -18,17 +18,16 @@ void mScreen::switchToMe() {
 
 void mScreen::updateKey() {
   GameCanvas& c = main_.gameCanvas();
-  const int fireSlot = main_.isPC ? 25 : 5;
-  // Each entry fires on its key slot or a completed tap; the action may replace the screen's
+  // Each entry fires on its action or a completed tap; the action may replace the screen's
   // commands, so the command is held while it runs.
   const struct {
     std::shared_ptr<Command> cmd;
-    int slot;
-  } bar[] = {{center, fireSlot}, {left, 12}, {right, 13}};
+    InputAction action;
+  } bar[] = {{center, InputAction::Fire}, {left, InputAction::LeftSoft}, {right, InputAction::RightSoft}};
   for (const auto& entry : bar) {
     if (!entry.cmd) continue;
-    if (c.keyPressed[entry.slot] || getCmdPointerLast(entry.cmd.get())) {
-      c.keyPressed[entry.slot] = false;
+    if (c.input.pressed(entry.action) || getCmdPointerLast(entry.cmd.get())) {
+      c.input.take(entry.action);
       c.isPointerClick = false;
       c.isPointerJustRelease = false;
       entry.cmd->performAction();

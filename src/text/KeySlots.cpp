@@ -4,18 +4,19 @@ namespace kvo {
 namespace {
 
 constexpr int kDigitSlots[10] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
-constexpr int kStar[] = {10};
-constexpr int kHash[] = {11};
-constexpr int kLeftSoft[] = {12};
-constexpr int kRightSoft[] = {13};
-constexpr int kClear[] = {14};
-constexpr int kFire[] = {15, 25};
-constexpr int kTab[] = {16};
-constexpr int kQ[] = {17};
-constexpr int kUp[] = {21};
-constexpr int kDown[] = {22};
-constexpr int kLeft[] = {23};
-constexpr int kRight[] = {24};
+using namespace keyslot;
+constexpr int kStar[] = {STAR};
+constexpr int kHash[] = {HASH};
+constexpr int kLeftSoft[] = {LEFT_SOFT};
+constexpr int kRightSoft[] = {RIGHT_SOFT};
+constexpr int kClear[] = {CLEAR};
+constexpr int kFire[] = {FIRE_KEY, FIRE};
+constexpr int kTab[] = {TAB};
+constexpr int kQ[] = {Q};
+constexpr int kUp[] = {UP};
+constexpr int kDown[] = {DOWN};
+constexpr int kLeft[] = {LEFT};
+constexpr int kRight[] = {RIGHT};
 
 }  // namespace
 
@@ -44,7 +45,7 @@ std::span<const int> slotsOfKeyCode(int32_t code) {
 }
 
 bool releaseSetsReleasedFlag(int slot) {
-  return slot != 14 && slot != 16 && (slot < 21 || slot > 24);
+  return slot != keyslot::CLEAR && slot != keyslot::TAB && (slot < keyslot::UP || slot > keyslot::RIGHT);
 }
 
 bool isAsciiKeyCode(int32_t code) {

@@ -3,6 +3,9 @@
 #include <SDL2/SDL_keycode.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "game/FeatureRegistry.h"
 #include "platform/RawInput.h"
 
 #include "protocol/ISession.h"
@@ -40,8 +43,33 @@ struct SentLogin {
   int type = -1;
 };
 
+bool isLoginRequest(Message& m) {
+  const OptionalBytes data = m.getData();
+  return m.command == -29 && data && !data->empty() && (*data)[0] == 0;
+}
+
+// Notes, at each "login sent" event, how many login requests had left by then.
+class LoginWatcher final : public Feature {
+ public:
+  explicit LoginWatcher(RecordingSession& sent) : sent_(sent) {}
+  std::string_view name() const override { return "LoginWatcher"; }
+  bool onEvent(const GameEvent& event) override {
+    if (!std::holds_alternative<event::LoginSent>(event)) return false;
+    sentAt.push_back(std::count_if(sent_.sent.begin(), sent_.sent.end(), isLoginRequest));
+    return false;
+  }
+  std::vector<long> sentAt;
+
+ private:
+  RecordingSession& sent_;
+};
+
 class LoginTest : public ShellFixture {
  protected:
+  void TearDown() override {
+    v1().features().remove(watcher);
+    ShellFixture::TearDown();
+  }
   void SetUp() override {
     ShellFixture::SetUp();
     start();
@@ -52,14 +80,15 @@ class LoginTest : public ShellFixture {
     v1().setSessions(std::move(fake), nullptr);
     v1().service().setSession(&sent);
     login().switchToMe();
+    v1().features().add(watcher);
   }
   LoginScr& login() { return v1().loginScr(); }
   Rms& rms() { return v1().rms(); }
   std::vector<SentLogin> logins() {
     std::vector<SentLogin> out;
     for (Message& m : sent.sent) {
+      if (!isLoginRequest(m)) continue;
       const OptionalBytes data = m.getData();
-      if (m.command != -29 || !data || data->empty() || (*data)[0] != 0) continue;
       myReader r(*data);
       r.readByte();
       SentLogin l;
@@ -86,6 +115,7 @@ class LoginTest : public ShellFixture {
     return text;
   }
   RecordingSession sent;
+  LoginWatcher watcher{sent};
   FakeSession* session = nullptr;
 };
 
@@ -104,6 +134,8 @@ TEST_F(LoginTest, StoredAccountWinsOverTheGuestAndTheGuestLogsInAsType1) {
   EXPECT_EQ(l[1].user, "0912345678");
   EXPECT_EQ(l[1].pass, "bimat");
   EXPECT_EQ(l[1].type, 0);
+  // The features hear of each login right after its request has left.
+  EXPECT_EQ(watcher.sentAt, (std::vector<long>{1, 2}));
 }
 
 TEST_F(LoginTest, AStoredAccountWithoutPasswordFocusesThePasswordAndSendsNothing) {
@@ -192,6 +224,7 @@ TEST_F(LoginTest, ATemporaryAccountFromTheServerIsKeptAndLoggedInWith) {
   ASSERT_EQ(l.size(), 1u);
   EXPECT_EQ(l[0].user, "khach9");
   EXPECT_EQ(l[0].type, 1);
+  EXPECT_EQ(watcher.sentAt, (std::vector<long>{1}));
   EXPECT_TRUE(login().isLogin2);
 }
 

@@ -1,6 +1,5 @@
 // A variant's two sessions as its Main wires them: the controller's flags, the requests on
-// the main session, the state dump, the shared read options and the voice messages of the
-// first variant.
+// the main session, the state dump, the shared read options and the voice messages.
 #include <gtest/gtest.h>
 
 #include "protocol/Controller.h"
@@ -12,7 +11,7 @@
 #include "shell/SessionWiring.h"
 #include "shell/VariantClient.h"
 #include "shell/support/HeadlessVariant.h"
-#include "voice/IVoiceNet.h"
+#include "game/FeatureRegistry.h"
 #include "wire/Commands.h"
 
 namespace kvo::test {
@@ -65,28 +64,29 @@ TEST(SessionWiring, BothSessionsReadLongsTheSameWay) {
   EXPECT_EQ(&v.main->sessionME().readOptions(), &v.main->sessionME2().readOptions());
 }
 
-class RecordingVoice : public IVoiceNet {
+// Stands for voice chat: takes the voice messages of the variant it was added to.
+class RecordingVoice final : public Feature {
  public:
-  void onServerVoice(Message& msg) override {
-    ++calls;
-    type = msg.reader().readByte();
+  std::string_view name() const override { return "Voice"; }
+  bool onEvent(const GameEvent& event) override {
+    const auto* voice = std::get_if<event::VoiceMessage>(&event);
+    if (voice == nullptr) return false;
+    payloads.push_back(voice->payload);
+    return true;
   }
-  int calls = 0;
-  int type = -1;
+  std::vector<ByteArray> payloads;
 };
 
-TEST(SessionWiring, VoiceMessagesGoToTheVoiceLayerInVariantOneOnly) {
-  RecordingVoice voice1, voice2;
+TEST(SessionWiring, VoiceMessagesGoWholeToTheVariantsVoiceFeature) {
+  RecordingVoice voice;
   HeadlessVariant v1({}, {}, TabType::Tab1), v2({}, {}, TabType::Tab2);
-  v1.main->client().setVoiceNet(&voice1);
-  v2.main->client().setVoiceNet(&voice2);
+  v1.main->features().add(voice);
   for (HeadlessVariant* v : {&v1, &v2}) {
-    Message msg(cmd::VOICE, ByteArray{4});
-    v->main->controller().onMessage(msg);
+    Message msg(cmd::VOICE, ByteArray{4, 1, 2});
+    v->main->controller().onMessage(msg);  // variant 2 has no voice feature: dropped
   }
-  EXPECT_EQ(voice1.calls, 1);
-  EXPECT_EQ(voice1.type, 4);
-  EXPECT_EQ(voice2.calls, 0);
+  EXPECT_EQ(voice.payloads, (std::vector<ByteArray>{{4, 1, 2}}));
+  v1.main->features().remove(voice);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "game/FeatureRegistry.h"
 #include "shell/CanvasLayer.h"
 #include "shell/GameCanvas.h"
 #include "shell/Management.h"
@@ -119,7 +120,12 @@ TEST_F(Variants, ADraggedPressDoesNotSwitch) {
 TEST_F(Variants, StateDumpShowsEachLoadedVariant) {
   tapSwitchButton(v1());
   runUntilUp(*v2());
-  app->addStateContributor([](Main& m, nlohmann::json& out) { out["extra"] = m.info().sceneName; });
+  // A feature of a variant adds its part to that variant's object.
+  struct Extra final : Feature {
+    std::string_view name() const override { return "Extra"; }
+    void dumpState(nlohmann::json& out) const override { out["extra"] = "mine"; }
+  };
+  v2()->addFeature(std::make_unique<Extra>());
   nlohmann::json state;
   app->dumpState(state);
   ASSERT_EQ(state["variants"].size(), 2u);
@@ -136,7 +142,10 @@ TEST_F(Variants, StateDumpShowsEachLoadedVariant) {
   EXPECT_EQ(a["updateCount"], v1().updateCount);
   EXPECT_EQ(a["paintCount"], v1().paintCount);
   EXPECT_EQ(a["fixedSteps"], v1().count);
-  EXPECT_EQ(b["extra"], "KVOL1");
+  EXPECT_EQ(b["extra"], "mine");
+  EXPECT_FALSE(a.contains("extra"));
+  EXPECT_TRUE(a.contains("voice")) << "voice chat serves variant 1";
+  EXPECT_FALSE(b.contains("voice"));
 }
 
 }  // namespace

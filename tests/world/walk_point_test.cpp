@@ -2,8 +2,11 @@
 // points, exits walked into, and taps on the map becoming move points.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
+#include "automation/ModFunc.h"
+#include "game/FeatureRegistry.h"
 #include "protocol/Service.h"
 #include "shell/GameCanvas.h"
 #include "shell/Main.h"
@@ -198,11 +201,30 @@ TEST_F(WalkTest, ATapInTheAirLandsOnASurfaceUnlessTheCharacterFlies) {
   }
 }
 
-TEST_F(WalkTest, ATapIsRefusedWhileTheChatIsOpen) {
-  place(100, GROUND_Y);
-  main().gameCanvas().isChatOpen = true;
-  gs().checkClickMoveTo(400, GROUND_Y, 0);
-  EXPECT_FALSE(me()->hasCurrentMovePoint);
+// A feature with a panel open keeps the taps on the map.
+class PanelFeature final : public Feature {
+ public:
+  std::string_view name() const override { return "Panel"; }
+  bool holdsMapTaps() const override { return true; }
+};
+
+TEST_F(WalkTest, ATapIsRefusedWhileTheChatOrAFeaturesPanelIsOpen) {
+  PanelFeature panel;
+  const std::function<void(Main&, bool)> holders[] = {
+      [](Main& m, bool on) { m.gameCanvas().isChatOpen = on; },
+      [](Main& m, bool on) { m.modFunc().isShowFilterList = on; },
+      [&panel](Main& m, bool on) { on ? (void)m.features().add(panel) : m.features().remove(panel); },
+  };
+  for (const auto& hold : holders) {
+    place(100, GROUND_Y);
+    me()->hasCurrentMovePoint = false;
+    hold(main(), true);
+    gs().checkClickMoveTo(400, GROUND_Y, 0);
+    EXPECT_FALSE(me()->hasCurrentMovePoint);
+    hold(main(), false);
+    gs().checkClickMoveTo(400, GROUND_Y, 0);
+    EXPECT_TRUE(me()->hasCurrentMovePoint);
+  }
 }
 
 TEST_F(WalkTest, ATapOnTheMapThroughTheKeyPassWalksThere) {
@@ -217,6 +239,15 @@ TEST_F(WalkTest, ATapOnTheMapThroughTheKeyPassWalksThere) {
   EXPECT_EQ(me()->currentMovePoint.xEnd, 350);
   EXPECT_EQ(me()->currentMovePoint.yEnd, GROUND_Y);
   EXPECT_EQ(gs().lastClickCMX, 50);
+
+  // A tap fed to the binder as a map point (the touch controls) walks the same way.
+  me()->hasCurrentMovePoint = false;
+  c.input.tapMap(420, GROUND_Y);
+  gs().updateKey();
+  ASSERT_TRUE(me()->hasCurrentMovePoint);
+  EXPECT_EQ(me()->currentMovePoint.xEnd, 420);
+  gs().updateKey();
+  EXPECT_FALSE(c.input.takeMapTap()) << "taken once";
 }
 
 TEST_F(WalkTest, TappingAnEntranceLabelWalksThereAndGoesThrough) {

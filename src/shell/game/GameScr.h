@@ -85,13 +85,6 @@ class GameScr : public mScreen, public GameUi {
   int32_t clickToX = 0, clickToY = 0, clickMovingP1 = 0, clickMovingTimeOut = 0;
   int32_t lastClickCMX = 0, lastClickCMY = 0;
   bool isLockKey = false;
-  // Where features of their own plug into the step: focus keys and item pick-up, the stock
-  // auto-play, the skill bar layout, the automatic focus near the own character.
-  struct StepHooks {
-    std::function<void()> findNextFocusByKey, searchAndPickItem, autoPlay, setSkillBarPosition,
-        searchFocus;
-  } hooks;
-
  private:
   void updateWorld();
   void updateMovementReport();

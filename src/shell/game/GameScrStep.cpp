@@ -1,14 +1,12 @@
-// The game screen's logic step: automation hooks, focus keys, every object of the map, the
-// camera that follows the own character, the bars; and its key pass, where the arrow keys
-// and taps on the map move the own character.
+// The game screen's logic step: the variant's features, their hotkeys, every object of the
+// map, the camera that follows the own character, the bars; and its key pass, where the
+// arrow keys and taps on the map move the own character.
 #include <algorithm>
 #include <cstdlib>
 #include <exception>
 
-#include "automation/AutoXmap.h"
-#include "automation/ModFunc.h"
 #include "game/Actions.h"
-#include "automation/PickMob.h"
+#include "game/FeatureRegistry.h"
 #include "platform/mSystem.h"
 #include "protocol/Controller.h"
 #include "protocol/Service.h"
@@ -27,9 +25,6 @@ namespace kvo {
 
 namespace {
 
-// Key slots read by the step and the key pass.
-constexpr int SLOT_RIGHT_SOFT = 13, SLOT_TAB = 16, SLOT_Q = 17, SLOT_UP = 21, SLOT_LEFT = 23,
-              SLOT_RIGHT = 24;
 constexpr int32_t SHAKING_MAP = 137;
 constexpr int32_t REPORT_PERIOD = 100;   // position reports per movement report
 constexpr int32_t INJURY_STEPS = 20;     // a bar shows an injury this long before it eases
@@ -40,12 +35,6 @@ void forEachLive(MyVector<std::shared_ptr<T>>& list, F&& f) {
   // By index: an update may add to the list it is walking.
   for (int i = 0; i < list.size(); ++i)
     if (auto item = list.elementAt(i)) f(*item);
-}
-
-bool takeKey(GameCanvas& c, int slot) {
-  if (!c.keyPressed[slot]) return false;
-  c.keyPressed[slot] = false;
-  return true;
 }
 
 void easeBar(bool& injured, int32_t& shownSteps, int64_t& shown, int64_t actual) {
@@ -80,19 +69,16 @@ void GameScr::update() {
 void GameScr::updateWorld() {
   GameCanvas& c = main_.gameCanvas();
   MapState& map = main_.mapState();
-  ModFunc& mod = main_.modFunc();
-  AutoXmap& xmap = main_.autoXmap();
-  if (mod.canUpdate) {
-    xmap.Update();
-    mod.Update();
-  }
-  if (!xmap.IsXmapRunning) main_.pickMob().Update();
+  FeatureRegistry& features = main_.features();
+  features.step();
+  // The hotkeys go to the features: Tab (and the right soft key without a panel) focuses the
+  // next object, Q picks up an item.
+  InputBinder& in = c.input;
   const bool panelShown = c.panel != nullptr && c.panel->isShown();
-  if (takeKey(c, SLOT_TAB) && hooks.findNextFocusByKey) hooks.findNextFocusByKey();
-  if (!panelShown && takeKey(c, SLOT_RIGHT_SOFT) && hooks.findNextFocusByKey) hooks.findNextFocusByKey();
-  if (takeKey(c, SLOT_Q) && hooks.searchAndPickItem) hooks.searchAndPickItem();
+  if (in.take(InputAction::NextFocus)) features.hotkey(InputAction::NextFocus);
+  if (!panelShown && in.take(InputAction::RightSoft)) features.hotkey(InputAction::NextFocus);
+  if (in.take(InputAction::PickItem)) features.hotkey(InputAction::PickItem);
   if (c.gameTick % 100 == 0 && main_.tileMap().mapID == SHAKING_MAP) shock_scr = 30;
-  if (map.isAutoPlay && c.gameTick % 20 == 0 && hooks.autoPlay) hooks.autoPlay();
   c.isContinueToLogin = false;
   updateMovementReport();
   if (map.lockTick > 0 && --map.lockTick == 0) main_.controller().isStopReadMessage = false;
@@ -109,7 +95,6 @@ void GameScr::updateWorld() {
   nSkill = static_cast<int32_t>(onScreenSkill.size());
   while (nSkill > 0 && !onScreenSkill[static_cast<size_t>(nSkill - 1)]) --nSkill;
   if (nSkill == 1 && c.isTouch) xSkill = -200;
-  else if (xSkill < 0 && hooks.setSkillBarPosition) hooks.setSkillBarPosition();
 
   map.updateDust();
   if (shock_scr > 0) --shock_scr;
@@ -210,8 +195,9 @@ void GameScr::moveOwnCharacterByArrows() {
   GameCanvas& c = main_.gameCanvas();
   const auto me = world.myCharz();
   if (world.isLockKey || isLockKey) return;
-  const bool left = c.keyHold[SLOT_LEFT], right = c.keyHold[SLOT_RIGHT];
-  const bool up = c.keyPressed[SLOT_UP] || c.keyHold[SLOT_UP];
+  const InputBinder& in = c.input;
+  const bool left = in.held(InputAction::MoveLeft), right = in.held(InputAction::MoveRight);
+  const bool up = in.pressed(InputAction::Jump) || in.held(InputAction::Jump);
   const int32_t dir = left ? -1 : right ? 1 : 0;
   const bool grounded = me->statusMe == Char::A_STAND || me->statusMe == Char::A_RUN;
   if (dir == 0 && !up) {
@@ -241,15 +227,21 @@ void GameScr::moveOwnCharacterByArrows() {
   }
 }
 
+// A completed tap on the view becomes a tap on the map (the binder's); the map tap is taken
+// here, wherever it came from.
 void GameScr::tapOnMap() {
   GameCanvas& c = main_.gameCanvas();
-  if (!c.isPointerClick || !c.isPointerJustRelease) return;
   if (isLockKey || main_.world().isLockKey) return;
-  c.isPointerClick = false;
-  c.isPointerJustRelease = false;
-  lastClickCMX = cmx;
-  lastClickCMY = cmy;
-  const int32_t x = c.px + lastClickCMX, y = c.py + lastClickCMY;
+  if (c.isPointerClick && c.isPointerJustRelease) {
+    c.isPointerClick = false;
+    c.isPointerJustRelease = false;
+    lastClickCMX = cmx;
+    lastClickCMY = cmy;
+    c.input.tapMap(c.px + lastClickCMX, c.py + lastClickCMY);
+  }
+  const auto tap = c.input.takeMapTap();
+  if (!tap) return;
+  const int32_t x = tap->x, y = tap->y;
   // An exit's name label takes the tap: walk to it or go through.
   for (const auto& popup : main_.popUps().vPopups) {
     if (!popup || !popup->isPaint || popup->isHide || popup->action == 0) continue;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "automation/ModFunc.h"
+#include "game/FeatureRegistry.h"
 #include "shell/GameCanvas.h"
 #include "shell/Main.h"
 #include "shell/game/GameScr.h"
@@ -24,11 +24,8 @@ bool isSurface(const TileMap& tm, int32_t x, int32_t y) {
 }  // namespace
 
 void GameScr::checkClickMoveTo(int32_t xClick, int32_t yClick, int32_t /*index*/) {
-  const ModFunc& mod = main_.modFunc();
-  if (mod.isShowMenuChat || mod.isEditButton || mod.isShowFilterList ||
-      main_.gameCanvas().isChatOpen) {
-    return;
-  }
+  // A feature's panel or the chat field keeps the tap.
+  if (main_.features().holdsMapTaps() || main_.gameCanvas().isChatOpen) return;
   const auto me = main_.world().myCharz();
   const TileMap& tm = main_.tileMap();
   me->isAttack = false;

@@ -19,7 +19,6 @@
 #include "shell/GameCanvas.h"
 #include "protocol/ISessionControl.h"
 #include "shell/MsgDlg.h"
-#include "shell/PlayState.h"
 #include "shell/ServerListScreen.h"
 #include "shell/game/GameScr.h"
 #include "world/World.h"
@@ -109,7 +108,7 @@ void PlayFixture::startClient(std::optional<GiaoThucMang> proto) {
   setup.proto = proto;
   if (adjustSetup) adjustSetup(setup);
   applyConnectionSetup(app->management(), setup);
-  addPlayState(*app);
+  app->setPlayState(true);
   ASSERT_TRUE(app->loadLaunchScene());
 }
 

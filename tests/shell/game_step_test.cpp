@@ -1,5 +1,6 @@
-// The game screen's step: the camera that follows the own character, the bars, the
-// movement report, the dispatch release and the guard around the step.
+// The game screen's step: the features and their hotkeys, the camera that follows the own
+// character, the bars, the movement report, the dispatch release and the guard around the
+// step.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "game/Actions.h"
+#include "game/FeatureRegistry.h"
 #include "platform/mSystem.h"
 #include "protocol/Controller.h"
 #include "protocol/Service.h"
@@ -17,6 +19,7 @@
 #include "shell/game/GameScr.h"
 #include "world/MapState.h"
 #include "world/World.h"
+#include "shell/support/TestScreens.h"
 #include "world/support/MotionGrid.h"
 
 namespace kvo {
@@ -208,6 +211,48 @@ TEST_F(StepTest, AFailureEndsTheRestOfTheStepButNotTheImageRelease) {
   EXPECT_EQ(npc->cp1, 1);
   EXPECT_EQ(item->x, 150);
   EXPECT_EQ(gs().runArrow, 1);
+}
+
+// Counts the steps it is given and records the hotkeys it takes.
+class HotkeyFeature final : public Feature {
+ public:
+  std::string_view name() const override { return "Hotkeys"; }
+  void step() override { ++steps; }
+  bool onHotkey(InputAction action) override {
+    taken.push_back(action);
+    return true;
+  }
+  int steps = 0;
+  std::vector<InputAction> taken;
+};
+
+TEST_F(StepTest, EachStepRunsTheFeaturesAndHandsThemTheHotkeys) {
+  HotkeyFeature feature;
+  main().features().add(feature);
+  GameCanvas& c = main().gameCanvas();
+  c.input.keyDown(-26);  // Tab
+  c.input.keyDown('q');
+  gs().update();
+  EXPECT_EQ(feature.steps, 1);
+  EXPECT_EQ(feature.taken, (std::vector<InputAction>{InputAction::NextFocus, InputAction::PickItem}));
+  EXPECT_FALSE(c.input.pressed(InputAction::NextFocus)) << "a hotkey is used up";
+
+  // The right soft key focuses too, unless a panel is shown (it is the panel's then).
+  feature.taken.clear();
+  c.input.keyDown(-7);
+  gs().update();
+  EXPECT_EQ(feature.taken, (std::vector<InputAction>{InputAction::NextFocus}));
+  test::FakeLayer panel;
+  panel.shown = true;
+  c.panel = &panel;
+  feature.taken.clear();
+  c.input.keyDown(-7);
+  gs().update();
+  EXPECT_TRUE(feature.taken.empty());
+  EXPECT_TRUE(c.input.pressed(InputAction::RightSoft));
+  c.panel = nullptr;
+  EXPECT_EQ(feature.steps, 3);
+  main().features().remove(feature);
 }
 
 TEST_F(StepTest, ArrowKeysRunAndJumpTheOwnCharacter) {

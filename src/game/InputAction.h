@@ -1,0 +1,33 @@
+#pragma once
+// What the player asks for, whatever fed it: a key, a button of the touch pad or a dialog's
+// key, a tap on the map. Screens and features read actions; which key slot stands for which
+// action is game/InputBinder's alone.
+#include <cstdint>
+#include <optional>
+
+namespace kvo {
+
+enum class InputAction : uint8_t {
+  // Moving through a screen's choices and confirming: the arrow slots on a desktop, the
+  // phone pad's 2, 8, 4, 6 and 5 elsewhere.
+  Up,
+  Down,
+  Left,
+  Right,
+  Fire,
+  LeftSoft,
+  RightSoft,
+  // The game screen: the arrows run and jump on every device.
+  MoveLeft,
+  MoveRight,
+  Jump,
+  // The game screen's hotkeys: Tab focuses the next object, Q picks up the nearest item.
+  NextFocus,
+  PickItem,
+};
+inline constexpr int INPUT_ACTION_COUNT = static_cast<int>(InputAction::PickItem) + 1;
+
+// The action a key code asks of a dialog (arrows, fire, the soft keys); none for the rest.
+std::optional<InputAction> dialogActionOfKeyCode(int32_t code);
+
+}  // namespace kvo
