@@ -37,7 +37,7 @@ void ChooseCharScr::updateChooseCharacter(int len) {
 void ChooseCharScr::layout() {
   const int len = static_cast<int>(playerData.size());
   const GameCanvas& c = main_.gameCanvas();
-  const int boxW = std::min(110, std::max(60, (c.w - 20) / std::max(1, len) - 8));
+  const int boxW = std::min(150, std::max(60, (c.w - 20) / std::max(1, len) - 8));
   rectPanel = {0, 0, boxW, BOX_H};
   const int total = len * (boxW + 8) - 8;
   offsetX = (c.w - total) / 2;
@@ -66,6 +66,7 @@ void ChooseCharScr::switchToMe() {
 
 void ChooseCharScr::update() {
   ++cf;
+  if (hintFlash > 0) --hintFlash;
   const GameCanvas& c = main_.gameCanvas();
   if (!c.isPointerClick || !(c.isPointerDown || c.isPointerJustRelease)) return;
   for (size_t i = 0; i < playerData.size(); ++i) {
@@ -85,7 +86,10 @@ void ChooseCharScr::updateKey() {
 void ChooseCharScr::perform(int32_t idAction, const std::any&) {
   GameCanvas& c = main_.gameCanvas();
   if (idAction == ENTER_GAME) {
-    if (focus < 0 || focus >= static_cast<int>(playerData.size())) return;
+    if (focus < 0 || focus >= static_cast<int>(playerData.size())) {
+      hintFlash = HINT_FLASH_STEPS;  // nothing is entered; the hint says why
+      return;
+    }
     c.startWaitDlg();
     main_.service().finishUpdate(playerData[static_cast<size_t>(focus)].playerID);
   } else if (idAction == GO_BACK) {
@@ -98,14 +102,21 @@ void ChooseCharScr::paint(mGraphics& g) {
   const Fonts& f = main_.fonts();
   g.setColor(0x1B2A4A);
   g.fillRect(0, 0, c.w, c.h);
-  f.tahoma_8b.drawString(g, "Chọn nhân vật", c.hw, offsetY - 30, mFont::CENTER);
+  f.tahoma_8b.drawString(g, "Chọn nhân vật", c.hw, offsetY - 44, mFont::CENTER);
+  const bool chosen = focus >= 0 && focus < static_cast<int>(playerData.size());
+  const std::string hint = chosen ? "Đã chọn: " + playerData[static_cast<size_t>(focus)].name : HINT_CHOOSE;
+  (hintFlash > 0 ? f.tahoma_7b_yellow : f.tahoma_7_white).drawString(g, hint, c.hw, offsetY - 24, mFont::CENTER);
   for (size_t i = 0; i < playerData.size(); ++i) {
     const int x = offsetX + cx[i], y = offsetY + cy[i];
-    Paint::paintPopUp(g, x, y, rectPanel[2], BOX_H, static_cast<int32_t>(i) == focus);
+    const bool isChosen = static_cast<int32_t>(i) == focus;
+    Paint::paintPopUp(g, x, y, rectPanel[2], BOX_H, isChosen);
+    if (isChosen) Paint::paintChosenBorder(g, x, y, rectPanel[2], BOX_H);
     const PlayerData& p = playerData[i];
-    f.tahoma_7b_dark.drawString(g, p.name, x + rectPanel[2] / 2, y + 8, mFont::CENTER);
-    f.tahoma_7.drawString(g, "Sức mạnh: " + std::to_string(p.powpoint), x + rectPanel[2] / 2, y + 30,
-                          mFont::CENTER);
+    // The figure on the left, as the game draws it; name and power beside it.
+    main_.gameCanvas().charFigure.paint(g, {p.head, p.body, p.leg, 0}, x + FIGURE_X, y + BOX_H - 12);
+    const int textX = x + FIGURE_X + (rectPanel[2] - FIGURE_X) / 2;
+    f.tahoma_7b_dark.drawString(g, p.name, textX, y + 14, mFont::CENTER);
+    f.tahoma_7.drawString(g, "Sức mạnh: " + std::to_string(p.powpoint), textX, y + 34, mFont::CENTER);
   }
   mScreen::paint(g);
 }

@@ -23,6 +23,9 @@ class ChooseCharScr : public mScreen {
 
   static constexpr int32_t ENTER_GAME = 1, GO_BACK = 2;
   static constexpr int32_t BOX_H = 60;
+  static constexpr const char* HINT_CHOOSE = "Chạm vào một nhân vật để chọn, rồi bấm \"Vào game\"";
+  static constexpr int32_t HINT_FLASH_STEPS = 50;
+  static constexpr int32_t FIGURE_X = 18;  // the figure's centre from a box's left edge
 
   // Boxes for the first len characters of the list the server sent.
   void updateChooseCharacter(int len);
@@ -43,6 +46,7 @@ class ChooseCharScr : public mScreen {
   int32_t offsetX = 0, offsetY = 0;
   std::vector<std::shared_ptr<Command>> vc_players;
   int32_t cf = 0;
+  int32_t hintFlash = 0;  // steps the hint stands out after "Vào game" with none chosen
 
  private:
   // The boxes' size and places for the characters in playerData.

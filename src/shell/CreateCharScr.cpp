@@ -1,5 +1,7 @@
 #include "shell/CreateCharScr.h"
 
+#include <algorithm>
+
 #include "platform/mGraphics.h"
 #include "protocol/Service.h"
 #include "shell/ChooseCharScr.h"
@@ -139,10 +141,27 @@ void CreateCharScr::paint(mGraphics& g) {
   f.tahoma_8b.drawString(g, "Tạo nhân vật", c.hw, tAddName.y - 40, mFont::CENTER);
   tAddName.name = "Tên nhân vật";
   tAddName.paint(g);
-  for (const auto& b : raceButtons_) Paint::paintCommand(g, f, *b);
+  for (size_t i = 0; i < raceButtons_.size(); ++i) {
+    Paint::paintCommand(g, f, *raceButtons_[i], static_cast<int32_t>(i) == indexGender);
+  }
   Paint::paintCommand(g, f, *hairButton_);
   f.tahoma_7_white.drawString(g, "Tóc " + std::to_string(indexHair + 1), c.hw, hairButton_->y + 32, mFont::CENTER);
+  paintPreview(g);
   mScreen::paint(g);
+}
+
+// The figure the choices make, as the game will draw it, in a frame beside the choices.
+void CreateCharScr::paintPreview(mGraphics& g) {
+  GameCanvas& c = main_.gameCanvas();
+  const auto race = static_cast<size_t>(indexGender);
+  const CharFigure::Look look{hairID[race][static_cast<size_t>(indexHair)], defaultBody[race], defaultLeg[race],
+                              indexGender};
+  const int frameW = 60, frameH = 84;
+  const int x = std::min(c.w - frameW - 8, raceButtons_.back()->x + raceButtons_.back()->w + 24);
+  const int y = tAddName.y;
+  Paint::paintPopUp(g, x, y, frameW, frameH);
+  c.charFigure.paint(g, look, x + frameW / 2, y + frameH - 18, PREVIEW_SCALE);
+  main_.fonts().tahoma_7.drawString(g, raceButtons_[race]->caption, x + frameW / 2, y + frameH - 14, mFont::CENTER);
 }
 
 }  // namespace kvo

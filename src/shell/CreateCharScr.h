@@ -1,6 +1,6 @@
 #pragma once
-// Character creation: the name, the race (0 to 2) and the hair; the name rules are checked
-// here before anything is sent.
+// Character creation: the name, the race (0 to 2) and the hair, with the chosen race marked
+// and a preview of the figure; the name rules are checked here before anything is sent.
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -35,12 +35,15 @@ class CreateCharScr : public mScreen {
   TField tAddName;
   int32_t indexGender = 0;
   int32_t indexHair = 0;
-  static constexpr std::array<std::array<int32_t, 3>, 3> hairID{{{0, 1, 2}, {3, 4, 5}, {6, 7, 8}}};
-  static constexpr std::array<int32_t, 3> defaultBody{57, 59, 61}, defaultLeg{58, 60, 62};
+  // The hairs (head parts) of each race and its body and legs, as the game data has them.
+  static constexpr std::array<std::array<int32_t, 2>, 3> hairID{{{0, 1}, {2, 3}, {4, 5}}};
+  static constexpr std::array<int32_t, 3> defaultBody{10, 11, 12}, defaultLeg{20, 21, 22};
+  static constexpr int32_t PREVIEW_SCALE = 2;
   bool isCreateChar = false;
 
  private:
   void layout();
+  void paintPreview(mGraphics& g);
   std::array<std::shared_ptr<Command>, 3> raceButtons_;
   std::shared_ptr<Command> hairButton_;
 };

@@ -16,9 +16,11 @@
 #include "shell/IServerScreen.h"
 #include "shell/Main.h"
 #include "shell/Management.h"
+#include "shell/Menu.h"
 #include "shell/MotherCanvas.h"
 #include "shell/MsgDlg.h"
 #include "shell/NutCuuHo.h"
+#include "shell/Paint.h"
 #include "shell/SplashScr.h"
 #include "shell/VariantClient.h"
 #include "shell/mScreen.h"
@@ -38,8 +40,10 @@ bool shown(const CanvasLayer* layer) { return layer != nullptr && layer->isShown
 }  // namespace
 
 GameCanvas::GameCanvas(Main& main)
-    : infoDlg(main), input(keyPressed, keyHold, keyReleased, main.isPC), main_(main) {
+    : charFigure(main), infoDlg(main), input(keyPressed, keyHold, keyReleased, main.isPC),
+      popupMenu_(std::make_unique<Menu>(main)), main_(main) {
   msgdlg = std::make_unique<MsgDlg>(main, w);
+  menu = popupMenu_.get();
 }
 
 GameCanvas::~GameCanvas() = default;
@@ -353,6 +357,7 @@ void GameCanvas::doResetToLoginScr(mScreen& screen) {
   main_.controller().setStage(Stage::Connected);  // the next connection logs in again
   gameScr.loadCamera(true, -1, -1);
   gameScr.cmx = gameScr.cmtoX = 100;
+  popupMenu_->close();
   main_.features().resetToLogin();
   main_.session().close();
   main_.session2().close();
@@ -636,6 +641,10 @@ void GameCanvas::mapKeyPress(int32_t keyCode) {
     keyAsciiPress = 0;
     return;
   }
+  if (shown(menu) && menu->keyPress(keyCode)) {
+    keyAsciiPress = 0;
+    return;
+  }
   if (currentScreen != nullptr) currentScreen->keyPress(keyCode);
   if (isMoveOrFireKeyCode(keyCode) && screenIsGameScr()) {
     const auto& me = main_.world().myChar;
@@ -676,7 +685,7 @@ bool GameCanvas::getCmdPointerLast(Command* cmd) {
   else if (cmd == c.get()) slot = 1;
   else if (cmd == r.get()) slot = 2;
   if (slot < 0) return false;
-  const int x = slot == 0 ? 0 : slot == 1 ? (w - cmdW) / 2 : w - cmdW;
+  const int x = Paint::softSlotX(slot, w, cmdW);
   if (!isPointerHoldIn(x, h - cmdH - 5, cmdW, cmdH + 10)) return false;
   if (isPointerDown) keyTouch = slot;
   return isPointerClick && isPointerJustRelease;

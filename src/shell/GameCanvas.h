@@ -15,6 +15,7 @@
 
 #include "game/InputBinder.h"
 #include "platform/Image.h"
+#include "shell/CharFigure.h"
 #include "shell/IActionListener.h"
 #include "shell/InfoDlg.h"
 #include "text/KeySlots.h"
@@ -30,6 +31,7 @@ class CanvasLayer;
 class IServerScreen;
 class SplashScr;
 class Command;
+class Menu;
 
 struct Position {
   int32_t x = 0, y = 0;
@@ -98,6 +100,12 @@ class GameCanvas : public IActionListener {
 
   void perform(int32_t idAction, const std::any& p) override;
 
+  // Characters as the game draws them (the world, the character choice, the creation).
+  CharFigure charFigure;
+
+  // The canvas's own pop-up menu (the login screen's "Menu").
+  Menu& popupMenu() { return *popupMenu_; }
+
   // A packaged picture stored at zoom 4, scaled to the current zoom.
   std::optional<Image> loadImage(std::string_view path);
   void setCanvasSize(int width, int height);
@@ -116,7 +124,7 @@ class GameCanvas : public IActionListener {
   // Layers above the screen, plugged in by their features; absent until then.
   CanvasLayer* serverChatPopup = nullptr;
   CanvasLayer* currChatPopup = nullptr;
-  CanvasLayer* menu = nullptr;
+  CanvasLayer* menu = nullptr;  // the pop-up menu (popupMenu()) unless a feature puts its own
   CanvasLayer* panel = nullptr;
   CanvasLayer* panel2 = nullptr;
 
@@ -208,6 +216,7 @@ class GameCanvas : public IActionListener {
   bool screenIsGameScr() const;
   void closeSessions();
 
+  std::unique_ptr<Menu> popupMenu_;
   Main& main_;
   int64_t messagesSeen_ = 0;
 };

@@ -23,6 +23,7 @@
 #include "protocol/ISessionControl.h"
 #include "shell/Main.h"
 #include "shell/Management.h"
+#include "shell/Menu.h"
 #include "shell/MsgDlg.h"
 #include "shell/Paint.h"
 #include "shell/ServerListScreen.h"
@@ -281,15 +282,15 @@ void LoginScr::doRegister(const std::string& user) {
 
 void LoginScr::doMenu() {
   GameCanvas& c = main_.gameCanvas();
-  // The menu is a message with its entries as commands: register on the left, server
-  // choice (where allowed) in the centre, exit on the right.
-  auto registerCmd = std::make_shared<Command>(main_, "Đăng ký tài khoản mới", this, MENU_REGISTER);
-  auto serverCmd = NetConfig::ChoPhepChonMayChu()
-                       ? std::make_shared<Command>(main_, "Chọn máy chủ", this, MENU_SERVER)
-                       : nullptr;
-  auto exitCmd = std::make_shared<Command>(main_, "Thoát", &c, GameCanvas::EXIT_CLIENT);
-  c.msgdlg->setInfo("Menu", registerCmd, serverCmd, exitCmd);
-  c.msgdlg->show();
+  std::vector<std::shared_ptr<Command>> items;
+  items.push_back(std::make_shared<Command>(main_, "Đăng ký\ntài khoản\nmới", this, MENU_REGISTER));
+  if (NetConfig::ChoPhepChonMayChu()) {
+    items.push_back(std::make_shared<Command>(main_, "Chọn\nmáy chủ", this, MENU_SERVER));
+  }
+  items.push_back(std::make_shared<Command>(main_, "Quên M.khẩu", this, MENU_FORGOT));
+  items.push_back(std::make_shared<Command>(main_, "Website\ndiễn đàn", this, MENU_WEB));
+  items.push_back(std::make_shared<Command>(main_, "Thoát", &c, GameCanvas::EXIT_CLIENT));
+  c.popupMenu().startAt(std::move(items));
 }
 
 void LoginScr::perform(int32_t idAction, const std::any& p) {

@@ -12,6 +12,7 @@
 #include "platform/Preferences.h"
 #include "platform/ThreadName.h"
 #include "platform/mSystem.h"
+#include "shell/CanvasLayer.h"
 #include "shell/Fonts.h"
 #include "shell/GameCanvas.h"
 #include "shell/GameMidlet.h"
@@ -238,7 +239,7 @@ void Main::checkInput(const GuiEvent& event) {
       break;
     }
     case GuiEventType::TextInput:
-      if (c.currentDialog == nullptr && c.currentScreen != nullptr) {
+      if (c.currentDialog == nullptr && !(c.menu && c.menu->isShown()) && c.currentScreen != nullptr) {
         c.currentScreen->onTextInput(event.text);
       }
       break;

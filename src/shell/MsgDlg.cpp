@@ -1,5 +1,7 @@
 #include "shell/MsgDlg.h"
 
+#include <algorithm>
+
 #include "platform/mGraphics.h"
 #include "platform/mSystem.h"
 #include "shell/Command.h"
@@ -47,21 +49,33 @@ void MsgDlg::setInfo(const std::string& text, std::shared_ptr<Command> l,
   time = -1;
 }
 
+bool MsgDlg::hasButtonRow() const {
+  if (!main_.gameCanvas().isTouch) return false;
+  for (const auto* cmd : {left.get(), center.get(), right.get()}) {
+    if (cmd != nullptr && !cmd->caption.empty()) return true;
+  }
+  return false;
+}
+
+int MsgDlg::boxHeight() const {
+  return h + (hasButtonRow() ? main_.gameCanvas().cmdH + BUTTON_ROW_PAD : 0);
+}
+
+// The buttons sit in a row at the bottom of the box, each as wide as its caption needs: left
+// and right beside the centre line, the centre one on it.
 void MsgDlg::placeCommandsForTouch() {
   const GameCanvas& c = main_.gameCanvas();
-  const int y = c.h - 50;
-  if (left) {
-    left->x = c.w / 2 - 73;
-    left->y = y;
+  const mFont& font = main_.fonts().tahoma_7b_dark;
+  const int y = c.h - BOX_BOTTOM_GAP - c.cmdH - BUTTON_ROW_PAD / 2;
+  for (Command* cmd : {left.get(), center.get(), right.get()}) {
+    if (cmd == nullptr) continue;
+    cmd->w = std::max(c.cmdW, font.getWidth(cmd->caption) + 12);
+    cmd->h = c.cmdH;
+    cmd->y = y;
   }
-  if (right) {
-    right->x = c.w / 2 + 5;
-    right->y = y;
-  }
-  if (center) {
-    center->x = c.w / 2 - 35;
-    center->y = y;
-  }
+  if (left) left->x = c.w / 2 - 5 - left->w;
+  if (right) right->x = c.w / 2 + 5;
+  if (center) center->x = c.w / 2 - center->w / 2;
 }
 
 void MsgDlg::show() {
@@ -79,8 +93,8 @@ void MsgDlg::paint(mGraphics& g) {
   GameCanvas& c = main_.gameCanvas();
   g.setClip(0, 0, c.w, c.h);
   if (c.isContinueToLogin && !left && !center && !right) return;
-  const int boxY = c.h - h - 38;
-  Paint::paintPopUp(g, padLeft, boxY, c.w - 2 * padLeft, h);
+  const int boxY = c.h - boxHeight() - BOX_BOTTOM_GAP;
+  Paint::paintPopUp(g, padLeft, boxY, c.w - 2 * padLeft, boxHeight());
   const mFont& font = main_.fonts().tahoma_7b_dark;
   const int lineH = main_.fonts().tahoma_8b.getHeight();
   int y = boxY + (h - static_cast<int>(info.size()) * lineH) / 2;

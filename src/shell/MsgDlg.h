@@ -28,6 +28,9 @@ class MsgDlg : public Dialog {
   void update() override;
 
   static constexpr int32_t BASE_HEIGHT = 80;
+  // The box ends this far above the canvas bottom, clear of the screen's command bar; its
+  // button row adds the button height and this padding to the text's height h.
+  static constexpr int32_t BOX_BOTTOM_GAP = 38, BUTTON_ROW_PAD = 12;
   static constexpr int64_t PLEASEWAIT_MS = 5000;
 
   std::vector<std::string> info;
@@ -38,6 +41,8 @@ class MsgDlg : public Dialog {
 
  private:
   void placeCommandsForTouch();
+  bool hasButtonRow() const;
+  int boxHeight() const;
   int lineWidth() const;
   static int32_t padFor(int canvasWidth);
 

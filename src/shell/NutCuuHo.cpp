@@ -1,5 +1,6 @@
 #include "shell/NutCuuHo.h"
 
+#include <algorithm>
 #include <exception>
 
 #include "net/NetConfig.h"
@@ -11,6 +12,10 @@
 #include "protocol/ISessionControl.h"
 #include "shell/Main.h"
 #include "shell/Paint.h"
+#include "shell/ServerListScreen.h"
+#include "shell/VariantInfo.h"
+#include "storage/RecordNames.h"
+#include "storage/Rms.h"
 #include "text/mResources.h"
 #include "shell/game/GameScr.h"
 
@@ -55,7 +60,7 @@ void NutCuuHo::paintButton(mGraphics& g) {
   const int x = c.w - 78;
   const int y = c.h - c.cmdH - 28;
   const bool held = c.isPointerHoldIn(x, y, RONG, CAO);
-  Paint::paintPopUp(g, x, y, RONG, CAO, held && c.isPointerDown);
+  Paint::paintButton(g, x, y, RONG, CAO, held && c.isPointerDown);
   const mFont& font = main_.fonts().tahoma_7b_dark;
   font.drawString(g, "Xóa dữ liệu", c.w - 41, c.h - c.cmdH - 22, mFont::CENTER);
   if (held && c.isPointerClick && c.isPointerJustRelease) {
@@ -70,9 +75,27 @@ void NutCuuHo::hoiXoaDuLieu() {
   if (dangHoi) return;
   dangHoi = true;
   const mResources& r = main_.resources();
-  main_.gameCanvas().startYesNoDlg(r.deletaDataNote,
+  main_.gameCanvas().startYesNoDlg(deleteDataQuestion(),
                                    std::make_shared<Command>(main_, r.YES, this, ACTION_YES),
                                    std::make_shared<Command>(main_, r.NO, this, ACTION_NO));
+}
+
+bool NutCuuHo::guestStored() {
+  const size_t servers = std::max<size_t>(1, main_.serverListScreen().address.size());
+  for (TabType tab : {TabType::Tab1, TabType::Tab2}) {
+    Rms records = main_.rms().sibling(VariantInfo::forTab(tab).recordSuffix);
+    for (size_t i = 0; i < servers; ++i) {
+      const auto guest = records.loadRMSString(std::string(RecordNames::userAo) + std::to_string(i));
+      if (guest && !guest->empty()) return true;
+    }
+  }
+  return false;
+}
+
+std::string NutCuuHo::deleteDataQuestion() {
+  std::string question = main_.resources().deletaDataNote;
+  if (guestStored()) question += std::string("\n") + GUEST_LOST_WARNING;
+  return question;
 }
 
 void NutCuuHo::perform(int32_t idAction, const std::any&) {

@@ -28,6 +28,11 @@ class NutCuuHo : public IActionListener {
   void veDongPing(mGraphics& g, int x, int y, const ISessionControl& session);
   // Opens the wipe confirmation unless one is open.
   void hoiXoaDuLieu();
+  // The wipe's question: the store's note, and a warning when a guest account of either
+  // variant would go with it (the wipe takes both).
+  std::string deleteDataQuestion();
+  static constexpr const char* GUEST_LOST_WARNING =
+      "Tài khoản chơi thử đang lưu cũng sẽ mất và không thể khôi phục.";
   void perform(int32_t idAction, const std::any& p) override;
 
   // Text and colour of the ping line for a round trip in ms (below 0: unknown).
@@ -42,6 +47,7 @@ class NutCuuHo : public IActionListener {
 
  private:
   void paintButton(mGraphics& g);
+  bool guestStored();
   void wipe();
 
   Main& main_;

@@ -17,6 +17,7 @@
 #include "shell/Main.h"
 #include "shell/Management.h"
 #include "shell/MsgDlg.h"
+#include "shell/NutCuuHo.h"
 #include "shell/Paint.h"
 #include "shell/ServerScr.h"
 #include "shell/SplashScr.h"
@@ -470,7 +471,7 @@ void ServerListScreen::perform(int32_t idAction, const std::any& p) {
       main_.loginScr().switchToMe();
       break;
     case XOA_DU_LIEU:
-      c.startYesNoDlg(r.deletaDataNote, DELETE_CONFIRM, {}, DELETE_CANCEL, {});
+      c.startYesNoDlg(main_.nutCuuHo().deleteDataQuestion(), DELETE_CONFIRM, {}, DELETE_CANCEL, {});
       // The dialog's commands report to this screen, not to the canvas.
       c.msgdlg->left->actionListener = this;
       c.msgdlg->center->actionListener = this;

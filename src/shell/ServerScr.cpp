@@ -17,6 +17,7 @@
 namespace kvo {
 
 ServerScr::ServerScr(Main& main) : mScreen(main) {
+  left = std::make_shared<Command>(main, "Trở về", this, BACK);
   int bg = static_cast<int>(mSystem::currentTimeMillis() % 9);
   if (bg == 5 || bg == 6) bg = 4;
   main.tileMap().bgID = bg;
@@ -26,15 +27,17 @@ void ServerScr::switchToMe() {
   mScreen::switchToMe();
   hc = main_.gameCanvas().cmdH;
   cmdVietNam = std::make_shared<Command>(main_, "VIỆT NAM", this, VIET_NAM);
-  cmdVietNam->x = 0;
-  cmdVietNam->y = 1;
+  // A margin from the canvas edges, as the command bar keeps.
+  cmdVietNam->x = Paint::SOFT_BAR_MARGIN;
+  cmdVietNam->y = Paint::SOFT_BAR_MARGIN;
   cmdGlobal = std::make_shared<Command>(main_, "GLOBAL", this, GLOBAL);
-  cmdGlobal->x = 50 + 20;
-  cmdGlobal->y = 1;
+  cmdGlobal->x = cmdVietNam->x + cmdVietNam->w + 6;
+  cmdGlobal->y = Paint::SOFT_BAR_MARGIN;
   cmdVietNam->performAction();
 }
 
 void ServerScr::listGroup(bool vietnamese) {
+  showsVietnamese = vietnamese;
   const ServerListScreen& s = main_.serverListScreen();
   vecServer.clear();
   for (size_t i = 0; i < s.nameServer.size(); ++i) {
@@ -68,7 +71,9 @@ void ServerScr::update() {
     for (size_t i = 0; i < vecServer.size(); ++i) {
       vecServer[i]->isFocus = static_cast<int32_t>(i) == mainSelect && c.gameTick % 10 < 4;
     }
-    if (!vecServer.empty()) {
+    if (vecServer.empty()) {
+      center.reset();  // nothing to choose in this group
+    } else if (!center) {
       center = std::make_shared<Command>(main_, main_.resources().SELECT, this, PICK_FOCUSED);
     }
   }
@@ -112,6 +117,7 @@ void ServerScr::pick(int index) {
 void ServerScr::perform(int32_t idAction, const std::any&) {
   if (idAction == VIET_NAM) return listGroup(true);
   if (idAction == GLOBAL) return listGroup(false);
+  if (idAction == BACK) return main_.serverListScreen().switchToMe2();
   if (idAction == PICK_FOCUSED) {
     if (mainSelect >= 0 && mainSelect < static_cast<int>(vecServer.size())) {
       pick(vecServer[static_cast<size_t>(mainSelect)]->idAction - PICK_BASE);
@@ -126,9 +132,10 @@ void ServerScr::paint(mGraphics& g) {
   const Fonts& f = main_.fonts();
   g.setColor(0x28406A);
   g.fillRect(0, 0, c.w, c.h);
-  if (cmdVietNam) Paint::paintCommand(g, f, *cmdVietNam);
-  if (cmdGlobal) Paint::paintCommand(g, f, *cmdGlobal);
+  if (cmdVietNam) Paint::paintCommand(g, f, *cmdVietNam, showsVietnamese);
+  if (cmdGlobal) Paint::paintCommand(g, f, *cmdGlobal, !showsVietnamese);
   for (const auto& b : vecServer) Paint::paintCommand(g, f, *b);
+  if (vecServer.empty()) f.tahoma_7b_white.drawString(g, EMPTY_GROUP, c.hw, c.hh - 6, mFont::CENTER);
   mScreen::paint(g);
 }
 

@@ -162,10 +162,12 @@ void VariantClient::showGameScreen() {
 
 void VariantClient::showMapNotice(const std::string& mapName, int32_t zoneId) {
   GameCanvas& canvas = main_.gameCanvas();
+  // The dialog closes first: closing it hides the notice too.
+  canvas.endDlg();
   canvas.infoDlg.show(mapName, main_.resources().zone + " " + std::to_string(zoneId),
                       MapLoader::ZONE_NOTICE_STEPS);
-  canvas.endDlg();
   canvas.isLoading = false;
+  main_.gameScr().showArrival(mapName);
 }
 
 void VariantClient::endMapLoading() { main_.gameCanvas().isLoading = false; }

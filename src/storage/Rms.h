@@ -42,6 +42,8 @@ class Rms {
   static std::optional<std::vector<uint8_t>> convertSbyteToByte(const OptionalBytes& var);
 
   KhoDuLieu& kho() { return *kho_; }
+  // The same store as the variant with this suffix names its records.
+  Rms sibling(std::string suffix) const { return Rms(std::move(suffix), kho_); }
 
  private:
   static Sealing sealingOf(std::string_view filename);

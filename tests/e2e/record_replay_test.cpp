@@ -212,7 +212,7 @@ TEST_F(RecordReplay, DamagedOrForeignRecordingsAreRefusedWithWhereAndWhy) {
 // The variant switch at step 300 starts variant 2, which logs in on its own.
 TEST_F(RecordReplay, RecordAllTakesBothVariants) {
   const fs::path twoTabs = dir / "two-tabs.script";
-  std::ofstream(twoTabs) << "60 tap 217 262\n300 tab 2\n";
+  std::ofstream(twoTabs) << "60 tap 217 243\n300 tab 2\n";
   for (const bool all : {false, true}) {
     SCOPED_TRACE(all);
     const fs::path file = dir / (all ? "all.kvorec" : "front.kvorec");

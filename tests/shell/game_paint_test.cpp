@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/mGraphics.h"
+#include "shell/Fonts.h"
 #include "protocol/Controller.h"
 #include "protocol/Service.h"
 #include "shell/GameCanvas.h"
@@ -97,6 +98,51 @@ TEST_F(MapPaintTest, ALoadedMapShowsEveryoneWithTheirNames) {
   const auto& labels = m.popUps().vPopups;
   EXPECT_TRUE(labels.elementAt(0)->isPaint);
   EXPECT_FALSE(labels.elementAt(1)->isPaint);
+}
+
+// Names at one place stack instead of covering each other (the own name keeps its place), an
+// exit's label at the map's edge stays whole in the view, and a tap walk shows where it goes.
+TEST_F(MapPaintTest, NamesStackLabelsStayInViewAndATapWalkIsMarked) {
+  Main& m = *v.main;
+  const auto me = m.world().myCharz();
+  auto beside = std::make_shared<Char>();
+  beside->cName = "Người Đứng Cạnh";
+  beside->cx = me->cx;
+  beside->cy = me->cy;
+  m.mapState().vCharInMap.addElement(beside);
+  GameScr& scr = m.gameScr();
+  scr.clickMoving = true;
+  scr.clickToX = me->cx + 100;
+  scr.clickToY = me->cy;
+  scr.clickMovingTimeOut = 30;
+  m.g().xoaDanhSachLenh();
+  scr.paint(m.g());
+
+  auto drawnAt = [&](const std::string& text) -> const DrawString* {
+    for (const auto& c : m.g().commands()) {
+      const auto* s = std::get_if<DrawString>(&c);
+      if (s && s->text == text && s->rgb != 0) return s;  // not the shadow
+    }
+    return nullptr;
+  };
+  const DrawString* mine = drawnAt("Tôi");
+  const DrawString* theirs = drawnAt("Người Đứng Cạnh");
+  ASSERT_TRUE(mine && theirs);
+  EXPECT_EQ(mine->x, theirs->x);
+  EXPECT_GE(mine->y - theirs->y, 9) << "the later name moved up a line";
+  EXPECT_GE(mine->y, me->cy - scr.cmy - 40) << "the own name sits just above the head";
+
+  const DrawString* edge = drawnAt("Rừng");
+  ASSERT_TRUE(edge);
+  const int half = m.fonts().tahoma_7b_white.getWidth("Rừng") / 2;
+  EXPECT_GE(edge->x - half, 0) << "the label of the exit at the left edge is cut off";
+
+  size_t markerRows = 0;
+  for (const auto& c : m.g().commands()) {
+    const auto* r = std::get_if<FillRect>(&c);
+    markerRows += r && r->h == 1 && r->x <= scr.clickToX - scr.cmx && r->x + r->w > scr.clickToX - scr.cmx;
+  }
+  EXPECT_GE(markerRows, 6u) << "the arrow over the tapped point";
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "shell/support/FakeSession.h"
 #include "shell/support/ShellFixture.h"
 #include "storage/Rms.h"
+#include "world/formats/GameContent.h"
 
 namespace kvo::test {
 namespace {
@@ -295,6 +296,26 @@ TEST_F(LoginTest, CharacterNameRules) {
       {"Người Chơi Mười1", "Tên nhân vật không được quá 15 kí tự"},  // 16
   };
   for (const auto& c : cases) EXPECT_EQ(CreateCharScr::nameRefusal(c.name), c.refusal) << c.name;
+}
+
+}  // namespace
+}  // namespace kvo::test
+
+namespace kvo::test {
+namespace {
+
+// The creation's hairs, body and legs are the game data's own, so its preview is the figure
+// the new character will have.
+TEST(CreateCharacter, HairsBodyAndLegsAreTheGameDatas) {
+  const formats::GameContent& content = formats::GameContent::builtin();
+  ASSERT_EQ(content.characters.size(), CreateCharScr::hairID.size());
+  for (size_t race = 0; race < content.characters.size(); ++race) {
+    const formats::CharacterLook& look = content.characters[race];
+    EXPECT_EQ(CreateCharScr::defaultBody[race], look.body) << race;
+    EXPECT_EQ(CreateCharScr::defaultLeg[race], look.leg) << race;
+    for (int32_t hair : CreateCharScr::hairID[race]) EXPECT_TRUE(content.isHead(hair)) << race << " " << hair;
+    EXPECT_EQ(CreateCharScr::hairID[race][0], look.head) << "the first hair is the race's own head";
+  }
 }
 
 }  // namespace

@@ -42,7 +42,7 @@ TEST_F(WindowResize, CanvasScreenAndDialogFollowTheWindow) {
     EXPECT_EQ(play.x + play.w / 2, c.hw) << "buttons centred in the new canvas, " << s.width;
     EXPECT_LT(servers.cmd.back()->y + servers.cmd.back()->h, c.h) << s.width;
     const MsgDlg& d = *c.msgdlg;
-    EXPECT_EQ(d.center->x, c.w / 2 - 35) << s.width;
+    EXPECT_EQ(d.center->x + d.center->w / 2, c.w / 2) << "the button centred in the new canvas, " << s.width;
     for (const std::string& line : d.info) {
       EXPECT_LE(m.fonts().tahoma_8b.getWidth(line), c.w - 2 * d.padLeft - 20) << line;
     }

@@ -124,18 +124,19 @@ Picture iconPicture(const formats::IconInfo& icon) {
   return p;
 }
 
-// A creature: a round body with eyes and the template number on it.
+// A creature: a round body of its own colour with eyes (its name is drawn over it in play).
 Picture creaturePicture(int id, int salt, int width, int height) {
   Picture p(width, height);
   const Rgba c = colourFor(id, salt), dark{30, 30, 30, 255}, white{255, 255, 255, 255};
   p.ellipse(0, height / 4, width, height * 3 / 4, c);
   p.rect(width / 3 - 1, height / 2 - 2, 2, 2, white);
   p.rect(width * 2 / 3 - 1, height / 2 - 2, 2, 2, white);
-  p.number(2, height * 3 / 4 - 2, id, dark);
+  p.rect(width / 3 - 1, height / 2 - 1, 1, 1, dark);  // pupils
+  p.rect(width * 2 / 3 - 1, height / 2 - 1, 1, 1, dark);
   return p;
 }
 
-// An NPC: a standing figure with a hat of its own colour and its number on the robe.
+// An NPC: a standing figure with a hat and a robe of its own colour and a belt.
 Picture npcPicture(int id) {
   Picture p(20, 34);
   const Rgba c = colourFor(id, 5), dark{30, 30, 30, 255}, skin{240, 200, 160, 255};
@@ -143,7 +144,9 @@ Picture npcPicture(int id) {
   p.ellipse(4, 3, 12, 10, skin);
   p.rect(2, 13, 16, 21, c);
   p.frame(2, 13, 16, 21, dark);
-  p.number(4, 20, id, dark);
+  p.rect(3, 22, 14, 2, dark);  // belt
+  p.rect(7, 6, 1, 2, dark);    // eyes
+  p.rect(12, 6, 1, 2, dark);
   return p;
 }
 

@@ -85,6 +85,11 @@ class GameScr : public mScreen, public GameUi {
   int32_t clickToX = 0, clickToY = 0, clickMovingP1 = 0, clickMovingTimeOut = 0;
   int32_t lastClickCMX = 0, lastClickCMY = 0;
   bool isLockKey = false;
+  // The name of the map just entered, shown large for a moment.
+  void showArrival(const std::string& mapName);
+  std::string arrivalName;
+  int32_t arrivalSteps = 0;
+  static constexpr int32_t ARRIVAL_STEPS = 150, ARRIVAL_FADE_STEPS = 30;
  private:
   void updateWorld();
   void updateMovementReport();
@@ -94,6 +99,9 @@ class GameScr : public mScreen, public GameUi {
   // The view's target follows the own character, a sixth of the view ahead without touch
   // controls.
   void followOwnCharacter(const Char& me);
+  // Where a tap sent the own character, while it walks there.
+  void paintTapMarker(mGraphics& g) const;
+  void paintArrival(mGraphics& g) const;
 
   Intents intents_;  // kept between steps so a busy step does not allocate
 

@@ -2,10 +2,14 @@
 // their labels, NPCs, monsters, ground items and characters with their names. Pictures come
 // from the packaged placeholder art; a missing one is drawn as a labelled shape.
 #include <algorithm>
+#include <array>
+#include <vector>
 #include <set>
 #include <string>
 
+#include "platform/mFont.h"
 #include "platform/mGraphics.h"
+#include "shell/Fonts.h"
 #include "shell/GameCanvas.h"
 #include "shell/Main.h"
 #include "shell/game/GameScr.h"
@@ -47,7 +51,79 @@ void drawName(mGraphics& g, const std::string& name, int x, int y, uint32_t rgb)
   g.drawString(name, x, y, NAME_ANCHOR, NAME_SIZE, true, rgb);
 }
 
+// The names over the figures, drawn after every figure: each is placed where it belongs unless
+// it would cover a name placed before it, then it moves up a line (a few times at most). The
+// own character's name is placed first, then other players', NPCs', monsters', items'.
+class NameLabels {
+ public:
+  explicit NameLabels(const mFont& font) : font_(font) {}
+  void add(int priority, const std::string& text, int x, int bottom, uint32_t rgb) {
+    if (!text.empty()) names_.push_back({priority, text, x, bottom, rgb});
+  }
+  void draw(mGraphics& g) {
+    std::stable_sort(names_.begin(), names_.end(), [](const Name& a, const Name& b) { return a.priority < b.priority; });
+    const int lineH = font_.getHeight();
+    std::vector<std::array<int, 4>> placed;  // x, y, w, h
+    for (const Name& n : names_) {
+      const int w = font_.getWidth(n.text) + 2;
+      int top = n.bottom - lineH;
+      auto overlaps = [&](int y) {
+        return std::any_of(placed.begin(), placed.end(), [&](const std::array<int, 4>& r) {
+          return n.x - w / 2 < r[0] + r[2] && r[0] < n.x + w / 2 && y < r[1] + r[3] && r[1] < y + lineH;
+        });
+      };
+      for (int tries = 0; tries < MAX_LIFTS && overlaps(top); ++tries) top -= lineH;
+      placed.push_back({n.x - w / 2, top, w, lineH});
+      drawName(g, n.text, n.x, top + lineH, n.rgb);
+    }
+    names_.clear();
+  }
+
+ private:
+  static constexpr int MAX_LIFTS = 4;
+  struct Name {
+    int priority;
+    std::string text;
+    int x, bottom;
+    uint32_t rgb;
+  };
+  const mFont& font_;
+  std::vector<Name> names_;
+};
+
+enum NamePriority { OWN_NAME, PLAYER_NAME, NPC_NAME, MOB_NAME, ITEM_NAME };
+
 }  // namespace
+
+void GameScr::showArrival(const std::string& mapName) {
+  arrivalName = mapName;
+  arrivalSteps = ARRIVAL_STEPS;
+}
+
+// A ring on the ground that tightens as the marker's life runs out, and an arrow bobbing
+// over it; red for a tap on an object.
+void GameScr::paintTapMarker(mGraphics& g) const {
+  if (!clickMoving || clickMovingTimeOut <= 0) return;
+  const uint32_t rgb = clickMovingRed ? 0xFF3030 : 0xFF8C1A;
+  const int ring = 6 + clickMovingTimeOut / 3;
+  const int top = clickToY - 16 - (clickMovingTimeOut % 10 < 5 ? 2 : 0);
+  for (const auto& [dy, colour] : {std::pair{1, 0x402000u}, std::pair{0, rgb}}) {  // shadow, then marker
+    g.setColor(colour);
+    g.drawArc(clickToX - ring, clickToY - ring / 3 + dy, 2 * ring, 2 * ring / 3, 0, 360);
+    for (int row = 0; row < 6; ++row) g.fillRect(clickToX - (6 - row), top + row + dy, 2 * (6 - row) + 1, 1);
+  }
+}
+
+void GameScr::paintArrival(mGraphics& g) const {
+  if (arrivalSteps <= 0 || arrivalName.empty()) return;
+  const GameCanvas& c = main_.gameCanvas();
+  const float alpha = std::min(1.0f, static_cast<float>(arrivalSteps) / ARRIVAL_FADE_STEPS);
+  const int y = c.h / 3;
+  g.setColor(0xFFFFFF, alpha);  // the alpha the text takes
+  g.drawString(arrivalName, c.hw + 1, y + 1, Anchor::HCENTER | Anchor::TOP, 14, true, 0x000000);
+  g.drawString(arrivalName, c.hw, y, Anchor::HCENTER | Anchor::TOP, 14, true, 0xFFF0A0);
+  g.setColor(0xFFFFFF, 1.0f);
+}
 
 void GameScr::loadMainTile() {
   TileMap& tm = main_.tileMap();
@@ -86,19 +162,20 @@ void GameScr::paint(mGraphics& g) {
     return x >= cmx - VIEW_MARGIN && x <= cmx + canvas.w + VIEW_MARGIN && y >= cmy &&
            y <= cmy + canvas.h + VIEW_MARGIN;
   };
+  NameLabels names(main_.fonts().tahoma_7b_white);
   auto figure = [&](const std::string& path, int x, int y, int w, int h, uint32_t rgb,
-                    const std::string& name, uint32_t nameRgb) {
+                    int priority, const std::string& name, uint32_t nameRgb) {
     if (!inView(x, y)) return;
     if (const Image* img = sprite(path)) {
       g.drawImage(*img, x, y, FEET);
-      h = img->getHeight();
+      h = img->getHeight() / std::max(1, g.zoomLevel);  // pictures are made at the zoom level
     } else {
       g.setColor(rgb);
       g.fillRect(x - w / 2, y - h, w, h);
       g.setColor(0x000000);
       g.drawRect(x - w / 2, y - h, w, h);
     }
-    drawName(g, name, x, y - h - 2, nameRgb);
+    names.add(priority, name, x, y - h - 2, nameRgb);
   };
 
   g.translate(-cmx, -cmy);
@@ -134,21 +211,24 @@ void GameScr::paint(mGraphics& g) {
     g.fillRect(w->minX, w->minY, w->maxX - w->minX + 1, w->maxY - w->minY + 1);
   }
   main_.popUps().updateVisibility(view());
+  const mFont& labelFont = main_.fonts().tahoma_7b_white;
   for (const auto& p : main_.popUps().vPopups) {
     if (!p->isPaint) continue;
     int line = p->cy;
     for (const auto& text : p->says) {
+      // Kept whole inside the view: a label of an exit at the map's edge would be cut off.
+      const int wBox = labelFont.getWidth(text) + 8;
+      const int x = std::clamp(p->cx, cmx + wBox / 2 + 2, std::max(cmx + wBox / 2 + 2, cmx + canvas.w - wBox / 2 - 2));
       g.setColor(0x000000, 0.5f);
-      const int wBox = static_cast<int>(text.size()) * 4 + 8;
-      g.fillRoundRect(p->cx - wBox / 2, line - 12, wBox, 12, 4, 4);
-      drawName(g, text, p->cx, line, 0xFFFF80);
+      g.fillRoundRect(x - wBox / 2, line - 12, wBox, 12, 4, 4);
+      drawName(g, text, x, line, 0xFFFF80);
       line += 12;
     }
   }
 
   for (const auto& npc : map.vNpc) {
     const int id = npc->templateId();
-    figure("/npc/" + std::to_string(id) + ".png", npc->cx, npc->cy, 20, 34, 0xE0A030,
+    figure("/npc/" + std::to_string(id) + ".png", npc->cx, npc->cy, 20, 34, 0xE0A030, NPC_NAME,
            npc->template_ ? npc->template_->name : npc->cName, 0xFFFF00);
   }
   const World& world = main_.world();
@@ -156,23 +236,33 @@ void GameScr::paint(mGraphics& g) {
     if (mob->isDeadState()) continue;
     const MobTemplate* t = mob->getTemplate(world.arrMobTemplate);
     figure("/mob/" + std::to_string(mob->templateId) + ".png", mob->x, mob->y, mob->w, mob->h,
-           mob->isBoss ? 0x9020C0 : 0xD03030, t ? t->name : "Quái " + std::to_string(mob->templateId),
+           mob->isBoss ? 0x9020C0 : 0xD03030, MOB_NAME, t ? t->name : "Quái " + std::to_string(mob->templateId),
            0xFFB0B0);
   }
   for (const auto& item : map.vItemMap) {
     if (!inView(item->x, item->y)) continue;
     g.setColor(0xFFD700);
     g.fillRect(item->x - 5, item->y - 10, 10, 10);
-    drawName(g, item->template_ ? item->template_->name : "", item->x, item->y - 12, 0xFFFFFF);
+    names.add(ITEM_NAME, item->template_ ? item->template_->name : "", item->x, item->y - 12, 0xFFFFFF);
   }
-  for (const auto& c : map.vCharInMap)
-    figure("/char/" + std::to_string(c->cgender) + ".png", c->cx, c->cy, 18, 36, 0x3070D0,
-           c->cName, 0xFFFFFF);
+  // Characters as the game draws them everywhere (head, body and legs), the name just above.
+  auto character = [&](const Char& c, uint32_t rgb, int priority, uint32_t nameRgb) {
+    if (!inView(c.cx, c.cy)) return;
+    int h = main_.gameCanvas().charFigure.paint(g, {c.head, c.body, c.leg, c.cgender}, c.cx, c.cy);
+    if (h == 0) {
+      h = 36;
+      g.setColor(rgb);
+      g.fillRect(c.cx - 9, c.cy - h, 18, h);
+    }
+    names.add(priority, c.cName, c.cx, c.cy - h - 2, nameRgb);
+  };
+  for (const auto& c : map.vCharInMap) character(*c, 0x3070D0, PLAYER_NAME, 0xFFFFFF);
+  paintTapMarker(g);
   const auto me = world.myChar;
-  if (me)
-    figure("/char/" + std::to_string(me->cgender) + ".png", me->cx, me->cy, 18, 36, 0x30B0F0,
-           me->cName, 0x80FF80);
+  if (me) character(*me, 0x30B0F0, OWN_NAME, 0x80FF80);
+  names.draw(g);
   g.translate(cmx, cmy);
+  paintArrival(g);
 
   mScreen::paint(g);
 }

@@ -99,6 +99,7 @@ void GameScr::updateWorld() {
   map.updateDust();
   if (shock_scr > 0) --shock_scr;
   if (clickMovingTimeOut > 0) --clickMovingTimeOut;
+  if (arrivalSteps > 0) --arrivalSteps;
   forEachLive(map.vItemMap, [](ItemMap& i) { i.update(); });
   if (auto viewed = currentCharViewInfo.lock(); viewed && viewed != me) viewed->update(ctx);
   if (++runArrow >= 4) runArrow = 0;

@@ -168,6 +168,37 @@ PlayFixture::Drawn PlayFixture::pingText(Main& m) const {
   return ping;
 }
 
+std::vector<std::string> PlayFixture::drawnStrings(Main& m) const {
+  std::vector<std::string> out;
+  for (const DrawCommand& cmd : m.g().commands()) {
+    if (const auto* s = std::get_if<DrawString>(&cmd)) out.push_back(s->text);
+  }
+  return out;
+}
+
+bool PlayFixture::drawn(Main& m, const std::string& text) const {
+  const auto all = drawnStrings(m);
+  return std::find(all.begin(), all.end(), text) != all.end();
+}
+
+void PlayFixture::tapAt(Main& m, int x, int y) {
+  GameCanvas& c = m.gameCanvas();
+  c.pointerPressed(x, y);
+  frames();
+  c.pointerReleased(x, y);
+  frames();
+}
+
+std::filesystem::path PlayFixture::screenshot(const std::string& name) {
+  const char* build = std::getenv("KVO_BUILD_DIR");
+  const std::filesystem::path dir = std::filesystem::path(build ? build : ".") / "screens";
+  std::filesystem::create_directories(dir);
+  const std::filesystem::path file = dir / (name + ".png");
+  frames();
+  EXPECT_TRUE(engine->saveScreenshot(file)) << file;
+  return file;
+}
+
 void PlayFixture::answerTransport(Main& m, const std::string& caption) {
   GameCanvas& c = m.gameCanvas();
   ASSERT_TRUE(runUntil([&] { return c.currentDialog == c.msgdlg.get() && c.msgdlg->left; }))

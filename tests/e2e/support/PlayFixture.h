@@ -55,6 +55,13 @@ class PlayFixture : public ::testing::Test {
     uint32_t rgb = 0;
   };
   Drawn pingText(Main& m) const;
+  // Every text of the last frame drawn.
+  std::vector<std::string> drawnStrings(Main& m) const;
+  bool drawn(Main& m, const std::string& text) const;
+  // A tap at canvas units, delivered to the variant's canvas over two steps.
+  void tapAt(Main& m, int x, int y);
+  // Saves the last frame as build/screens/NAME.png and returns the path.
+  std::filesystem::path screenshot(const std::string& name);
 
   // The usual way in: answer the transport dialog, reach the server screen.
   void answerTransport(Main& m, const std::string& caption);
