@@ -15,9 +15,9 @@ namespace {
 
 using picture::Rgba;
 
-constexpr int BLOCK = picture::Picture::SCALE;  // pixels a glyph dot is wide and high
-constexpr int GLYPH_W = 5, GLYPH_H = 7;         // glyph dots
-constexpr int ADVANCE = 26;                     // pixels from one character to the next
+constexpr int BLOCK = 6;                // pixels a glyph dot is wide and high
+constexpr int GLYPH_W = 5, GLYPH_H = 7;  // glyph dots
+constexpr int ADVANCE = 38;              // pixels from one character to the next
 
 // 5x7 figures of the alphabet, one row per entry, most significant of five bits on the left.
 struct Glyph {
@@ -102,9 +102,9 @@ std::vector<uint8_t> AntiBotQuestionMaker::picture(std::string_view answer) {
   for (char ch : answer) {
     const Glyph& g = glyphOf(ch);
     const Rgba ink{channel(10, 110), channel(10, 110), channel(10, 110), 255};
-    const int slant = draw(-1, 1), x0 = left + draw(-2, 2), y0 = glyphTop + draw(-5, 5);
+    const int slant = draw(-1, 1), x0 = left + draw(-3, 3), y0 = glyphTop + draw(-6, 6);
     for (int py = 0; py < GLYPH_H * BLOCK; ++py) {
-      const int shift = slant * (GLYPH_H * BLOCK / 2 - py) / 6;
+      const int shift = slant * (GLYPH_H * BLOCK / 2 - py) / 5;
       for (int px = 0; px < GLYPH_W * BLOCK; ++px)
         if (g.rows[static_cast<size_t>(py / BLOCK)] & (0x10 >> (px / BLOCK))) pic.pixel(x0 + px + shift, y0 + py, ink);
     }

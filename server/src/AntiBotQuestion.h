@@ -23,7 +23,7 @@ class AntiBotQuestionMaker {
   static constexpr int ANSWER_MIN = 4, ANSWER_MAX = 5;
   static constexpr size_t KEY_COUNT = 7;
   // The picture, in canvas units (four pixels each).
-  static constexpr int PICTURE_W = 44, PICTURE_H = 12;
+  static constexpr int PICTURE_W = 56, PICTURE_H = 16;
 
   // seed 0: a fresh one from the system's random source.
   explicit AntiBotQuestionMaker(uint64_t seed);

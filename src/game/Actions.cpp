@@ -79,7 +79,7 @@ void Actions::useItem(const Item& item) {
 
 void Actions::fireSkill(const std::shared_ptr<Skill>& skill, const std::shared_ptr<Mob>& mob,
                         const std::shared_ptr<Char>& target) {
-  if (!skill || (!mob && !target)) return;
+  if (!skill || (!mob && !target) || map_.capcha.isOpen()) return;
   auto me = world_.myCharz();
   if (me->myskill != skill && skill->template_) service_.selectSkill(skill->template_->id);
   me->myskill = skill;
@@ -88,6 +88,11 @@ void Actions::fireSkill(const std::shared_ptr<Skill>& skill, const std::shared_p
   if (mob) mobs.addElement(mob);
   else chars.addElement(target);
   service_.sendPlayerAttack(mobs, chars, mob ? 1 : 2);
+}
+
+void Actions::answerAntiBot(const std::string& ch) {
+  map_.capcha.enter(ch);
+  service_.mobCapcha(ch.size() == 1 ? static_cast<char16_t>(static_cast<unsigned char>(ch[0])) : u'?');
 }
 
 void Actions::changeZone(int32_t zoneId) { service_.requestChangeZone(zoneId, -1); }

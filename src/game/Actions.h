@@ -46,10 +46,13 @@ class Actions {
   // Uses a bag item by its bag position (-43: type 0, from the bag).
   void useItem(const Item& item);
   // Fires `skill` at a monster (or, without one, at a character): the skill is selected when
-  // it is not the current one, then the attack request leaves. The hit animation and the
-  // range checks of the fight are not here yet.
+  // it is not the current one, then the attack request leaves. Nothing while the anti-bot
+  // question is open. The hit animation and the range checks of the fight are not here yet.
   void fireSkill(const std::shared_ptr<Skill>& skill, const std::shared_ptr<Mob>& mob,
                  const std::shared_ptr<Char>& target = nullptr);
+  // One character of the anti-bot question's answer, typed or tapped (UTF-8): shown in the
+  // input and sent to the server (-85); the server judges the answer.
+  void answerAntiBot(const std::string& ch);
   // Asks for another zone of the current map (21).
   void changeZone(int32_t zoneId);
   // Travels to a map the open transport list offers (-91 answer); false when it offers none

@@ -369,6 +369,7 @@ void Service::sendClientInput(const std::vector<std::string>& t) {
 }
 
 void Service::mobCapcha(char16_t ch) {
+  mSystem::debug("cap char c= " + std::string(1, static_cast<char>(ch)));
   request("mobCapcha", toServer::ANTI_BOT_ANSWER, [&](myWriter& w) { w.writeChar(ch); });
 }
 

@@ -45,6 +45,11 @@ void playState(Main& m, nlohmann::json& out) {
                   {"mobs", scr.vMob.size()},
                   {"npcs", scr.vNpc.size()},
                   {"items", scr.vItemMap.size()}};
+  out["autoPlay"] = {{"on", scr.isAutoPlay}, {"canAutoPlay", scr.canAutoPlay}, {"isChangeZone", scr.isChangeZone}};
+  const Capcha& capcha = scr.capcha;
+  std::string keys;
+  for (const auto& key : capcha.strCapcha) keys += key;
+  out["antiBot"] = {{"open", capcha.isOpen()}, {"keys", keys}, {"input", capcha.keyInput}};
   const GameCanvas& c = m.gameCanvas();
   out["waits"] = {{"login", c.isContinueToLogin || w.timeLogin > 0},
                   {"loginQueue", w.timeLogin},

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "world/Capcha.h"
 #include "world/Char.h"
 #include "world/InfoMe.h"
 #include "world/ItemMap.h"
@@ -102,6 +103,8 @@ class MapState {
   std::vector<std::shared_ptr<Skill>> sks;
   int8_t vsData = 0, vsMap = 0, vsSkill = 0, vsItem = 0;
   bool isAutoPlay = false, canAutoPlay = false, isChangeZone = false;
+  // The anti-bot question (-85); it stays open across maps.
+  Capcha capcha;
   int32_t auto_ = 0;  // the stock auto-play state ("auto")
   int32_t lockTick = 0;
   int32_t hpPotion = 0;

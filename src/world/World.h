@@ -126,7 +126,6 @@ class World {
     int16_t seconds = 0;
     std::vector<int16_t> counts;
   } instance;                                              // 20
-  std::vector<int8_t> antiBotPayload;                      // -85, for the anti-bot screen
   int8_t ownByteValue = 0;                                 // -28/20
   std::map<std::string, std::vector<int8_t>> skillKeysByName;  // -30/61
 

@@ -191,6 +191,23 @@ Picture submarinePicture() {
   return p;
 }
 
+// The anti-bot question's monster: three 40x40 frames one under the other, a small round
+// flyer facing right, its wings up, level and down.
+Picture capchaMonsterPicture() {
+  Picture p(40, 120);
+  const Rgba body{150, 80, 200, 255}, wing{200, 160, 240, 255}, dark{30, 30, 30, 255}, white{255, 255, 255, 255};
+  for (int frame = 0; frame < 3; ++frame) {
+    const int top = frame * 40, wingY = top + 10 + frame * 6;
+    p.ellipse(2, wingY, 12, 8, wing);
+    p.ellipse(26, wingY, 12, 8, wing);
+    p.ellipse(10, top + 12, 20, 20, body);
+    p.rect(21, top + 18, 3, 3, white);
+    p.rect(22, top + 19, 2, 2, dark);
+    p.rect(24, top + 25, 4, 1, dark);
+  }
+  return p;
+}
+
 // The round variant switch button; the client writes its caption over it.
 Picture switchButton(Rgba face) {
   Picture p(30, 30);
@@ -214,6 +231,7 @@ void AssetWriter::writeSprites() {
     writePicture(fs::path("char") / (std::to_string(look.gender) + ".png"), characterPicture(look.gender));
   writePicture(fs::path("mainImage") / "myTexture2dfutherShip.png", shipPicture());
   writePicture(fs::path("mainImage") / "taungam.png", submarinePicture());
+  writePicture(fs::path("mainImage") / "myTexture2dmobCapcha.png", capchaMonsterPicture());
 }
 
 void AssetWriter::writeInterface() {

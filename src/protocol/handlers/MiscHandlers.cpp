@@ -6,6 +6,8 @@
 #include "protocol/handlers/HandlerSupport.h"
 #include "protocol/handlers/Handlers.h"
 #include "storage/RecordNames.h"
+#include "wire/Commands.h"
+#include "wire/messages/AntiBot.h"
 
 namespace kvo::handlers {
 
@@ -28,11 +30,29 @@ void clearRecords(HandlerContext& c, Message& /*msg*/) {
   showOk(c, "Đã xóa dữ liệu");
 }
 
-// -85: the anti-bot question, kept whole for its screen.
+// -85: the anti-bot question. 0: a new one, its picture and the offered keys (read whole
+// first, so a payload cut short opens nothing); 1: the monster lunges; 2: it is over.
 void antiBot(HandlerContext& c, Message& msg) {
-  auto& out = world(c).antiBotPayload;
-  out.clear();
-  while (in(msg).available() > 0) out.push_back(in(msg).readByte());
+  Capcha& capcha = mapState(c).capcha;
+  switch (in(msg).readByte()) {
+    case cmd::toClient::antiBot::NEW_QUESTION: {
+      messages::AntiBotQuestion question;
+      question.read(in(msg));
+      std::string error;
+      auto picture = Image::createImage(std::vector<uint8_t>(question.picture.begin(), question.picture.end()), &error);
+      if (!picture) mSystem::logLoiNong("antiBot", "the question's picture cannot be read (" + error + "); shown without it");
+      capcha.open(std::move(picture), question.keys);
+      break;
+    }
+    case cmd::toClient::antiBot::LUNGE:
+      if (capcha.isOpen()) capcha.mob.isAttack = true;
+      break;
+    case cmd::toClient::antiBot::OVER:
+      capcha.close();
+      break;
+    default:
+      break;
+  }
 }
 
 void wishSpirit(HandlerContext& c, Message& msg) {

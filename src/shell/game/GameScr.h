@@ -90,7 +90,34 @@ class GameScr : public mScreen, public GameUi {
   std::string arrivalName;
   int32_t arrivalSteps = 0;
   static constexpr int32_t ARRIVAL_STEPS = 150, ARRIVAL_FADE_STEPS = 30;
+
+  // --- The anti-bot question (GameScrCapcha.cpp; its state is MapState::capcha).
+  // Pitch of the question's touch keys: 30 on a canvas narrower than 201, else 40 (set with
+  // the camera).
+  int32_t disXC = 40;
+  // The touch pass is refused: no touch layout, the chat field, a dialog, a popup, the menu
+  // or the side panel.
+  bool isNotPaintTouchControl() const;
+  // The question's touch keys: the key under the finger lights up, a completed tap enters it.
+  void updateKeyTouchCapcha();
+  // A tap held on the question's key row, which taps on the map leave alone.
+  bool checkClickToCapcha() const;
+  // Where the skill buttons and the touch stick go (touch controls); while the question is
+  // shown it takes their place.
+  void paintSelectedSkill(mGraphics& g);
+  // The question's monster with the picture and the input above it, then the touch keys.
+  void paintCapcha(mGraphics& g);
+
  private:
+  // A typed character goes to an open question instead of the typed-character shortcuts.
+  void typedAnswer();
+  int32_t capchaKeysLeft() const;
+  // The burst of an answered question's monster, in map pixels, for a few drawings.
+  void paintBurst(mGraphics& g);
+  struct Burst {
+    int32_t x = 0, y = 0, drawingsLeft = 0;
+  } burst_;
+
   void updateWorld();
   void updateMovementReport();
   void updateBars();

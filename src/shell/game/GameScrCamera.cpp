@@ -14,6 +14,7 @@ void GameScr::loadCamera(bool /*fullmScreen*/, int32_t cx, int32_t cy) {
   const TileMap& tm = main_.tileMap();
   gW = canvas.w;
   gH = canvas.h;
+  disXC = gW < 201 ? 30 : 40;
   gW2 = gW / 2;
   gH2 = gH / 2;
   gW3 = gW / 3;

@@ -261,7 +261,9 @@ void GameScr::paint(mGraphics& g) {
   const auto me = world.myChar;
   if (me) character(*me, 0x30B0F0, OWN_NAME, 0x80FF80);
   names.draw(g);
+  paintBurst(g);
   g.translate(cmx, cmy);
+  paintSelectedSkill(g);
   paintArrival(g);
 
   mScreen::paint(g);

@@ -186,6 +186,9 @@ void GameScr::updateKey() {
   mScreen::updateKey();
   // A modal dialog keeps the keys and taps for itself.
   if (main_.gameCanvas().currentDialog != nullptr) return;
+  typedAnswer();
+  // Until the touch pass of the game pad takes them over.
+  if (main_.mapState().capcha.isOpen()) updateKeyTouchCapcha();
   moveOwnCharacterByArrows();
   tapOnMap();
 }
@@ -233,7 +236,8 @@ void GameScr::moveOwnCharacterByArrows() {
 void GameScr::tapOnMap() {
   GameCanvas& c = main_.gameCanvas();
   if (isLockKey || main_.world().isLockKey) return;
-  if (c.isPointerClick && c.isPointerJustRelease) {
+  // A tap on the anti-bot question's keys is theirs and stays on the canvas.
+  if (c.isPointerClick && c.isPointerJustRelease && !checkClickToCapcha()) {
     c.isPointerClick = false;
     c.isPointerJustRelease = false;
     lastClickCMX = cmx;
