@@ -53,7 +53,11 @@ TEST_F(AntiBotPlay, AWrongAnswerLeavesTheQuestionOpenAndTheRightOneEndsIt) {
   std::string wrong = expected.answer;
   wrong[0] = wrong[0] == 'A' ? 'C' : 'A';
   type(m, wrong);
-  ASSERT_TRUE(runUntil([&] { return m.mapState().info1.last().rfind("Sai rồi", 0) == 0; })) << "no word on the answer";
+  const auto toldWrong = [&] {
+    const auto& lines = m.mapState().info1.lines;
+    return std::any_of(lines.begin(), lines.end(), [](const InfoMe::Line& l) { return l.text.rfind("Sai rồi", 0) == 0; });
+  };
+  ASSERT_TRUE(runUntil(toldWrong)) << "no word on the answer";
   EXPECT_TRUE(q.isOpen());
 
   std::string answer = expected.answer;

@@ -186,7 +186,7 @@ TEST_F(AntiBotTest, ThreeWrongAnswersSendTheCharacterHomeWithAFreshQuestion) {
   const AntiBotQuestion again = expectQuestion(frames);
   EXPECT_TRUE(world().antiBot().isOpen(player()));
   EXPECT_EQ(antiBotSubs(type(q.answer)), std::vector<int>{}) << "the old answer still counts";
-  EXPECT_EQ(antiBotSubs(type(again.answer)), std::vector<int>{cmd::toClient::antiBot::OVER});
+  EXPECT_EQ(antiBotSubs(type("\n" + again.answer)), std::vector<int>{cmd::toClient::antiBot::OVER});
 }
 
 TEST_F(AntiBotTest, TheMonsterLungesNowAndThenAndSilenceIsPenalised) {
@@ -293,7 +293,7 @@ TEST_F(AntiBotTest, AQuestionLeftOpenIsAskedAgainOnReturn) {
   EXPECT_TRUE(world().antiBot().isOpen(player())) << "escaped by leaving";
   const AntiBotQuestion again = expectQuestion(tickTo(now()));
   EXPECT_EQ(antiBotSubs(type(q.answer)), std::vector<int>{}) << "the old answer still counts";
-  EXPECT_EQ(antiBotSubs(type(again.answer)), std::vector<int>{cmd::toClient::antiBot::OVER});
+  EXPECT_EQ(antiBotSubs(type("\n" + again.answer)), std::vector<int>{cmd::toClient::antiBot::OVER});
 }
 
 }  // namespace
