@@ -86,8 +86,9 @@ function(kvo_tests)
     kvo_link_all(${exe})
     target_link_libraries(${exe} PRIVATE GTest::gtest_main GTest::gmock ${ARG_DEPS})
     add_test(NAME ${folder}.${stem} COMMAND ${exe})
+    # No sound device in tests unless a test picks a driver itself (SDL's disk driver).
     set_tests_properties(${folder}.${stem} PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT ${ARG_TIMEOUT}
-      ENVIRONMENT "KVO_SOURCE_DIR=${PROJECT_SOURCE_DIR};KVO_BUILD_DIR=${CMAKE_BINARY_DIR};XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-home/config;XDG_DATA_HOME=${CMAKE_BINARY_DIR}/test-home/data")
+      ENVIRONMENT "KVO_SOURCE_DIR=${PROJECT_SOURCE_DIR};KVO_BUILD_DIR=${CMAKE_BINARY_DIR};XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-home/config;XDG_DATA_HOME=${CMAKE_BINARY_DIR}/test-home/data;SDL_AUDIODRIVER=dummy")
   endforeach()
 endfunction()
 

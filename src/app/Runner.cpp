@@ -3,6 +3,7 @@
 #include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <nlohmann/json.hpp>
 
 #include "platform/base/AtomicFile.h"
@@ -98,7 +99,9 @@ int runKovara(AppOptions options, const RunHooks& hooks) {
   EngineConfig config = hooks.config ? hooks.config(options, *dataDir) : defaultConfig(options, *dataDir);
   const auto kind = wantsWindow(options) ? LoopEngine::BackendKind::Sdl : LoopEngine::BackendKind::Headless;
   auto engine = LoopEngine::create(kind, config, &error);
+  bool headless = kind == LoopEngine::BackendKind::Headless;
   if (!engine && kind == LoopEngine::BackendKind::Sdl) {
+    headless = true;
     // A display that cannot be used is no reason not to play a script or take a screenshot:
     // fall back to headless, and say so.
     std::fprintf(stderr, "kovara: no window could be opened (%s); running headless%s\n", error.c_str(),
@@ -108,6 +111,11 @@ int runKovara(AppOptions options, const RunHooks& hooks) {
     std::fprintf(stderr, "kovara: running headless (no window) until stopped with Ctrl+C; --steps N ends it by itself\n");
   }
   if (!engine) return failWith(error);
+  // Without a window there is nobody to hear: no sound device unless SDL_AUDIODRIVER asks for
+  // one (the disk driver feeds the microphone from a file and records the output).
+  if (headless && !processEnv("SDL_AUDIODRIVER")) {
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+  }
   if (options.steps > 0) engine->setStepLimit(options.steps);
   const SignalStop signalStop(*engine);
 

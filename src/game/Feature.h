@@ -14,6 +14,7 @@
 
 namespace kvo {
 
+class Char;
 class mGraphics;
 
 // A row a feature adds to the game's menu: its caption and what choosing it does.
@@ -42,6 +43,9 @@ class Feature {
   virtual void menuRows(std::vector<MenuRow>& /*rows*/) {}
   // Drawn over the game screen after the client, in screen coordinates.
   virtual void paintOverlay(mGraphics& /*g*/) {}
+  // Drawn beside a character's name on the map (a mark of the feature's), given the right
+  // end and the middle of the drawn name in map coordinates.
+  virtual void paintBesideName(mGraphics& /*g*/, const Char& /*c*/, int /*nameRight*/, int /*nameMidY*/) {}
   // Adds the feature's part of the variant's state dump.
   virtual void dumpState(nlohmann::json& /*out*/) const {}
   // A panel of the feature is open: taps on the map do not walk.

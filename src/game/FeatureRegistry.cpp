@@ -59,6 +59,10 @@ void FeatureRegistry::paintOverlays(mGraphics& g) {
   for (Feature* f : features_) f->paintOverlay(g);
 }
 
+void FeatureRegistry::paintBesideName(mGraphics& g, const Char& c, int nameRight, int nameMidY) {
+  for (Feature* f : features_) f->paintBesideName(g, c, nameRight, nameMidY);
+}
+
 void FeatureRegistry::dumpState(nlohmann::json& out) const {
   for (const Feature* f : features_) f->dumpState(out);
 }

@@ -24,6 +24,7 @@ class FeatureRegistry {
   bool hotkey(InputAction action);
   std::vector<MenuRow> menuRows();
   void paintOverlays(mGraphics& g);
+  void paintBesideName(mGraphics& g, const Char& c, int nameRight, int nameMidY);
   void dumpState(nlohmann::json& out) const;
   bool holdsMapTaps() const;
   void resetToLogin();

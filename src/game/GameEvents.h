@@ -54,6 +54,10 @@ struct VoiceMessage {
 };
 // The client's login request has just left.
 struct LoginSent {};
+// A key went down on the game screen: its client key code (letters as lower-case ASCII).
+struct KeyTyped {
+  int32_t code = 0;
+};
 
 }  // namespace kvo::event
 
@@ -62,6 +66,6 @@ namespace kvo {
 using GameEvent = std::variant<event::MapEntered, event::InfoLine, event::ServerAlert, event::SystemNotice,
                                event::NpcDialog, event::NpcLongMessage, event::MapTransportList,
                                event::IntrinsicResult, event::ModNotice, event::Hit, event::VoiceMessage,
-                               event::LoginSent>;
+                               event::LoginSent, event::KeyTyped>;
 
 }  // namespace kvo

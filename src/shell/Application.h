@@ -36,6 +36,8 @@ class Application {
   // Variant 0 or 1; null while its scene is not loaded.
   Main* variant(int index) const;
   Main* frontVariant() const;
+  // Voice chat of variant 1; null before its scene or in a run without voice.
+  VoiceClient* voiceClient() const { return voice_.get(); }
 
   // Brings variant 1 or 2 to the front, as its switch button does.
   void switchToVariant(int variant);

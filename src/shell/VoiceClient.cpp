@@ -1,16 +1,14 @@
 #include "shell/VoiceClient.h"
 
+#include "game/FeatureRegistry.h"
 #include "platform/Engine.h"
 #include "platform/mSystem.h"
-#include "protocol/Controller.h"
 #include "protocol/ISession.h"
+#include "protocol/ISessionControl.h"
 #include "protocol/Service.h"
 #include "shell/GameCanvas.h"
-#include "protocol/ISessionControl.h"
 #include "shell/Main.h"
-#include "game/FeatureRegistry.h"
 #include "shell/game/GameScr.h"
-#include "voice/VoiceConst.h"
 #include "voice/platform/MurmurVoicePlatform.h"
 #include "world/MapState.h"
 #include "world/TileMap.h"
@@ -21,9 +19,15 @@ namespace kvo {
 VoiceClient::VoiceClient(Main& variant1, Engine& engine)
     : main_(variant1),
       engine_(engine),
-      boot_(*this, *this, [this] {
-        return std::make_unique<voice::MurmurVoicePlatform>((engine_.dataDir() / "voice" / "device-id").string(), media_);
-      }) {
+      audio_(audioHost_),
+      media_(audio_),
+      chat_(*this,
+            [this] {
+              return std::make_unique<voice::MurmurVoicePlatform>((engine_.dataDir() / "voice" / "device-id").string(),
+                                                                  media_);
+            },
+            *this, *this, permission_) {
+  if (!audioHost_.available()) mSystem::warn("[VOICE] no sound: " + audioHost_.initError());
   main_.features().add(feature_);
 }
 
@@ -31,9 +35,10 @@ VoiceClient::~VoiceClient() { main_.features().remove(feature_); }
 
 void VoiceClient::frame() {
   const int64_t now = mSystem::currentTimeMillis();
+  chat_.onAudioEvents(audio_.tick(now));
   const float dt = lastFrameMs_ < 0 ? 0.0f : static_cast<float>(now - lastFrameMs_) / 1000.0f;
   lastFrameMs_ = now;
-  boot_.update(dt);
+  bootstrap().update(dt);
 }
 
 bool VoiceClient::isConnected() const { return main_.session().isConnected(); }
@@ -58,23 +63,33 @@ int VoiceClient::zoneID() const { return main_.tileMap().zoneID; }
 std::string VoiceClient::deviceName() const { return engine_.deviceName(); }
 std::string VoiceClient::deviceModel() const { return engine_.deviceModel(); }
 void VoiceClient::log(const std::string& line) { mSystem::log(line); }
-void VoiceClient::logWarning(const std::string& line) { mSystem::log(line); }
+void VoiceClient::logWarning(const std::string& line) { mSystem::warn(line); }
 
-void VoiceClient::onJoinFailed(const std::string& text) {
-  logWarning("[VOICE] onJoinFailed: " + text);
-  setMicActive(false);
-  addInfo(text);
+std::optional<MapPosition> VoiceClient::ownPosition() const {
+  const auto me = main_.world().myCharz();
+  if (!me) return std::nullopt;
+  return MapPosition{me->cx, me->cy};
 }
 
-void VoiceClient::onDeny(int8_t reason) {
-  const char* text = reason == 1   ? "Phòng thoại đang quá tải"
-                     : reason == 2 ? "Máy chủ chưa bật thoại"
-                     : reason == 4 ? "Đang trong phòng thoại rồi"
-                                   : "Không lấy được phòng thoại";
-  logWarning(std::string("[VOICE] onDeny: ") + text + " (" + std::to_string(reason) + ")");
-  if (reason == 2 || reason == 3) setMicActive(false);
-  if (reason == 2) boot_.suspendAutoJoin();
-  addInfo(text);
+std::optional<MapPosition> VoiceClient::positionOf(int32_t charId) const {
+  const auto c = main_.mapState().findCharInMap(charId);
+  if (!c) return std::nullopt;
+  return MapPosition{c->cx, c->cy};
 }
+
+int VoiceClient::canvasWidth() const { return main_.gameCanvas().w; }
+int VoiceClient::canvasHeight() const { return main_.gameCanvas().h; }
+std::optional<Image> VoiceClient::loadImage(const std::string& path) { return main_.gameCanvas().loadImage(path); }
+FontLibrary& VoiceClient::fontLibrary() { return engine_.fonts(); }
+
+PointerState VoiceClient::pointer() const {
+  const GameCanvas& c = main_.gameCanvas();
+  return {c.isPointerDown, c.isPointerJustDown, c.isPointerJustRelease, c.isPointerClick, c.px, c.py};
+}
+
+void VoiceClient::clearAllPointerEvents() { main_.gameCanvas().clearAllPointerEvent(); }
+bool VoiceClient::isOfflineMap() const { return main_.tileMap().isOfflineMap(); }
+bool VoiceClient::dialogOpen() const { return main_.gameCanvas().currentDialog != nullptr; }
+bool VoiceClient::chatOpen() const { return main_.gameCanvas().isChatOpen; }
 
 }  // namespace kvo

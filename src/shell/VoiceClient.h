@@ -1,30 +1,35 @@
 #pragma once
 // Voice chat of the process, serving variant 1: the voice subsystem on the voice server's
-// platform, seen through variant 1's session, screens and map, with the player's toggles and
-// voice notices; its feature (voice/VoiceFeature.h) is one of variant 1's. The engine object
-// "EOSVoice" of variant 1's scene drives it once per frame.
+// platform and the process's one audio engine, seen through variant 1's session, screens,
+// map and characters; its feature (voice/VoiceFeature.h) is one of variant 1's. The engine
+// object "EOSVoice" of variant 1's scene drives it once per frame.
 #include <memory>
 #include <string>
 
 #include "platform/Behaviour.h"
+#include "voice/IMicPermission.h"
 #include "voice/IVoiceGame.h"
-#include "voice/IVoiceRoomHooks.h"
-#include "voice/VoiceBootstrap.h"
+#include "voice/IVoiceScreen.h"
+#include "voice/VoiceChat.h"
 #include "voice/VoiceFeature.h"
-#include "voice/platform/IVoiceMedia.h"
+#include "voice/audio/AudioEngine.h"
+#include "voice/audio/EngineVoiceMedia.h"
+#include "voice/audio/SdlAudioHost.h"
 
 namespace kvo {
 
 class Engine;
 class Main;
 
-class VoiceClient : public IVoiceGame, public IVoiceRoomHooks {
+class VoiceClient : public IVoiceGame, public VoiceMixer::Map, public IVoiceScreen {
  public:
   VoiceClient(Main& variant1, Engine& engine);
   ~VoiceClient() override;
 
-  VoiceBootstrap& bootstrap() { return boot_; }
-  // One frame, with the game clock's time since the last one.
+  VoiceChat& chat() { return chat_; }
+  VoiceBootstrap& bootstrap() { return chat_.bootstrap(); }
+  // One frame: the audio devices (their events become notices), then the voice driver with
+  // the game clock's time since the last frame.
   void frame();
 
   // IVoiceGame
@@ -43,16 +48,30 @@ class VoiceClient : public IVoiceGame, public IVoiceRoomHooks {
   void log(const std::string& line) override;
   void logWarning(const std::string& line) override;
 
-  // IVoiceRoomHooks: the notices of the voice menu (its drawing and devices come later).
-  void onJoinFailed(const std::string& text) override;
-  void onDeny(int8_t reason) override;
+  // VoiceMixer::Map
+  std::optional<MapPosition> ownPosition() const override;
+  std::optional<MapPosition> positionOf(int32_t charId) const override;
+
+  // IVoiceScreen
+  int canvasWidth() const override;
+  int canvasHeight() const override;
+  std::optional<Image> loadImage(const std::string& path) override;
+  FontLibrary& fontLibrary() override;
+  PointerState pointer() const override;
+  void clearAllPointerEvents() override;
+  bool isOfflineMap() const override;
+  bool dialogOpen() const override;
+  bool chatOpen() const override;
 
  private:
   Main& main_;
   Engine& engine_;
-  voice::NullVoiceMedia media_;  // no audio devices yet: rooms are joined, nothing is heard
-  VoiceBootstrap boot_;
-  VoiceFeature feature_{boot_};  // in variant 1's features while this lives
+  audio::SdlAudioHost audioHost_;
+  audio::AudioEngine audio_;
+  audio::EngineVoiceMedia media_;
+  DesktopMicPermission permission_;
+  VoiceChat chat_;
+  VoiceFeature feature_{chat_, *this};  // in variant 1's features while this lives
   int64_t lastFrameMs_ = -1;
   float masterVolume_ = 1.0f;
 };

@@ -1,24 +1,38 @@
 #pragma once
-// Voice chat as a feature of the variant it serves: the server's voice control messages
-// (115) and the news that the login request left go to the voice subsystem, and the state
-// dump gets its "voice" part. The voice HUD is drawn here once it exists.
+// Voice chat as a feature of the variant it serves (variant 1): the server's voice control
+// messages (115) and the news that the login request left go to the voice subsystem; the HUD
+// is drawn over the game screen and takes its touches in the step (every touch while the
+// settings panel is open), the muted members get their mark beside their names, the game's
+// menu gets the row that opens the settings panel, and the state dump its "voice" part.
 #include "game/Feature.h"
 
 namespace kvo {
 
-class VoiceBootstrap;
+class IVoiceScreen;
+class VoiceChat;
 
 class VoiceFeature final : public Feature {
  public:
-  explicit VoiceFeature(VoiceBootstrap& boot) : boot_(boot) {}
+  static constexpr const char* SETTINGS_ROW = "Talk - Cấu hình mic";
+  // The key that opens and closes the settings panel on the game screen.
+  static constexpr int SETTINGS_KEY = 'v';
+
+  VoiceFeature(VoiceChat& chat, IVoiceScreen& screen) : chat_(chat), screen_(screen) {}
 
   std::string_view name() const override { return "Voice"; }
+  void step() override;
   bool onEvent(const GameEvent& event) override;
-  // "voice": signed in, product user id, room, joining, the members.
+  void menuRows(std::vector<MenuRow>& rows) override;
+  void paintOverlay(mGraphics& g) override;
+  void paintBesideName(mGraphics& g, const Char& c, int nameRight, int nameMidY) override;
+  // "voice": sign-in, room, toggles, chosen devices, the members with their gain.
   void dumpState(nlohmann::json& out) const override;
+  bool holdsMapTaps() const override;
+  void onResetToLogin() override;
 
  private:
-  VoiceBootstrap& boot_;
+  VoiceChat& chat_;
+  IVoiceScreen& screen_;
 };
 
 }  // namespace kvo

@@ -91,6 +91,32 @@ class VoicePlatformTest : public ::testing::Test {
   Client b{service, dirB.path, clock};
 };
 
+// The speaking light of the HUD holds 400 ms after each notification: while speech goes on it
+// is notified again, and frames of silence are no speech.
+TEST_F(VoicePlatformTest, SpeakingIsNotifiedAgainWhileItLastsAndNotForSilence) {
+  a.signIn();
+  b.signIn();
+  ASSERT_EQ(a.join("m1z0", "ta"), VoiceResult::Success);
+  ASSERT_EQ(b.join("m1z0", "tb"), VoiceResult::Success);
+  a.audio().UpdateSending(a.id(), "m1z0", AudioStatus::Enabled, nullptr);
+  tickAll();
+  b.media.speech = false;  // what b plays of a is silence
+  for (int i = 0; i < 12; ++i) {
+    a.media.speak(1);
+    clock += 20;
+    tickAll();
+  }
+  EXPECT_TRUE(b.speaking.empty());
+  EXPECT_EQ(a.speaking.size(), 2u) << "a's own speech, at the start and 200 ms later";
+  b.media.speech = true;
+  for (int i = 0; i < 12; ++i) {
+    a.media.speak(1);
+    clock += 20;
+    tickAll();
+  }
+  EXPECT_EQ(b.speaking, (std::vector<std::string>{"+" + a.id(), "+" + a.id()}));
+}
+
 TEST_F(VoicePlatformTest, SignInNeedsTheDeviceIdentityAndKeepsItsIdAcrossRuns) {
   std::optional<LoginResult> first;
   a.platform.StartConnectLoginWithDeviceToken("kvo-x", [&](const LoginResult& r) { first = r; });

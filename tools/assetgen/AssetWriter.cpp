@@ -217,6 +217,37 @@ Picture switchButton(Rgba face) {
   return p;
 }
 
+// The voice icons over the game screen: a microphone or a loudspeaker on a round badge, lit
+// when on, grey and struck through when off.
+Picture voiceIcon(bool speaker, bool on) {
+  Picture p(18, 18);
+  const Rgba rim = on ? Rgba{90, 220, 110, 255} : Rgba{150, 150, 160, 255}, badge{20, 28, 44, 230};
+  const Rgba ink = on ? Rgba{240, 250, 240, 255} : Rgba{165, 165, 175, 255}, strike{235, 60, 60, 255};
+  p.ellipse(0, 0, 18, 18, rim);
+  p.ellipse(1, 1, 16, 16, badge);
+  if (speaker) {
+    p.rect(4, 7, 3, 4, ink);  // the box, then the cone
+    p.rect(7, 6, 1, 6, ink);
+    p.rect(8, 5, 1, 8, ink);
+    p.rect(9, 4, 1, 10, ink);
+    if (on) {  // sound waves
+      p.rect(11, 7, 1, 4, ink);
+      p.rect(13, 5, 1, 8, ink);
+    }
+  } else {
+    p.ellipse(7, 3, 4, 8, ink);  // the capsule in its cradle, the stand and the foot
+    p.rect(5, 8, 1, 3, ink);
+    p.rect(12, 8, 1, 3, ink);
+    p.rect(5, 11, 8, 1, ink);
+    p.rect(8, 12, 2, 2, ink);
+    p.rect(6, 14, 6, 1, ink);
+  }
+  if (!on) {
+    for (int i = 0; i < 12; ++i) p.rect(3 + i, 3 + i, 2, 1, strike);
+  }
+  return p;
+}
+
 }  // namespace
 
 void AssetWriter::writeSprites() {
@@ -232,6 +263,10 @@ void AssetWriter::writeSprites() {
   writePicture(fs::path("mainImage") / "myTexture2dfutherShip.png", shipPicture());
   writePicture(fs::path("mainImage") / "taungam.png", submarinePicture());
   writePicture(fs::path("mainImage") / "myTexture2dmobCapcha.png", capchaMonsterPicture());
+  writePicture(fs::path("mainImage") / "mic.png", voiceIcon(false, true));
+  writePicture(fs::path("mainImage") / "mic_off.png", voiceIcon(false, false));
+  writePicture(fs::path("mainImage") / "loa.png", voiceIcon(true, true));
+  writePicture(fs::path("mainImage") / "loa_off.png", voiceIcon(true, false));
 }
 
 void AssetWriter::writeInterface() {

@@ -107,6 +107,8 @@ class GameScr : public mScreen, public GameUi {
   void paintSelectedSkill(mGraphics& g);
   // The question's monster with the picture and the input above it, then the touch keys.
   void paintCapcha(mGraphics& g);
+  // A key that went down goes to the variant's features (their typed-character shortcuts).
+  void keyPress(int keyCode) override;
 
  private:
   // A typed character goes to an open question instead of the typed-character shortcuts.

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/mFont.h"
+#include "game/FeatureRegistry.h"
 #include "platform/mGraphics.h"
 #include "shell/Fonts.h"
 #include "shell/GameCanvas.h"
@@ -57,10 +58,11 @@ void drawName(mGraphics& g, const std::string& name, int x, int y, uint32_t rgb)
 class NameLabels {
  public:
   explicit NameLabels(const mFont& font) : font_(font) {}
-  void add(int priority, const std::string& text, int x, int bottom, uint32_t rgb) {
-    if (!text.empty()) names_.push_back({priority, text, x, bottom, rgb});
+  void add(int priority, const std::string& text, int x, int bottom, uint32_t rgb, const Char* who = nullptr) {
+    if (!text.empty()) names_.push_back({priority, text, x, bottom, rgb, who});
   }
-  void draw(mGraphics& g) {
+  // `beside` draws the features' marks beside each character's name where it was placed.
+  void draw(mGraphics& g, FeatureRegistry& beside) {
     std::stable_sort(names_.begin(), names_.end(), [](const Name& a, const Name& b) { return a.priority < b.priority; });
     const int lineH = font_.getHeight();
     std::vector<std::array<int, 4>> placed;  // x, y, w, h
@@ -75,6 +77,7 @@ class NameLabels {
       for (int tries = 0; tries < MAX_LIFTS && overlaps(top); ++tries) top -= lineH;
       placed.push_back({n.x - w / 2, top, w, lineH});
       drawName(g, n.text, n.x, top + lineH, n.rgb);
+      if (n.who) beside.paintBesideName(g, *n.who, n.x + w / 2, top + lineH / 2);
     }
     names_.clear();
   }
@@ -86,6 +89,7 @@ class NameLabels {
     std::string text;
     int x, bottom;
     uint32_t rgb;
+    const Char* who;
   };
   const mFont& font_;
   std::vector<Name> names_;
@@ -254,13 +258,13 @@ void GameScr::paint(mGraphics& g) {
       g.setColor(rgb);
       g.fillRect(c.cx - 9, c.cy - h, 18, h);
     }
-    names.add(priority, c.cName, c.cx, c.cy - h - 2, nameRgb);
+    names.add(priority, c.cName, c.cx, c.cy - h - 2, nameRgb, &c);
   };
   for (const auto& c : map.vCharInMap) character(*c, 0x3070D0, PLAYER_NAME, 0xFFFFFF);
   paintTapMarker(g);
   const auto me = world.myChar;
   if (me) character(*me, 0x30B0F0, OWN_NAME, 0x80FF80);
-  names.draw(g);
+  names.draw(g, main_.features());
   paintBurst(g);
   g.translate(cmx, cmy);
   paintSelectedSkill(g);

@@ -193,6 +193,11 @@ void GameScr::updateKey() {
   tapOnMap();
 }
 
+void GameScr::keyPress(int keyCode) {
+  // An open anti-bot question takes the typed characters instead.
+  if (!main_.mapState().capcha.isOpen()) main_.features().publish(event::KeyTyped{keyCode});
+}
+
 // Left and right run (steer in the air), up jumps, until the movement keys of their own.
 void GameScr::moveOwnCharacterByArrows() {
   World& world = main_.world();

@@ -76,6 +76,11 @@ void EngineVoiceMedia::forget(const std::string& participantId) {
   streams_.erase(it);
 }
 
+bool EngineVoiceMedia::isSpeaking(const std::string& participantId) const {
+  const uint32_t id = engineIdOf(participantId);
+  return id != 0 && engine_.mixer().speaking(id);
+}
+
 uint32_t EngineVoiceMedia::engineIdOf(const std::string& participantId) const {
   const auto it = streams_.find(participantId);
   return it == streams_.end() ? 0 : it->second.id;

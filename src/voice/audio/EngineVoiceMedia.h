@@ -31,6 +31,8 @@ class EngineVoiceMedia : public voice::IVoiceMedia {
   std::vector<voice::EncodedFrame> takeCaptured() override;
   void play(const std::string& participantId, const voice::EncodedFrame& frame, float volume) override;
   void forget(const std::string& participantId) override;
+  bool isSpeaking(const std::string& participantId) const override;
+  bool isCapturingSpeech() const override { return engine_.capture().speaking(); }
 
   // The engine's participant number of a platform participant; 0 when it has none.
   uint32_t engineIdOf(const std::string& participantId) const;

@@ -32,6 +32,10 @@ class IVoiceMedia {
   virtual void play(const std::string& participantId, const EncodedFrame& frame, float volume) = 0;
   // The participant is gone: its decoder and buffers may go too.
   virtual void forget(const std::string& participantId) = 0;
+  // Whether what plays of a participant, or what the microphone sends, is speech rather
+  // than silence. Media that do not measure count every frame as speech.
+  virtual bool isSpeaking(const std::string& /*participantId*/) const { return true; }
+  virtual bool isCapturingSpeech() const { return true; }
 };
 
 class NullVoiceMedia : public IVoiceMedia {

@@ -39,7 +39,7 @@ void VoicePlatformBase::finish(ResultCallback done, VoiceResult result) {
 void VoicePlatformBase::Tick() {
   tickServer();
   pumpCapture();
-  endQuietSpeakers();
+  updateSpeakers();
   // Completions posted by these completions wait for the next tick.
   std::vector<std::function<void()>> ready;
   ready.swap(completions_);
@@ -168,7 +168,7 @@ void VoicePlatformBase::voiceArrived(const std::string& roomName, const std::str
   if (!p || !p->receiving) return;
   media_.play(participantId, frame, p->volume);
   p->lastVoiceMs = now();
-  updateSpeaking(roomName, participantId, *p, !frame.last);
+  p->talking = !frame.last;
 }
 
 void VoicePlatformBase::pumpCapture() {
@@ -184,26 +184,27 @@ void VoicePlatformBase::pumpCapture() {
       }
     }
     room.self.lastVoiceMs = now();
-    updateSpeaking(name, *localUserId_, room.self, !frames.back().last);
+    room.self.talking = !frames.back().last;
   }
 }
 
-void VoicePlatformBase::endQuietSpeakers() {
+void VoicePlatformBase::updateSpeakers() {
   const int64_t t = now();
+  auto talking = [t](const Participant& p) { return p.talking && t - p.lastVoiceMs < kSpeakingHoldMs; };
   for (auto& [name, room] : rooms_) {
     for (auto& [id, p] : room.participants) {
-      if (p.speaking && t - p.lastVoiceMs >= kSpeakingHoldMs) updateSpeaking(name, id, p, false);
+      updateSpeaking(name, id, p, p.receiving && talking(p) && media_.isSpeaking(id));
     }
-    if (room.self.speaking && t - room.self.lastVoiceMs >= kSpeakingHoldMs) {
-      updateSpeaking(name, *localUserId_, room.self, false);
-    }
+    if (localUserId_) updateSpeaking(name, *localUserId_, room.self, talking(room.self) && media_.isCapturingSpeech());
   }
 }
 
 void VoicePlatformBase::updateSpeaking(const std::string& roomName, const std::string& participantId, Participant& p,
                                        bool speaking) {
-  if (p.speaking == speaking) return;
+  const int64_t t = now();
+  if (p.speaking == speaking && !(speaking && t - p.notifiedMs >= kSpeakingRepeatMs)) return;
   p.speaking = speaking;
+  p.notifiedMs = t;
   notify(onUpdated_, ParticipantUpdatedInfo{roomName, participantId, speaking, AudioStatus::Enabled});
 }
 

@@ -20,6 +20,8 @@ MsClock steadyMsClock();
 
 // A participant stops speaking after this long without a frame.
 inline constexpr int64_t kSpeakingHoldMs = 400;
+// While a participant keeps speaking the notification comes again this often.
+inline constexpr int64_t kSpeakingRepeatMs = 200;
 inline constexpr float kNominalVolume = 50.0f;
 
 class VoicePlatformBase : public IVoicePlatform,
@@ -63,8 +65,10 @@ class VoicePlatformBase : public IVoicePlatform,
   struct Participant {
     float volume = kNominalVolume;
     bool receiving = true;
-    bool speaking = false;
+    bool talking = false;   // frames come, the last one did not end the transmission
     int64_t lastVoiceMs = 0;
+    bool speaking = false;  // as last notified
+    int64_t notifiedMs = 0;
   };
   struct Room {
     uint64_t serial = 0;  // tells a join apart from a later one of the same name
@@ -123,7 +127,9 @@ class VoicePlatformBase : public IVoicePlatform,
   Participant* participant(const std::string& roomName, const std::string& participantId);
   void finish(ResultCallback done, VoiceResult result);
   void pumpCapture();
-  void endQuietSpeakers();
+  // Speaking is frames that carry speech; it is notified when it starts and ends, and again
+  // every kSpeakingRepeatMs while it lasts.
+  void updateSpeakers();
   void updateSpeaking(const std::string& roomName, const std::string& participantId, Participant& p, bool speaking);
   void updateCapturing();
   template <typename Info>

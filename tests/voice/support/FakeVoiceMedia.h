@@ -20,6 +20,7 @@ class FakeVoiceMedia : public voice::IVoiceMedia {
   std::vector<Played> played;
   std::vector<std::string> forgotten;
   bool capturing = false;
+  bool speech = true;  // what plays and what the microphone hears is speech
   float inputVolume = -1, outputVolume = -1;
   std::optional<std::string> inputDevice, outputDevice;
 
@@ -42,6 +43,8 @@ class FakeVoiceMedia : public voice::IVoiceMedia {
     played.push_back({id, frame.opus, volume});
   }
   void forget(const std::string& id) override { forgotten.push_back(id); }
+  bool isSpeaking(const std::string&) const override { return speech; }
+  bool isCapturingSpeech() const override { return speech; }
 
  private:
   static bool pick(const std::vector<voice::AudioDeviceInfo>& list, const std::optional<std::string>& id,
