@@ -1,9 +1,8 @@
 # Helpers shared by every folder's CMakeLists.
 
-# All our libraries; they reference each other (a variant's object graph spans folders),
-# so executables link them as one rescanned group.
-set(KVO_ALL_LIBS kvo_base kvo_picture kvo_platform kvo_storage kvo_text kvo_net kvo_wire kvo_formats kvo_murmur
-    kvo_world kvo_protocol kvo_game kvo_automation kvo_voice kvo_shell CACHE INTERNAL "")
+# Each library names the libraries it stands on (DEPS); a program links the libraries it
+# uses and gets theirs with them, in order. A library reaching above its layer does not link:
+# nothing above it is on its line. cmake/CheckLayers.cmake checks the includes themselves.
 
 # kvo_add_child_folders(): add_subdirectory for every child folder that has a CMakeLists.txt.
 macro(kvo_add_child_folders)
@@ -16,8 +15,9 @@ macro(kvo_add_child_folders)
 endmacro()
 
 # kvo_library(NAME [DEPS ...]): one static library from every .cpp in the current folder
-# (recursively), exposing src/ as the include root. A child folder with a CMakeLists.txt of
-# its own is a library of its own and is left out.
+# (recursively), exposing src/ as the include root, linking the libraries DEPS names (its
+# users get them too). A child folder with a CMakeLists.txt of its own is a library of its
+# own and is left out.
 function(kvo_library name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -37,26 +37,32 @@ function(kvo_library name)
     KVO_ASSETS_DIR="${KVO_ASSETS_DIR}" KVO_VERSION="${PROJECT_VERSION}")
 endfunction()
 
-# kvo_link_all(TARGET): link every kvo library, resolving cross references.
-function(kvo_link_all target)
-  target_link_libraries(${target} PRIVATE "$<LINK_GROUP:RESCAN,${KVO_ALL_LIBS}>")
+# kvo_folder_library(VAR FOLDER): the library of src/FOLDER (kvo_FOLDER) when there is one.
+function(kvo_folder_library var folder)
+  set(${var} "" PARENT_SCOPE)
+  if(TARGET kvo_${folder})
+    set(${var} kvo_${folder} PARENT_SCOPE)
+  endif()
 endfunction()
 
-# kvo_test_support(FOLDER): the helpers in tests/FOLDER/support as one library, so suites of
-# other folders can reuse them (kvo_tests(SUPPORT FOLDER ...)).
+# kvo_test_support(FOLDER [DEPS ...]): the helpers in tests/FOLDER/support as one library,
+# so suites of other folders can reuse them (kvo_tests(SUPPORT FOLDER ...)). It links the
+# folder's library and DEPS (given by the folder's own suites, which make it first).
 function(kvo_test_support folder)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB support CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${folder}/support/*.cpp)
   if(support AND NOT TARGET kvo_testsupport_${folder})
+    kvo_folder_library(own ${folder})
     add_library(kvo_testsupport_${folder} STATIC ${support})
     target_include_directories(kvo_testsupport_${folder} PUBLIC ${PROJECT_SOURCE_DIR}/tests)
-    kvo_link_all(kvo_testsupport_${folder})
-    target_link_libraries(kvo_testsupport_${folder} PUBLIC GTest::gtest GTest::gmock)
+    target_link_libraries(kvo_testsupport_${folder} PUBLIC ${own} ${ARG_DEPS} GTest::gtest GTest::gmock)
   endif()
 endfunction()
 
 # kvo_tests([LABELS ...] [NOSANITIZE] [TIMEOUT s] [DEPS ...] [SUPPORT folders...]): one
 # GoogleTest executable per *_test.cpp in the current folder, each registered with ctest and
-# labelled (default label: unit). The folder's own support/ helpers are always linked.
+# labelled (default label: unit). Each links the folder's library (tests/net: kvo_net), DEPS
+# and the folder's own support/ helpers.
 function(kvo_tests)
   cmake_parse_arguments(ARG "NOSANITIZE" "TIMEOUT" "LABELS;DEPS;SUPPORT" ${ARGN})
   if(NOT ARG_LABELS)
@@ -69,6 +75,8 @@ function(kvo_tests)
     list(APPEND ARG_LABELS nosanitize)
   endif()
   get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+  kvo_folder_library(own ${folder})
+  kvo_test_support(${folder} DEPS ${ARG_DEPS})
   set(support_libs)
   foreach(s ${folder} ${ARG_SUPPORT})
     kvo_test_support(${s})
@@ -82,9 +90,7 @@ function(kvo_tests)
     set(exe test_${folder}_${stem})
     add_executable(${exe} ${src})
     target_include_directories(${exe} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-    target_link_libraries(${exe} PRIVATE ${support_libs})
-    kvo_link_all(${exe})
-    target_link_libraries(${exe} PRIVATE GTest::gtest_main GTest::gmock ${ARG_DEPS})
+    target_link_libraries(${exe} PRIVATE ${support_libs} ${own} ${ARG_DEPS} GTest::gtest_main GTest::gmock)
     add_test(NAME ${folder}.${stem} COMMAND ${exe})
     # No sound device in tests unless a test picks a driver itself (SDL's disk driver).
     set_tests_properties(${folder}.${stem} PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT ${ARG_TIMEOUT}
@@ -92,30 +98,34 @@ function(kvo_tests)
   endforeach()
 endfunction()
 
-# kvo_benches(): one Google Benchmark program per *_bench.cpp in the current folder.
+# kvo_benches([DEPS ...]): one Google Benchmark program per *_bench.cpp in the current
+# folder, linking the folder's library and DEPS.
 function(kvo_benches)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+  kvo_folder_library(own ${folder})
   file(GLOB benches CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_bench.cpp)
   foreach(src ${benches})
     get_filename_component(stem ${src} NAME_WE)
     add_executable(bench_${stem} ${src})
     set_target_properties(bench_${stem} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
     target_include_directories(bench_${stem} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-    kvo_link_all(bench_${stem})
-    target_link_libraries(bench_${stem} PRIVATE benchmark::benchmark_main ${ARG_DEPS})
+    target_link_libraries(bench_${stem} PRIVATE ${own} ${ARG_DEPS} benchmark::benchmark_main)
   endforeach()
 endfunction()
 
-# kvo_fuzzers(): one libFuzzer target per *_fuzz.cpp in the current folder.
+# kvo_fuzzers([DEPS ...]): one libFuzzer target per *_fuzz.cpp in the current folder,
+# linking the folder's library and DEPS.
 function(kvo_fuzzers)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+  kvo_folder_library(own ${folder})
   file(GLOB fuzzers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_fuzz.cpp)
   foreach(src ${fuzzers})
     get_filename_component(stem ${src} NAME_WE)
     add_executable(fuzz_${stem} ${src})
     set_target_properties(fuzz_${stem} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
     target_link_options(fuzz_${stem} PRIVATE -fsanitize=fuzzer)
-    kvo_link_all(fuzz_${stem})
-    target_link_libraries(fuzz_${stem} PRIVATE ${ARG_DEPS})
+    target_link_libraries(fuzz_${stem} PRIVATE ${own} ${ARG_DEPS})
   endforeach()
 endfunction()

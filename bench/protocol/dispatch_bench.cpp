@@ -11,7 +11,7 @@
 
 #include "automation/ModFunc.h"
 #include "platform/LoopEngine.h"
-#include "platform/mSystem.h"
+#include "platform/base/mSystem.h"
 #include "protocol/Controller.h"
 #include "shell/Main.h"
 #include "wire/Message.h"

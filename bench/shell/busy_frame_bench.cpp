@@ -14,7 +14,7 @@
 #include "platform/FontLibrary.h"
 #include "platform/LoopEngine.h"
 #include "platform/mGraphics.h"
-#include "platform/mSystem.h"
+#include "platform/base/mSystem.h"
 #include "protocol/Service.h"
 #include "shell/GameCanvas.h"
 #include "shell/Main.h"

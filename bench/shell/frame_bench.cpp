@@ -10,7 +10,7 @@
 
 #include "platform/LoopEngine.h"
 #include "platform/mGraphics.h"
-#include "platform/mSystem.h"
+#include "platform/base/mSystem.h"
 #include "shell/Application.h"
 #include "shell/GameCanvas.h"
 #include "shell/Main.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/Engine.h"
-#include "platform/mSystem.h"
+#include "platform/base/mSystem.h"
 #include "protocol/Service.h"
 #include "shell/GameCanvas.h"
 #include "shell/Main.h"

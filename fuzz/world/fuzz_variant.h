@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 #include "platform/LoopEngine.h"
-#include "platform/mSystem.h"
+#include "platform/base/mSystem.h"
 #include "shell/Main.h"
 #include "shell/VariantInfo.h"
 

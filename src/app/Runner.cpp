@@ -9,7 +9,7 @@
 #include "platform/base/AtomicFile.h"
 #include "platform/DataDir.h"
 #include "platform/InputScript.h"
-#include "platform/mSystem.h"
+#include "platform/base/mSystem.h"
 
 namespace kvo {
 namespace {

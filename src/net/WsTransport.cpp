@@ -9,7 +9,7 @@
 #include "net/ByteRange.h"
 #include "net/NetConfig.h"
 #include "net/NetError.h"
-#include "platform/mSystem.h"
+#include "platform/base/mSystem.h"
 
 namespace kvo {
 

@@ -1,7 +1,7 @@
 #include "net/WssTlsProbe.h"
 
 #include "net/WsTransport.h"
-#include "platform/mSystem.h"
+#include "platform/base/mSystem.h"
 
 namespace kvo {
 

@@ -9,7 +9,7 @@
 #include <random>
 
 #include "platform/Preferences.h"
-#include "platform/mSystem.h"
+#include "platform/base/mSystem.h"
 
 namespace kvo {
 namespace {

@@ -15,7 +15,7 @@
 #include "platform/SdlBackend.h"
 #include "platform/UrlOpener.h"
 #include "platform/mGraphics.h"
-#include "platform/mSystem.h"
+#include "platform/base/mSystem.h"
 
 namespace kvo {
 namespace {

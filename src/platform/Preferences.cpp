@@ -4,7 +4,7 @@
 #include <system_error>
 
 #include "platform/base/AtomicFile.h"
-#include "platform/mSystem.h"
+#include "platform/base/mSystem.h"
 
 namespace kvo {
 

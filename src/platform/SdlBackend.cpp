@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "platform/CommandReplayer.h"
-#include "platform/mSystem.h"
+#include "platform/base/mSystem.h"
 
 namespace kvo {
 namespace {

@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/mSystem.h"
+#include "platform/base/mSystem.h"
 
 extern char** environ;
 

@@ -3,7 +3,7 @@
 #include <exception>
 #include <string>
 
-#include "platform/mSystem.h"
+#include "platform/base/mSystem.h"
 #include "protocol/Controller2.h"
 #include "wire/Commands.h"
 #include "wire/Message.h"

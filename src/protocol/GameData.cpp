@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <span>
 
-#include "platform/mSystem.h"
+#include "platform/base/mSystem.h"
 #include "protocol/ClientPort.h"
 #include "protocol/GameDataDecode.h"
 #include "protocol/Service.h"

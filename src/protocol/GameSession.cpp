@@ -6,7 +6,7 @@
 #include "net/TcpTransport.h"
 #include "net/ThieuDuLieuException.h"
 #include "net/WsTransport.h"
-#include "platform/mSystem.h"
+#include "platform/base/mSystem.h"
 #include "wire/record/Recording.h"
 
 namespace kvo {

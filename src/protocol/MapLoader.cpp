@@ -4,7 +4,7 @@
 #include <exception>
 #include <sstream>
 
-#include "platform/mSystem.h"
+#include "platform/base/mSystem.h"
 #include "protocol/ClientPort.h"
 #include "protocol/GameData.h"
 #include "protocol/Service.h"

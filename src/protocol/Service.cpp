@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "platform/mSystem.h"
+#include "platform/base/mSystem.h"
 #include "protocol/GameSession.h"
 #include "protocol/ISession.h"
 #include "wire/Commands.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "net/NetConfig.h"
-#include "platform/mSystem.h"
+#include "platform/base/mSystem.h"
 
 namespace kvo {
 

@@ -1,6 +1,6 @@
 #include "protocol/Session_ME2.h"
 
-#include "platform/mSystem.h"
+#include "platform/base/mSystem.h"
 
 namespace kvo {
 

@@ -7,7 +7,7 @@
 #include <typeinfo>
 
 #include "net/NetConfig.h"
-#include "net/PlatformNetPreferences.h"
+#include "shell/PlatformNetPreferences.h"
 #include "platform/Engine.h"
 #include "shell/GameCanvas.h"
 #include "game/FeatureRegistry.h"

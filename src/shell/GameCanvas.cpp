@@ -6,7 +6,7 @@
 #include "game/FeatureRegistry.h"
 #include "platform/Engine.h"
 #include "platform/mGraphics.h"
-#include "platform/mSystem.h"
+#include "platform/base/mSystem.h"
 #include "protocol/Controller.h"
 #include "shell/CanvasLayer.h"
 #include "shell/Command.h"

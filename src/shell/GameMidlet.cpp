@@ -1,7 +1,7 @@
 #include "shell/GameMidlet.h"
 
 #include "platform/Engine.h"
-#include "platform/mSystem.h"
+#include "platform/base/mSystem.h"
 #include "shell/GameCanvas.h"
 #include "shell/Main.h"
 #include "shell/MotherCanvas.h"

@@ -10,7 +10,7 @@
 #include "net/NetConfig.h"
 #include "net/WssTlsProbe.h"
 #include "platform/mGraphics.h"
-#include "platform/mSystem.h"
+#include "platform/base/mSystem.h"
 #include "protocol/Controller.h"
 #include "protocol/Service.h"
 #include "protocol/handlers/ServerUi.h"

@@ -11,7 +11,7 @@
 #include "platform/Engine.h"
 #include "platform/Preferences.h"
 #include "platform/ThreadName.h"
-#include "platform/mSystem.h"
+#include "platform/base/mSystem.h"
 #include "shell/CanvasLayer.h"
 #include "shell/Fonts.h"
 #include "shell/GameCanvas.h"

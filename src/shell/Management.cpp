@@ -1,7 +1,7 @@
 #include "shell/Management.h"
 
 #include "platform/Engine.h"
-#include "platform/mSystem.h"
+#include "platform/base/mSystem.h"
 
 namespace kvo {
 

@@ -4,7 +4,7 @@
 
 #include "platform/base/Text.h"
 #include "platform/mGraphics.h"
-#include "platform/mSystem.h"
+#include "platform/base/mSystem.h"
 #include "shell/Command.h"
 #include "shell/Fonts.h"
 #include "shell/GameCanvas.h"

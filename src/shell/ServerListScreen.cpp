@@ -7,7 +7,7 @@
 
 #include "net/NetConfig.h"
 #include "platform/mGraphics.h"
-#include "platform/mSystem.h"
+#include "platform/base/mSystem.h"
 #include "shell/Command.h"
 #include "shell/Fonts.h"
 #include "shell/GameCanvas.h"

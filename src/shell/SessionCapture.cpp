@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
-#include "platform/mSystem.h"
+#include "platform/base/mSystem.h"
 #include "protocol/replay/RedirectedTransport.h"
 #include "wire/record/Recording.h"
 

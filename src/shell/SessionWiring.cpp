@@ -34,7 +34,7 @@ Service::ClientType clientType(Main& main) {
   c.isTouch = main.gameCanvas().isTouch;
   c.platform = PLATFORM_NAME;
   c.version = main.midlet() ? main.midlet()->VERSION : GameMidlet::DEFAULT_VERSION;
-  if (auto info = DataInputStream::getResourceAsStream(main.engine(), "/info")) {
+  if (auto info = DataInputStream::getResourceAsStream(main.engine().resourcesDir(), "/info")) {
     c.info = info->r.buffer;
   }
   return c;

@@ -6,7 +6,7 @@
 
 #include "net/NetConfig.h"
 #include "platform/mGraphics.h"
-#include "platform/mSystem.h"
+#include "platform/base/mSystem.h"
 #include "protocol/Controller.h"
 #include "shell/Command.h"
 #include "protocol/ISessionControl.h"

@@ -3,7 +3,7 @@
 #include "game/FeatureRegistry.h"
 #include "net/NetConfig.h"
 #include "platform/mGraphics.h"
-#include "platform/mSystem.h"
+#include "platform/base/mSystem.h"
 #include "protocol/Controller.h"
 #include "protocol/GameSession.h"
 #include "protocol/ISessionControl.h"

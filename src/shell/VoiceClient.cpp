@@ -2,7 +2,7 @@
 
 #include "game/FeatureRegistry.h"
 #include "platform/Engine.h"
-#include "platform/mSystem.h"
+#include "platform/base/mSystem.h"
 #include "protocol/ISession.h"
 #include "protocol/ISessionControl.h"
 #include "protocol/Service.h"

@@ -10,7 +10,7 @@
 #include <map>
 #include <system_error>
 
-#include "platform/mSystem.h"
+#include "platform/base/mSystem.h"
 #include "platform/base/AtomicFile.h"
 #include "storage/StoreDirectory.h"
 #include "storage/FileKeyStore.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "platform/mSystem.h"
+#include "platform/base/mSystem.h"
 #include "storage/Rms.h"
 
 namespace kvo {

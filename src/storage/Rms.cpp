@@ -1,6 +1,6 @@
 #include "storage/Rms.h"
 
-#include "platform/mSystem.h"
+#include "platform/base/mSystem.h"
 #include "platform/base/Text.h"
 #include "storage/RecordNames.h"
 

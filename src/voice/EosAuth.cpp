@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "platform/base/Text.h"
 #include "voice/IVoiceGame.h"
 #include "voice/VoiceBootstrap.h"
 #include "voice/VoiceNet.h"
@@ -197,14 +198,8 @@ void EosAuth::DisableNativeVoice(const std::string& reason, const std::exception
 }
 
 std::string EosAuth::DisplayName() const {
-  const std::string name = "kvo-" + game_.deviceName();
   // Counted in characters: a cut never splits a UTF-8 sequence.
-  size_t characters = 0;
-  for (size_t i = 0; i < name.size(); ++i) {
-    if ((static_cast<unsigned char>(name[i]) & 0xC0) == 0x80) continue;
-    if (++characters > 24) return name.substr(0, i);
-  }
-  return name;
+  return Utf8Chars::prefix("kvo-" + game_.deviceName(), 24);
 }
 
 bool EosAuth::IsPlatformReady() {

@@ -3,7 +3,7 @@
 #include <exception>
 #include <string>
 
-#include "platform/mSystem.h"
+#include "platform/base/mSystem.h"
 
 namespace kvo {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <exception>
 
-#include "platform/mSystem.h"
+#include "platform/base/mSystem.h"
 #include "voice/EosAuth.h"
 #include "voice/IVoiceGame.h"
 #include "voice/VoiceDevices.h"

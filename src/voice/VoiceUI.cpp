@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "platform/mGraphics.h"
-#include "platform/mSystem.h"
+#include "platform/base/mSystem.h"
 #include "voice/IMicPermission.h"
 #include "voice/IVoiceGame.h"
 #include "voice/IVoiceScreen.h"

@@ -3,7 +3,6 @@
 #include <fstream>
 #include <system_error>
 
-#include "platform/Engine.h"
 
 namespace kvo {
 
@@ -53,9 +52,6 @@ DataInputStream::DataInputStream(const std::filesystem::path& resourcesDir,
                                  std::string_view filename)
     : r(loadResource(resourcesDir, filename)) {}
 
-DataInputStream::DataInputStream(const Engine& engine, std::string_view filename)
-    : DataInputStream(engine.resourcesDir(), filename) {}
-
 std::optional<DataInputStream> DataInputStream::getResourceAsStream(
     const std::filesystem::path& resourcesDir, std::string_view filename) {
   try {
@@ -63,11 +59,6 @@ std::optional<DataInputStream> DataInputStream::getResourceAsStream(
   } catch (const std::exception&) {
     return std::nullopt;
   }
-}
-
-std::optional<DataInputStream> DataInputStream::getResourceAsStream(const Engine& engine,
-                                                                    std::string_view filename) {
-  return getResourceAsStream(engine.resourcesDir(), filename);
 }
 
 }  // namespace kvo

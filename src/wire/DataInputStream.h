@@ -3,7 +3,7 @@
 // tables); a thin wrapper over myReader.
 //
 // Packaged resources are named like "/mymap/12" and resolved under the resources dir
-// (Engine::resourcesDir()). A name with a ".." part, a NUL or a backslash is refused, so a
+// (the engine's resourcesDir()). A name with a ".." part, a NUL or a backslash is refused, so a
 // name never reaches outside that dir. Resources above MAX_RESOURCE_BYTES are refused.
 #include <cstdint>
 #include <filesystem>
@@ -16,8 +16,6 @@
 
 namespace kvo {
 
-class Engine;
-
 class DataInputStream {
  public:
   static constexpr std::uintmax_t MAX_RESOURCE_BYTES = 64u << 20;
@@ -27,13 +25,10 @@ class DataInputStream {
   explicit DataInputStream(ByteArray data) : r(std::move(data)) {}
   // Loads a packaged resource; StreamError naming it when it is missing or unreadable.
   DataInputStream(const std::filesystem::path& resourcesDir, std::string_view filename);
-  DataInputStream(const Engine& engine, std::string_view filename);
 
   // The same loads, yielding no stream instead of failing.
   static std::optional<DataInputStream> getResourceAsStream(
       const std::filesystem::path& resourcesDir, std::string_view filename);
-  static std::optional<DataInputStream> getResourceAsStream(const Engine& engine,
-                                                            std::string_view filename);
 
   // File a resource name maps to, or none for a name that would leave the dir.
   static std::optional<std::filesystem::path> resourcePath(

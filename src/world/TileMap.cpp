@@ -4,7 +4,7 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "platform/mSystem.h"
+#include "platform/base/mSystem.h"
 #include "world/formats/MapGrid.h"
 #include "world/BgItem.h"
 #include "world/Waypoint.h"

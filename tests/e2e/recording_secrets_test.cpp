@@ -7,7 +7,7 @@
 #include <iterator>
 
 #include "e2e/support/PlayFixture.h"
-#include "platform/mSystem.h"
+#include "platform/base/mSystem.h"
 #include "shell/GameCanvas.h"
 #include "protocol/ISessionControl.h"
 #include "shell/LoginScr.h"

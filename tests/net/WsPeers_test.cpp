@@ -11,7 +11,7 @@
 #include "net/support/NetSettings.h"
 #include "net/support/PeerProcess.h"
 #include "net/support/WaitUntil.h"
-#include "platform/mSystem.h"
+#include "platform/base/mSystem.h"
 
 namespace kvo {
 namespace {

@@ -12,7 +12,7 @@
 #include "net/support/NetSettings.h"
 #include "net/support/RawPeer.h"
 #include "net/support/WaitUntil.h"
-#include "platform/mSystem.h"
+#include "platform/base/mSystem.h"
 
 namespace kvo {
 namespace {

@@ -6,7 +6,7 @@
 #include <stdexcept>
 
 #include "platform/Preferences.h"
-#include "platform/mSystem.h"
+#include "platform/base/mSystem.h"
 #include "platform/support/HeadlessFixture.h"
 
 namespace kvo::test {

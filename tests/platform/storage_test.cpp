@@ -10,7 +10,7 @@
 #include "platform/DataDir.h"
 #include "platform/Device.h"
 #include "platform/Preferences.h"
-#include "platform/mSystem.h"
+#include "platform/base/mSystem.h"
 #include "platform/support/TempDir.h"
 
 namespace kvo::test {

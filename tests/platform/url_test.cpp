@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/UrlOpener.h"
-#include "platform/mSystem.h"
+#include "platform/base/mSystem.h"
 #include "platform/support/HeadlessFixture.h"
 
 namespace kvo::test {

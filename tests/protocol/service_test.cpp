@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "platform/mSystem.h"
+#include "platform/base/mSystem.h"
 #include "protocol/ISession.h"
 #include "protocol/Service.h"
 #include "world/MotionStep.h"

@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "net/NetConfig.h"
-#include "platform/mSystem.h"
+#include "platform/base/mSystem.h"
 #include "protocol/Session_ME.h"
 #include "protocol/Session_ME2.h"
 #include "protocol/support/LoopbackPeer.h"

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "platform/mSystem.h"
+#include "platform/base/mSystem.h"
 #include "protocol/Controller.h"
 #include "protocol/Service.h"
 #include "server/client/GameSteps.h"

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "platform/mSystem.h"
+#include "platform/base/mSystem.h"
 #include "protocol/Controller.h"
 #include "shell/Command.h"
 #include "shell/Fonts.h"

@@ -4,7 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "platform/mSystem.h"
+#include "platform/base/mSystem.h"
 #include "voice/VoiceBootstrap.h"
 #include "voice/VoiceConst.h"
 #include "voice/VoiceDevices.h"

@@ -10,7 +10,7 @@
 
 #include "platform/FontLibrary.h"
 #include "platform/mGraphics.h"
-#include "platform/mSystem.h"
+#include "platform/base/mSystem.h"
 #include "voice/IMicPermission.h"
 #include "voice/IVoiceScreen.h"
 #include "voice/VoiceChat.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/mSystem.h"
+#include "platform/base/mSystem.h"
 #include "voice/PlatformAudioController.h"
 
 namespace kvo::test {

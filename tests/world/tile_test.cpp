@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/mSystem.h"
+#include "platform/base/mSystem.h"
 #include "world/TileMap.h"
 #include "shell/support/HeadlessVariant.h"
 

@@ -1,6 +1,6 @@
 // Characters on the map: arrival, departure, moves, deaths, teleports, transformations and
 // the -30 updates of another character.
-#include "platform/mSystem.h"
+#include "platform/base/mSystem.h"
 #include "protocol/handlers/HandlerSupport.h"
 #include "protocol/handlers/Handlers.h"
 #include "wire/messages/Play.h"

@@ -1,7 +1,7 @@
 // Commands Controller2 handles before the base table: newer effects, checks, accounts, the
 // login queue, notices and the big boss. Layouts the world payload tables leave open are
 // those of docs/payloads.md.
-#include "platform/mSystem.h"
+#include "platform/base/mSystem.h"
 #include "protocol/handlers/HandlerSupport.h"
 #include "protocol/handlers/Handlers.h"
 #include "storage/RecordNames.h"

@@ -1,5 +1,5 @@
 // Bag, body, storage box and shop contents, and the companions' records.
-#include "platform/mSystem.h"
+#include "platform/base/mSystem.h"
 #include "protocol/handlers/HandlerSupport.h"
 #include "protocol/handlers/Handlers.h"
 

@@ -1,6 +1,6 @@
 // Items on the ground: placed, dropped, picked up and removed.
 #include "platform/base/Text.h"
-#include "platform/mSystem.h"
+#include "platform/base/mSystem.h"
 #include "protocol/handlers/HandlerSupport.h"
 #include "protocol/handlers/Handlers.h"
 

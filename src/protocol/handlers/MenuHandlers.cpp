@@ -1,5 +1,5 @@
 // Menus, dialogs, NPC talk, information lines, trade and tasks driven by the server.
-#include "platform/mSystem.h"
+#include "platform/base/mSystem.h"
 #include "protocol/handlers/HandlerSupport.h"
 #include "protocol/handlers/Handlers.h"
 #include "wire/messages/Play.h"

@@ -2,7 +2,7 @@
 // the small sub-commands of -28 and -30.
 #include <algorithm>
 
-#include "platform/mSystem.h"
+#include "platform/base/mSystem.h"
 #include "protocol/handlers/HandlerSupport.h"
 #include "protocol/handlers/Handlers.h"
 #include "storage/RecordNames.h"

@@ -3,7 +3,7 @@
 // monster whose state does not allow the message, ends it without effect.
 #include <cstdlib>
 
-#include "platform/mSystem.h"
+#include "platform/base/mSystem.h"
 #include "protocol/handlers/HandlerSupport.h"
 #include "protocol/handlers/Handlers.h"
 

@@ -1,7 +1,7 @@
 // The own character: the complete record, stats, money, gains, death and revival.
 #include <cstdlib>
 
-#include "platform/mSystem.h"
+#include "platform/base/mSystem.h"
 #include "protocol/handlers/HandlerSupport.h"
 #include "protocol/handlers/Handlers.h"
 #include "wire/messages/OwnCharacter.h"

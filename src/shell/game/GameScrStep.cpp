@@ -7,7 +7,7 @@
 
 #include "game/Actions.h"
 #include "game/FeatureRegistry.h"
-#include "platform/mSystem.h"
+#include "platform/base/mSystem.h"
 #include "protocol/Controller.h"
 #include "protocol/Service.h"
 #include "shell/CanvasLayer.h"

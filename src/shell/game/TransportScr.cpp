@@ -1,7 +1,7 @@
 #include "shell/game/TransportScr.h"
 
 #include "platform/mGraphics.h"
-#include "platform/mSystem.h"
+#include "platform/base/mSystem.h"
 #include "protocol/Controller.h"
 #include "protocol/Service.h"
 #include "shell/Command.h"

@@ -1,6 +1,6 @@
 #include "voice/audio/AudioEngine.h"
 
-#include "platform/mSystem.h"
+#include "platform/base/mSystem.h"
 
 namespace kvo::audio {
 

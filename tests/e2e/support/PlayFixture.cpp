@@ -12,7 +12,7 @@
 #include "net/NetConfig.h"
 #include "platform/DrawCommand.h"
 #include "platform/mGraphics.h"
-#include "platform/mSystem.h"
+#include "platform/base/mSystem.h"
 #include "shell/ChooseCharScr.h"
 #include "shell/Command.h"
 #include "shell/CreateCharScr.h"

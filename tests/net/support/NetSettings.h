@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "net/NetConfig.h"
-#include "platform/mSystem.h"
+#include "platform/base/mSystem.h"
 
 namespace kvo::test {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/mSystem.h"
+#include "platform/base/mSystem.h"
 #include "protocol/Controller.h"
 #include "protocol/Service.h"
 #include "protocol/support/RecordingClient.h"

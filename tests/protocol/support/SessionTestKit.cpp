@@ -2,7 +2,7 @@
 
 #include <thread>
 
-#include "platform/mSystem.h"
+#include "platform/base/mSystem.h"
 
 namespace kvo::test {
 

@@ -5,7 +5,7 @@
 #include <variant>
 
 #include "platform/DrawCommand.h"
-#include "platform/mSystem.h"
+#include "platform/base/mSystem.h"
 #include "shell/GameCanvas.h"
 
 namespace kvo::test {

@@ -4,7 +4,7 @@
 
 #include <atomic>
 
-#include "platform/mSystem.h"
+#include "platform/base/mSystem.h"
 
 namespace kvo::testing {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/mSystem.h"
+#include "platform/base/mSystem.h"
 #include "game/Actions.h"
 #include "protocol/Service.h"
 #include "shell/game/GameScr.h"

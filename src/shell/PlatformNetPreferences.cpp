@@ -1,4 +1,4 @@
-#include "net/PlatformNetPreferences.h"
+#include "shell/PlatformNetPreferences.h"
 
 #include "platform/Preferences.h"
 

@@ -1,4 +1,4 @@
-#include "net/PlatformNetPreferences.h"
+#include "shell/PlatformNetPreferences.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 
 #include "net/NetConfig.h"
 #include "platform/Preferences.h"
-#include "platform/mSystem.h"
+#include "platform/base/mSystem.h"
 
 namespace kvo {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/mSystem.h"
+#include "platform/base/mSystem.h"
 
 #include <atomic>
 #include <chrono>
