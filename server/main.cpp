@@ -18,6 +18,10 @@ int main(int argc, char** argv) {
     std::fputs(usageText().c_str(), stdout);
     return 0;
   }
+  if (line.version) {
+    std::fputs(versionText().c_str(), stdout);
+    return 0;
+  }
   if (!line.error.empty()) {
     std::fprintf(stderr, "kovara-server: %s (see --help)\n", line.error.c_str());
     return 2;

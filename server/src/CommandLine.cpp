@@ -57,7 +57,7 @@ const std::vector<Flag>& flags() {
        [](ServerConfig& c, const std::string& v) { return !v.empty() && v[0] == '/' && (c.wsPath = v, true); }},
       {"--download-port", "N", "second-session endpoint, announced in the key message (default off)",
        port(&ServerConfig::downloadPort)},
-      {"--bind", "ADDR", "IPv4 address to listen on (default 0.0.0.0)",
+      {"--bind", "ADDR", "IPv4 address to listen on (default 127.0.0.1: this machine only; 0.0.0.0: every interface)",
        [](ServerConfig& c, const std::string& v) { return !v.empty() && (c.bindAddress = v, true); }},
       {"--public-host", "HOST", "address announced to clients (default 127.0.0.1)",
        [](ServerConfig& c, const std::string& v) { return !v.empty() && (c.publicHost = v, true); }},
@@ -109,10 +109,13 @@ std::string usageText() {
     left.resize(std::max<size_t>(left.size() + 1, 28), ' ');
     out += left + f.help + "\n";
   }
-  out += "  --help                    this text\n\nSIGINT or SIGTERM stop the server; the accounts are saved first\n"
+  out += "  --version                 the version\n";
+  out += "  -h, --help                this text\n\nSIGINT or SIGTERM stop the server; the accounts are saved first\n"
          "(exit status 1 when something could not be saved).\n";
   return out;
 }
+
+std::string versionText() { return std::string("kovara-server ") + KVO_VERSION + "\n"; }
 
 CommandLine parseCommandLine(const std::vector<std::string>& args) {
   CommandLine result;
@@ -120,6 +123,10 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
     const std::string& arg = args[i];
     if (arg == "--help" || arg == "-h") {
       result.help = true;
+      continue;
+    }
+    if (arg == "--version") {
+      result.version = true;
       continue;
     }
     const Flag* flag = nullptr;

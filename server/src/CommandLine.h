@@ -10,10 +10,13 @@ namespace kvo::server {
 struct CommandLine {
   ServerConfig config;
   bool help = false;
+  bool version = false;
   std::string error;  // names the flag; empty when the line parsed
 };
 
 CommandLine parseCommandLine(const std::vector<std::string>& args);
 std::string usageText();
+// "kovara-server VERSION\n"
+std::string versionText();
 
 }  // namespace kvo::server

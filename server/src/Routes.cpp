@@ -9,6 +9,7 @@ RouteTable RouteTable::all() {
   addLoginRoutes(t);
   addDataRoutes(t);
   addMapRoutes(t);
+  addHomeRoutes(t);
   addChatRoutes(t);
   addNpcRoutes(t);
   addVoiceRoutes(t);

@@ -1,6 +1,6 @@
 #pragma once
 // The one table from request to handler. Each domain adds its rows from its own file
-// (LoginRoutes.cpp, DataRoutes.cpp, MapRoutes.cpp, ChatRoutes.cpp, NpcRoutes.cpp,
+// (LoginRoutes.cpp, DataRoutes.cpp, MapRoutes.cpp, HomeRoutes.cpp, ChatRoutes.cpp, NpcRoutes.cpp,
 // VoiceRoutes.cpp, CombatRoutes.cpp, ItemRoutes.cpp, PlayerRoutes.cpp, AntiBotRoutes.cpp): a
 // row names the command (and sub-command of a container), the stage the player must have
 // reached, the handler, and which of the client's limits it counts against (RequestLimits.h).
@@ -50,6 +50,7 @@ std::string describeRequest(int8_t command, int sub);
 void addLoginRoutes(RouteTable& t);
 void addDataRoutes(RouteTable& t);
 void addMapRoutes(RouteTable& t);
+void addHomeRoutes(RouteTable& t);
 void addChatRoutes(RouteTable& t);
 void addNpcRoutes(RouteTable& t);
 void addVoiceRoutes(RouteTable& t);

@@ -11,7 +11,7 @@
 namespace kvo::server {
 
 struct ServerConfig {
-  std::string bindAddress = "0.0.0.0";
+  std::string bindAddress = "127.0.0.1";  // loopback unless asked for more (--bind 0.0.0.0)
   // The address the server gives clients for itself (server list push, second session).
   std::string publicHost = "127.0.0.1";
   int tcpPort = 14445;

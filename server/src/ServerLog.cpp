@@ -32,17 +32,6 @@ void appendHex(std::string& out, unsigned value, int digits) {
 
 }  // namespace
 
-bool parseLogLevel(std::string_view text, LogLevel& out) {
-  static constexpr std::pair<std::string_view, LogLevel> names[] = {
-      {"error", LogLevel::Error}, {"warn", LogLevel::Warn}, {"info", LogLevel::Info}, {"debug", LogLevel::Debug}};
-  for (const auto& [name, level] : names)
-    if (text == name) {
-      out = level;
-      return true;
-    }
-  return false;
-}
-
 std::string escapeLogText(std::string_view line) {
   std::string out;
   out.reserve(line.size());

@@ -13,12 +13,12 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/base/LogLevel.h"
+
 namespace kvo::server {
 
-enum class LogLevel { Error = 0, Warn = 1, Info = 2, Debug = 3 };
-
-// "error", "warn", "info" or "debug"; false for anything else.
-bool parseLogLevel(std::string_view text, LogLevel& out);
+using kvo::LogLevel;
+using kvo::parseLogLevel;
 
 // The line with control characters (C0, DEL, C1, line and paragraph separators) escaped.
 std::string escapeLogText(std::string_view line);

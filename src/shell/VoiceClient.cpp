@@ -62,7 +62,7 @@ int VoiceClient::mapID() const { return main_.tileMap().mapID; }
 int VoiceClient::zoneID() const { return main_.tileMap().zoneID; }
 std::string VoiceClient::deviceName() const { return engine_.deviceName(); }
 std::string VoiceClient::deviceModel() const { return engine_.deviceModel(); }
-void VoiceClient::log(const std::string& line) { mSystem::log(line); }
+void VoiceClient::log(const std::string& line) { mSystem::debug(line); }
 void VoiceClient::logWarning(const std::string& line) { mSystem::warn(line); }
 
 std::optional<MapPosition> VoiceClient::ownPosition() const {

@@ -25,6 +25,7 @@ class IVoiceGame {
   virtual std::string deviceModel() const = 0;
   virtual float masterVolume() const = 0;
   virtual void setMasterVolume(float volume) = 0;
+  // The voice layer's trace (debug level) and what goes wrong (warnings).
   virtual void log(const std::string& line) = 0;
   virtual void logWarning(const std::string& line) = 0;
 };

@@ -370,7 +370,9 @@ std::shared_ptr<Waypoint> Char::enterPoint(const TileMap& tm, PopUpList& popUps,
   const auto& vGo = tm.vGo;
   const auto& popups = popUps.vPopups;
   for (int i = 0; i < vGo.size(); ++i) {
-    if (popups.size() >= vGo.size() && !popups.elementAt(i)->isPaint) return nullptr;
+    // An entrance whose label is out of view does not count; one out of view does not stop
+    // the others (the character stands in this one, whose label it sees).
+    if (popups.size() >= vGo.size() && !popups.elementAt(i)->isPaint) continue;
     const auto& w = vGo.elementAt(i);
     if (w->contains(cx, cy) && w->isEnter && w->isOffline == offline) return w;
   }

@@ -74,11 +74,13 @@ void Char::steerToMovePoint(StepContext& ctx) {
     cy = p.yEnd;
     hasCurrentMovePoint = false;
     ctx.intents.emplace_back(intent::WalkEnded{});
+    // The position goes out before the arrival's command: that command (a door) asks the
+    // server about the place the character now stands in.
+    reportMove(ctx);
     checkPerformEndMovePointAction(ctx);
     cvx = cvy = 0;
     if (isSurface(tm, cx, cy)) statusMe = A_STAND;
     else setCharFallFromJump(ctx);
-    reportMove(ctx);
     return;
   }
   cdir = cx < p.xEnd ? 1 : -1;

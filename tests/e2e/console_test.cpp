@@ -64,7 +64,7 @@ TEST_F(Console, NewPlayerRoadPrintsOnlyWhatAPlayerNeedsUnlessAskedForDebug) {
   };
   ASSERT_EQ(run(withData(road, "quiet"), out), 0) << out;
   for (const char* debugText : {"tem leng=", "[COUNT] ==", "[V30-LONG]", "load tile ID=",
-                                "Init Scale GUI", "connect fail"}) {
+                                "Init Scale GUI", "connect fail", "[VOICE] nhan cmd115", "[VOICE] EOS Startup"}) {
     EXPECT_EQ(out.find(debugText), std::string::npos) << debugText << " in:\n" << out;
   }
   EXPECT_NE(out.find("kovara: local server on 127.0.0.1"), std::string::npos) << out;

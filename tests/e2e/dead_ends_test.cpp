@@ -20,6 +20,11 @@
 #include "shell/ServerListScreen.h"
 #include "text/mResources.h"
 #include "wire/messages/Login.h"
+#include "game/Actions.h"
+#include "shell/game/GameScr.h"
+#include "world/PopUp.h"
+#include "world/TileMap.h"
+#include "world/Waypoint.h"
 #include "world/World.h"
 
 namespace kvo::test {
@@ -153,6 +158,34 @@ TEST_F(DeadEnds, AConnectionShutUnderTheClientLeadsBackToTheServerScreenConnecte
   pressServerButton(m, ServerListScreen::CHOI);
   ASSERT_TRUE(runUntil([&] { return onScreen(m, "ChooseCharScr"); })) << "on " << screenOf(m);
   EXPECT_EQ(enterWithFirstCharacter(m), mapId);
+}
+
+// The door of the first village into the player's home: a tap on its label walks there and
+// goes in, and the player is home, playing.
+TEST_F(DeadEnds, AHomeDoorInTheVillageTakesThePlayerHome) {
+  startServer();
+  startClient();
+  Main& m = v1();
+  reachServerScreen(m);
+  pressServerButton(m, ServerListScreen::CHOI);
+  const int home = createAndEnter(m, "Người Về Nhà");
+  ASSERT_GT(m.tileMap().vGo.size(), 0);
+  m.actions().useExit(m.tileMap().vGo.elementAt(0), Waypoint::ACTION_GO);  // out into the village
+  ASSERT_TRUE(runUntil([&] { return m.tileMap().mapID != home && !m.world().isLoadingMap; })) << m.tileMap().mapID;
+  const int village = m.tileMap().mapID;
+
+  std::shared_ptr<PopUp> label;
+  for (const auto& p : m.popUps().vPopups) {
+    if (!p->says.empty() && p->says.front() == m.tileMap().mapNames.at(static_cast<size_t>(home))) label = p;
+  }
+  ASSERT_TRUE(label) << "no door label in map " << village;
+  // Bring the label into view, then tap it as a player would.
+  GameScr& scr = m.gameScr();
+  ASSERT_TRUE(runUntil([&] { return label->isPaint; })) << "the door's label is out of view";
+  tapAt(m, label->cx - scr.cmx, label->cy - 6 - scr.cmy);
+  EXPECT_TRUE(runUntil([&] {
+    return m.tileMap().mapID == home && onScreen(m, "GameScr") && !m.world().isLoadingMap && !m.world().ischangingMap;
+  })) << "still on map " << m.tileMap().mapID << " changing " << m.world().ischangingMap;
 }
 
 }  // namespace

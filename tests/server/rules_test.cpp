@@ -95,7 +95,14 @@ TEST(CommandLineTest, FlagsAndTheirErrors) {
   };
   for (const auto& b : bad) EXPECT_EQ(parseCommandLine(b.args).error.rfind(b.error, 0), 0u) << parseCommandLine(b.args).error;
   EXPECT_TRUE(parseCommandLine({"--help"}).help);
+  EXPECT_TRUE(parseCommandLine({"-h"}).help);
+  EXPECT_TRUE(parseCommandLine({"--version"}).version);
+  EXPECT_EQ(versionText(), std::string("kovara-server ") + KVO_VERSION + "\n");
   EXPECT_NE(usageText().find("--download-port"), std::string::npos);
+  EXPECT_NE(usageText().find("--version"), std::string::npos);
+  // This machine only unless asked: a first run is not reachable from the network.
+  EXPECT_EQ(ServerConfig{}.bindAddress, "127.0.0.1");
+  EXPECT_EQ(parseCommandLine({"--bind", "0.0.0.0"}).config.bindAddress, "0.0.0.0");
 }
 
 TEST(WsServerHandshakeTest, UpgradesOnlyProperRequestsForThePath) {

@@ -96,6 +96,43 @@ TEST_F(WorldTest, TheTickSavesWhatChangedOnItsOwnBeat) {
   EXPECT_NE(savedPlace(id), created) << "the map change was not saved";
 }
 
+// A village's door into a home (-33) takes someone standing in it home; away from it the
+// player hears why not.
+TEST_F(WorldTest, AHomeDoorTakesThePlayerStandingInItHome) {
+  const formats::WorldData& world = formats::WorldData::builtin();
+  const formats::HomeInfo& home = world.homes().front();
+  const formats::MapLayout& village = *world.map(home.village);
+  const auto door = std::find_if(village.exits.begin(), village.exits.end(),
+                                 [&](const formats::ExitInfo& e) { return e.target == home.home; });
+  ASSERT_NE(door, village.exits.end());
+  ASSERT_TRUE(door->isOffline && door->isEnter);
+  auto walkIntoTheVillage = [&](test::LinkDriver& d) {
+    const auto& out = *world.map(entered.back().map.mapID)->exitTo(home.village);
+    d.send(cmd::toServer::CHAR_MOVE, messages::encode(messages::MoveRequest{0, static_cast<int16_t>(out.minX + 2), out.maxY}));
+    d.send(cmd::toServer::CHANGE_MAP, {});
+    d.receive();
+  };
+  auto answer = [](test::LinkDriver& d) {
+    std::pair<int, std::string> got{-1, ""};
+    for (const Frame& f : d.receive()) {
+      if (f.command == cmd::toClient::MAP_ENTRY) got.first = test::decodeFrame<messages::MapEntry>(f, messages::LongWidth::Eight).mapID;
+      if (f.command == cmd::toClient::INFO) got.second = myReader(f.payload).readUTF();
+    }
+    return got;
+  };
+  const int16_t doorX = static_cast<int16_t>((door->minX + door->maxX) / 2);
+
+  auto own = player("Người Về Nhà");
+  ASSERT_EQ(entered.back().map.mapID, home.home);
+  walkIntoTheVillage(*own);
+  own->send(cmd::toServer::MAP_OFFLINE, {});
+  EXPECT_EQ(answer(*own).second, "Không có cửa vào nhà ở đây") << "not at the door";
+  own->send(cmd::toServer::CHAR_MOVE, messages::encode(messages::MoveRequest{0, doorX, door->maxY}));
+  own->send(cmd::toServer::MAP_OFFLINE, {});
+  EXPECT_EQ(answer(*own).first, home.home);
+
+}
+
 TEST(RouteTable, ARequestHasOneRow) {
   RouteTable t;
   addChatRoutes(t);

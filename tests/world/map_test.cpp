@@ -333,6 +333,28 @@ TEST_F(MapTest, CameraStartsOnTheCharacterInsideTheMap) {
   }
 }
 
+// A door in the middle of a village with the map's edge exits out of view: the door's own
+// label decides, not the others'.
+TEST_F(MapTest, AnEntranceCountsThoughOtherExitsAreOutOfView) {
+  MapInfoSpec info;
+  info.exits = {{0, 120, 48, 240, false, false, "Rừng"}, {1300, 120, 1348, 240, false, false, "Núi"},
+                {400, 192, 460, 240, true, true, "Nhà của Mây"}};
+  enter(5, info);
+  auto me = main().world().myCharz();
+  me->cx = 430;
+  me->cy = 240;
+  main().gameCanvas().w = 320;
+  main().gameCanvas().h = 180;
+  main().gameScr().cmx = 300;
+  main().gameScr().cmy = 0;
+  const auto door = me->isInEnterOfflinePoint(main().tileMap(), main().popUps(), main().gameScr().view());
+  ASSERT_TRUE(door);
+  EXPECT_EQ(door, main().tileMap().vGo.elementAt(2));
+  EXPECT_FALSE(main().popUps().vPopups.elementAt(1)->isPaint);
+  main().actions().useExit(door, Waypoint::ACTION_GO);
+  EXPECT_EQ(sent.count(-33), 1) << "a door into one's own map asks for it";
+}
+
 TEST_F(MapTest, GoingThroughAnEntranceRequestsTheMapOnlyWhenInsideAndLabelled) {
   MapInfoSpec info;
   info.exits = {{400, 192, 460, 240, true, false, "Nhà"}};
