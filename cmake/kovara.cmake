@@ -35,6 +35,15 @@ function(kvo_library name)
   target_link_libraries(kvo_${name} PUBLIC Threads::Threads ${ARG_DEPS})
   target_compile_definitions(kvo_${name} PUBLIC KVO_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     KVO_ASSETS_DIR="${KVO_ASSETS_DIR}" KVO_VERSION="${PROJECT_VERSION}")
+  kvo_link_check(kvo_${name})
+endfunction()
+
+# kvo_link_check(LIBRARY): a program of every object of LIBRARY and nothing but the libraries
+# it names, so a library that uses one it does not name (one above it) fails the build.
+function(kvo_link_check library)
+  add_executable(linkcheck_${library} ${PROJECT_SOURCE_DIR}/cmake/link_check.cpp)
+  set_target_properties(linkcheck_${library} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/linkcheck)
+  target_link_libraries(linkcheck_${library} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${library}>")
 endfunction()
 
 # kvo_folder_library(VAR FOLDER): the library of src/FOLDER (kvo_FOLDER) when there is one.
