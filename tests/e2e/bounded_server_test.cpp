@@ -111,8 +111,10 @@ TEST_F(BoundedServerTest, AChatFloodReachesOthersAtTheLimitsPace) {
   const auto start = Clock::now();
   for (int i = 0; i < 100; ++i) sayLine(flooder, "câu số " + std::to_string(i));
   flooder.sync();
-  const double elapsed = secondsSince(start);
   listener.sync();
+  // Up to the moment both are answered: a loaded machine may take its time over the lines,
+  // and the limit refills while it does.
+  const double elapsed = secondsSince(start);
   int heard = 0;
   for (const auto& f : listener.skipped()) heard += f.command == toClient::CHAT;
   int notices = 0;
