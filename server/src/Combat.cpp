@@ -77,7 +77,7 @@ void mobAttacks(World& w, Zone& zone, size_t index, int64_t now) {
   }
   if (now < m.nextAttack || !near(*target, m, MOB_REACH_X, MOB_REACH_Y)) return;
   m.nextAttack = now + MOB_ATTACK_EVERY_MS;
-  const int64_t base = w.content().mobFight[m.templateId].damage;
+  const int64_t base = w.content().mobFight[m.templateId].damage * w.config().mobDamagePercent / 100;
   if (base <= 0) return;
   auto& play = target->character->play;
   const int64_t damage = std::max<int64_t>(1, base * w.random(90, 110) / 100);

@@ -47,6 +47,7 @@ struct ServerConfig {
   LoginThrottleRules loginThrottle;
   bool longAsInt = false;  // how "long*" fields travel (the client's default: 8 bytes)
   uint64_t fightSeed = 0;  // seed of the fights' chances; 0: a fresh one each start
+  int mobDamagePercent = 100;  // monsters' blows, percent of their kind's damage
 
   // The anti-bot question (docs/antibot.md): every so many minutes on a map (0: no schedule);
   // at once on entering a map (tests); after so many kills with no input of the player's own

@@ -36,8 +36,16 @@ void beginPlay(CharacterRecord& c, const formats::GameContent& content) {
   play.gems = 10;
   play.bag.assign(CharacterPlay::BAG_SLOTS, BagItem{});
   const auto& classes = content.classes;
-  if (static_cast<size_t>(c.gender) < classes.size() && !classes[static_cast<size_t>(c.gender)].skills.empty())
-    play.skill = classes[static_cast<size_t>(c.gender)].skills.front().id;
+  if (static_cast<size_t>(c.gender) < classes.size()) {
+    const auto& skills = classes[static_cast<size_t>(c.gender)].skills;
+    if (!skills.empty()) play.skill = skills.front().id;
+    // The class's skills on the slots of the keys 7, 9 and 0: the digits a keyboard selects
+    // skills with while the number pad does not move the character.
+    static constexpr size_t DEFAULT_KEY_SLOTS[] = {6, 8, 9};
+    play.keySkills.assign(CharacterPlay::KEY_SLOTS, -1);
+    for (size_t i = 0; i < skills.size() && i < std::size(DEFAULT_KEY_SLOTS); ++i)
+      play.keySkills[DEFAULT_KEY_SLOTS[i]] = skills[i].id;
+  }
   for (const auto& item : starting)
     if (content.isItem(item.templateId)) addToBag(play.bag, item.templateId, item.quantity, content);
 }

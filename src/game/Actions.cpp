@@ -4,6 +4,7 @@
 #include <type_traits>
 
 #include "game/GameUi.h"
+#include "platform/mSystem.h"
 #include "protocol/Service.h"
 #include "world/Char.h"
 #include "world/Item.h"
@@ -77,17 +78,27 @@ void Actions::useItem(const Item& item) {
   service_.useItem(0, 1, static_cast<int8_t>(item.indexUI), -1);
 }
 
-void Actions::fireSkill(const std::shared_ptr<Skill>& skill, const std::shared_ptr<Mob>& mob,
-                        const std::shared_ptr<Char>& target) {
-  if (!skill || (!mob && !target) || map_.capcha.isOpen()) return;
+void Actions::attackAtHit() {
+  constexpr int32_t TYPE_ALONE = 3;
   auto me = world_.myCharz();
-  if (me->myskill != skill && skill->template_) service_.selectSkill(skill->template_->id);
-  me->myskill = skill;
   MyVector<std::shared_ptr<Mob>> mobs;
   MyVector<std::shared_ptr<Char>> chars;
-  if (mob) mobs.addElement(mob);
-  else chars.addElement(target);
-  service_.sendPlayerAttack(mobs, chars, mob ? 1 : 2);
+  int type = 0;
+  if (auto c = me->charFocus.lock()) {
+    chars.addElement(c);
+    type = 2;
+  } else if (auto m = me->mobFocus.lock()) {
+    mobs.addElement(m);
+    type = 1;
+  }
+  if (me->isStandAndCharge || me->isFlyAndCharge) {
+    me->isStandAndCharge = me->isFlyAndCharge = false;
+    service_.skill_not_focus(3);
+  }
+  const auto& skill = me->myskill;
+  if (!skill || !skill->template_ || skill->template_->type == TYPE_ALONE || type == 0 || map_.capcha.isOpen()) return;
+  service_.sendPlayerAttack(mobs, chars, type);
+  skill->lastTimeUseThisSkill = mSystem::currentTimeMillis();
 }
 
 void Actions::answerAntiBot(const std::string& ch) {
@@ -130,6 +141,8 @@ void Actions::run(Intents& intents) {
             ui_.walkEnded();
           } else if constexpr (std::is_same_v<T, intent::Arrived>) {
             if (it.command) it.command();
+          } else if constexpr (std::is_same_v<T, intent::Attack>) {
+            attackAtHit();
           }
         },
         i);

@@ -45,11 +45,11 @@ class Actions {
   void pickItem(const ItemMap& item);
   // Uses a bag item by its bag position (-43: type 0, from the bag).
   void useItem(const Item& item);
-  // Fires `skill` at a monster (or, without one, at a character): the skill is selected when
-  // it is not the current one, then the attack request leaves. Nothing while the anti-bot
-  // question is open. The hit animation and the range checks of the fight are not here yet.
-  void fireSkill(const std::shared_ptr<Skill>& skill, const std::shared_ptr<Mob>& mob,
-                 const std::shared_ptr<Char>& target = nullptr);
+  // The own skill animation reached its hit (`Char.setAttack`): the focused player alone, or
+  // else the focused monster alone, is attacked with the selected skill (one request per
+  // animation; none for a skill used without a target, nor while the anti-bot question is
+  // open), and the skill's cool-down starts.
+  void attackAtHit();
   // One character of the anti-bot question's answer, typed or tapped (UTF-8): shown in the
   // input and sent to the server (-85); the server judges the answer.
   void answerAntiBot(const std::string& ch);

@@ -66,7 +66,7 @@ Coord parseCoord(std::string_view word) {
 int32_t parseKey(std::string_view name) {
   static constexpr std::pair<std::string_view, std::string_view> ALIASES[] = {
       {"enter", "Return"}, {"esc", "Escape"}, {"shift", "Left Shift"}, {"ctrl", "Left Ctrl"},
-      {"minus", "-"},      {"space", "Space"}};
+      {"minus", "-"},      {"space", "Space"},       {"star", "Keypad *"}};
   if (name.empty()) throw LineError("key name missing");
   std::string lookup(name);
   for (const auto& [alias, real] : ALIASES) {

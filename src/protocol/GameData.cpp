@@ -100,6 +100,7 @@ bool GameData::decodeTables() {
     t.images = formats::decodeImages(asBytes(blocks_[IMAGE]));
     t.parts = formats::decodeParts(asBytes(blocks_[PART]));
     t.skillPaints = formats::decodeSkillPaints(asBytes(blocks_[SKILL_PAINT]));
+    model_.map.skillPaints = t.skillPaints;
     tables = std::move(t);
     return true;
   } catch (const std::exception& e) {

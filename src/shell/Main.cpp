@@ -20,6 +20,7 @@
 #include "automation/AutoXmap.h"
 #include "game/Actions.h"
 #include "game/FeatureRegistry.h"
+#include "game/Fighting.h"
 #include "world/Pace.h"
 #include "automation/ModFunc.h"
 #include "automation/PickMob.h"
@@ -77,7 +78,9 @@ Main::Main(const VariantInfo& info, Engine& engine, Management* management)
       transportScr_(std::make_unique<TransportScr>(*this)),
       pace_(std::make_unique<Pace>()),
       actions_(std::make_unique<Actions>(*world_, *mapState_, *tileMap_, *popUps_, *service_,
-                                         controller_->isStopReadMessage, *gameScr_)) {
+                                         controller_->isStopReadMessage, *gameScr_)),
+      fighting_(std::make_unique<Fighting>(*world_, *mapState_, *tileMap_, *popUps_, *service_, *actions_, *gameScr_,
+                                           *resources_)) {
   features_->add(*modFunc_);
   features_->add(*pickMob_);
   features_->add(*autoXmap_);

@@ -31,6 +31,7 @@ class GameScr;
 class MapState;
 class Pace;
 class Actions;
+class Fighting;
 class ModFunc;
 class World;
 class PickMob;
@@ -153,6 +154,7 @@ class Main : public Behaviour {
   Pace& pace() { return *pace_; }
   // What the own character can be made to do (walk, exits, items, skills, travel).
   Actions& actions() { return *actions_; }
+  Fighting& fighting() { return *fighting_; }
   World& world() { return *world_; }
   // The variant's features, in their order: the automation hub, mob picking, route travel,
   // then whatever the process adds (voice chat on variant 1, the state dump's play fields).
@@ -216,6 +218,7 @@ class Main : public Behaviour {
   std::unique_ptr<TransportScr> transportScr_;
   std::unique_ptr<Pace> pace_;
   std::unique_ptr<Actions> actions_;
+  std::unique_ptr<Fighting> fighting_;
   std::unique_ptr<ServerListScreen> serverListScreen_;
   std::unique_ptr<ServerScr> serverScr_;
   std::unique_ptr<LoginScr> loginScr_;

@@ -5,6 +5,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "game/Feature.h"
+#include "shell/FightState.h"
 
 namespace kvo {
 
@@ -16,7 +17,10 @@ class PlayState final : public Feature {
  public:
   explicit PlayState(Main& variant) : main_(variant) {}
   std::string_view name() const override { return "PlayState"; }
-  void dumpState(nlohmann::json& out) const override { playState(main_, out); }
+  void dumpState(nlohmann::json& out) const override {
+    playState(main_, out);
+    fightState(main_, out);
+  }
 
  private:
   Main& main_;

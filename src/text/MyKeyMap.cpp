@@ -28,6 +28,9 @@ std::unordered_map<int32_t, int32_t> buildTable() {
   h[SDLK_F3] = -23;
   h[SDLK_EQUALS] = -25;
   h[SDLK_TAB] = -26;
+  // "*" (the potion key) has no key of its own on a keyboard: the number pad's gives it.
+  h[SDLK_KP_MULTIPLY] = '*';
+  h[SDLK_ASTERISK] = '*';
   return h;
 }
 

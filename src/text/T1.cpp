@@ -105,6 +105,15 @@ void T1::load(mResources& r, const Sources& s) {
   r.lowGraphic = "Đồ họa thấp";
   r.autoPlay = "Tự động đánh";
   r.revive = "Hồi sinh";
+  r.SKILL_FAIL = "Chiêu đánh hiện tại của bạn chưa nâng cấp độ";
+  r.NOT_ENOUGH_MP = "Không đủ KI để sử dụng";
+  r.into_place = "Vào ô\nthứ ";
+  r.key_skill_qwerty.clear();
+  for (int i = 1; i <= 10; ++i) r.key_skill_qwerty.push_back("Vào\nphím " + std::to_string(i % 10));
+  r.key_skill = {"Vào\nphím 7", "Vào\nphím 8", "Vào\nphím 9", "Vào\nphím 10", "Vào\nphím 11", "", "", "", "", ""};
+  r.returnHome = "Về nhà";
+  r.reviveHere = "Hồi sinh";
+  r.youDied = "Bạn đã bị hạ gục";
   r.gold = "Vàng";
   r.gem = "Ngọc";
   r.ruby = "Hồng ngọc";

@@ -55,6 +55,9 @@ class mResources {
       decline_invite, newMessage, worldChat, privateChat, clanChat, sendMessage, noMessage;
   Texts MENUSETTING;
   TextTable tabInventory;
+  // Fighting: the failed skill checks, the slot menu's captions, the way back from death.
+  std::string SKILL_FAIL, NOT_ENOUGH_MP, into_place, returnHome, reviveHere, youDied;
+  Texts key_skill_qwerty, key_skill;
   // Two-line captions.
   Texts btnChangeServer, btnDeleteData;
 

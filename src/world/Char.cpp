@@ -4,7 +4,10 @@
 
 #include "world/ItemMap.h"
 #include "world/Mob.h"
+#include "world/MotionStep.h"
 #include "world/Npc.h"
+#include "world/SkillPaint.h"
+#include "world/formats/FightRules.h"
 
 namespace kvo {
 
@@ -78,13 +81,29 @@ void Char::FocusManualTo(const std::shared_ptr<ItemMap>& i) {
   itemFocus = i;
 }
 
-bool Char::isMeCanAttackOtherPlayer(const Char& c) const {
+bool Char::isMeCanAttackOtherPlayer(const Char& c, formats::MapKind map) const {
   if (&c == this) return false;
-  if (killCharId == c.charID || c.killCharId == charID) return true;
-  if (cTypePk == PK_TUDO || c.cTypePk == PK_TUDO) return cTypePk != PK_NORMAL || c.cTypePk == PK_TUDO;
-  if (cTypePk == PK_THIDAU && c.cTypePk == PK_THIDAU) return true;
-  bool teams = (cTypePk == PK_PHE || cTypePk == PK_BANG) && c.cTypePk == cTypePk;
-  return teams && cFlag != 0 && c.cFlag != 0 && cFlag != c.cFlag;
+  auto fighter = [](const Char& ch) { return formats::Fighter{ch.charID, ch.cTypePk, ch.cFlag, ch.killCharId}; };
+  return formats::canAttackPlayer(fighter(*this), fighter(c), map);
+}
+
+void Char::setSkillPaint(const formats::SkillPaintInfo* info, int32_t sType) {
+  static const formats::SkillPaintInfo standIn{};
+  skillPaint = std::make_shared<SkillPaint>(info ? *info : standIn, sType == 1);
+  hasSendAttack = false;
+  isAttack = true;
+}
+
+void Char::updateSkillPaint(StepContext& ctx) {
+  if (!skillPaint) return;
+  if (skillPaint->step() && me && !hasSendAttack) {
+    hasSendAttack = true;
+    ctx.intents.emplace_back(intent::Attack{});
+  }
+  if (!skillPaint->finished()) return;
+  skillPaint.reset();
+  isAttack = false;
+  if (statusMe == A_ATTK) statusMe = A_STAND;
 }
 
 void Char::addInfo(const std::string& text) {

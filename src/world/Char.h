@@ -15,6 +15,8 @@
 #include "world/MyVector.h"
 #include "world/Skill.h"
 #include "world/Task.h"
+#include "world/formats/GameDataTables.h"
+#include "world/formats/WorldData.h"
 
 namespace kvo {
 
@@ -169,7 +171,8 @@ class Char {
   void FocusManualTo(const std::shared_ptr<Npc>& n);
   void FocusManualTo(const std::shared_ptr<ItemMap>& i);
   void clearFocus(int keep = -1);
-  bool isMeCanAttackOtherPlayer(const Char& c) const;
+  // Whether this character may attack `c` on a map of that kind (formats/FightRules.h).
+  bool isMeCanAttackOtherPlayer(const Char& c, formats::MapKind map) const;
   void addInfo(const std::string& text);
   std::shared_ptr<Skill> getSkill(const SkillTemplate& t) const;
   void setPos(int32_t x, int32_t y, int32_t kind);
@@ -200,6 +203,18 @@ class Char {
   bool holder = false;      // held by a skill
   bool cmtoChar = true;     // the camera follows this (own) character
   std::shared_ptr<SkillPaint> skillPaint;  // running skill animation, holds a fall
+  bool hasSendAttack = false;  // the attack of the running animation went out
+  bool isLockAttack = false, isCreateDark = false;
+  // Charges (templates 10 and 11) and the forms that hold a skill back.
+  bool isFlyAndCharge = false, isUseSkillAfterCharge = false, isStandAndCharge = false,
+       isWaitMonkey = false;
+  bool currentFireByShortcut = false;  // the last fire came from a shortcut
+
+  // Starts the animation of a skill: the table's record (a single-frame stand-in when
+  // there is none), on the ground (sType 0) or in the air (1). Another running one ends.
+  void setSkillPaint(const formats::SkillPaintInfo* info, int32_t sType);
+  // One step of the running animation: the own character's hit queues its attack (once).
+  void updateSkillPaint(StepContext& ctx);
 
   // One logic step: server-driven move points, the state's update, then the own tail.
   void update(StepContext& ctx);
@@ -208,6 +223,8 @@ class Char {
   void updateCharJump(StepContext& ctx);
   void updateCharFall(StepContext& ctx);
   void updateCharFly(StepContext& ctx);
+  // A character that died in the air falls, then lies dead (A_DEAD).
+  void updateCharDeadFly(StepContext& ctx);
   // A jump at its top becomes a flight.
   void setCharFallFromJump(StepContext& ctx);
   // A fall from a flight over a deep drop hovers 40 steps first.

@@ -43,7 +43,9 @@ void Char::update(StepContext& ctx) {
   // The own character comes to rest in a fall: it lands, or stands where it is grounded.
   if (me && statusMe == A_NOTHING) statusMe = A_FALL;
   if (!me && (statusMe == A_NOTHING || statusMe == A_STAND)) updateMovePoints(ctx);
+  updateSkillPaint(ctx);
   switch (statusMe) {
+    case A_DEADFLY: updateCharDeadFly(ctx); break;
     case A_STAND: updateCharStand(ctx); break;
     case A_RUN: updateCharRun(ctx); break;
     case A_JUMP: updateCharJump(ctx); break;
@@ -52,6 +54,19 @@ void Char::update(StepContext& ctx) {
     default: break;
   }
   if (me) updateMeTail(ctx);
+}
+
+void Char::updateCharDeadFly(StepContext& ctx) {
+  // The dying fall onto the surface below; lying there, the character is dead.
+  const TileMap& tm = ctx.tileMap;
+  for (int32_t drop = 0; drop < 8; ++drop) {
+    if ((cy % TILE == 0 && isSurface(tm, cx, cy)) || cy >= tm.pxh) {
+      statusMe = A_DEAD;
+      cvx = cvy = 0;
+      return;
+    }
+    ++cy;
+  }
 }
 
 int32_t Char::get_cspeed(Pace& pace, int32_t step) const {

@@ -21,7 +21,9 @@
 #include "world/Mob.h"
 #include "world/MyVector.h"
 #include "world/Npc.h"
+#include "world/SkillSlots.h"
 #include "world/SkillTemplate.h"
+#include "world/formats/GameDataTables.h"
 #include "world/WorldEvent.h"
 
 namespace kvo {
@@ -101,6 +103,10 @@ class MapState {
   // Class-level state of the game screen.
   std::vector<NClass> nClasss;
   std::vector<std::shared_ptr<Skill>> sks;
+  // The skill animations of the game data, one record per skill id (the sks table).
+  std::vector<formats::SkillPaintInfo> skillPaints;
+  // The skill shortcuts (keySkill, onScreenSkill, lastSkill).
+  SkillSlots skillSlots;
   int8_t vsData = 0, vsMap = 0, vsSkill = 0, vsItem = 0;
   bool isAutoPlay = false, canAutoPlay = false, isChangeZone = false;
   // The anti-bot question (-85); it stays open across maps.

@@ -40,10 +40,12 @@ struct WalkEnded {};
 struct Arrived {
   std::function<void()> command;
 };
+// The own skill animation reached its hit: the attack on the current focus leaves.
+struct Attack {};
 }  // namespace intent
 
 using Intent = std::variant<MoveReport, intent::CancelCharge, intent::LeaveMap,
-                            intent::ClearKeyHold, intent::WalkEnded, intent::Arrived>;
+                            intent::ClearKeyHold, intent::WalkEnded, intent::Arrived, intent::Attack>;
 using Intents = std::vector<Intent>;
 
 struct StepContext {

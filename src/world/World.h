@@ -63,7 +63,6 @@ class World {
   int16_t timeLogin = 0;           // login queue wait (122), seconds
   int64_t lastTimeLogin = 0;
   int32_t rank = 0;
-  std::vector<int8_t> keySkills;   // the ten skill shortcut bytes (-113)
   std::vector<std::string> chatVip;
   std::vector<int16_t> luckyRoundItems;  // lucky wheel result (-127)
   int32_t luckyWinning = -1;             // lucky-number draw (-126)
@@ -127,7 +126,6 @@ class World {
     std::vector<int16_t> counts;
   } instance;                                              // 20
   int8_t ownByteValue = 0;                                 // -28/20
-  std::map<std::string, std::vector<int8_t>> skillKeysByName;  // -30/61
 
   // Pseudo-random numbers for cosmetic choices (boss auras ...).
   uint32_t random() { return rng_(); }

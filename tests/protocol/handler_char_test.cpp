@@ -263,6 +263,7 @@ TEST(HandlerChar, PositionsAndHpOfSeveralCharacters) {
 
 TEST(HandlerChar, FightingModeAndKillTargets) {
   Harness v;
+  v.tileMap.mapID = 1;  // an ordinary map: the fighting modes decide
   auto mine = v.meAs(1);
   auto other = v.addChar(2);
   mine->cTypePk = Char::PK_TUDO;

@@ -365,18 +365,16 @@ TEST_F(CombatTest, RestorativesAndBeans) {
 
 TEST_F(CombatTest, ShortcutsAndTheSelectedSkillStayWithTheCharacter) {
   auto a = enter("Người Nhớ");
-  // A new character has none: the client fills its defaults and sends them back.
   const auto named = [](const std::vector<Frame>& frames) {
     std::vector<NamedSkillKeys> out;
     for (const auto& f : frames)
       if (f.command == cmd::SUB_COMMAND && f.payload.at(0) == sub::SKILL_KEYS_BY_NAME) out.push_back(decodeFrame<NamedSkillKeys>(f));
     return out;
   };
-  const auto first = named(a.entered.frames);
-  ASSERT_EQ(first.size(), 3u);
-  EXPECT_EQ(first[0], (NamedSkillKeys{"KSkill", {}}));
-  EXPECT_EQ(first[2], (NamedSkillKeys{"CSkill", {0}})) << "the class's first skill";
-  EXPECT_EQ(countOf(a.entered.frames, toClient::SKILL_KEYS), 0u);
+  // A new character's three skills sit on the keys 7, 9 and 0; the first one is selected.
+  const auto first = decodeFrame<SkillKeys>(firstOf(a.entered.frames, toClient::SKILL_KEYS), SkillKeys::FROM_SERVER);
+  EXPECT_EQ(first.keys, (std::vector<int8_t>{-1, -1, -1, -1, -1, -1, 0, -1, 1, 2}));
+  EXPECT_EQ(named(a.entered.frames), std::vector<NamedSkillKeys>{(NamedSkillKeys{"CSkill", {0}})});
 
   SkillKeys sent;
   sent.keys = {1, 0, -1, -1, -1, -1, -1, -1, -1, 9, 2};  // 9: not this class's

@@ -123,7 +123,7 @@ TEST(Model, AttackRulesBetweenFightingModes) {
     a.cFlag = k.myFlag;
     b.cFlag = k.otherFlag;
     if (k.killTarget) a.killCharId = 2;
-    EXPECT_EQ(a.isMeCanAttackOtherPlayer(b), k.can) << int(k.mine) << "/" << int(k.other);
+    EXPECT_EQ(a.isMeCanAttackOtherPlayer(b, formats::MapKind::Ordinary), k.can) << int(k.mine) << "/" << int(k.other);
   }
 }
 

@@ -1,6 +1,7 @@
 // Skills used by characters and the hits they cause.
 #include "protocol/handlers/HandlerSupport.h"
 #include "protocol/handlers/Handlers.h"
+#include "world/SkillPaint.h"
 
 namespace kvo::handlers {
 
@@ -9,12 +10,15 @@ namespace {
 constexpr int MAX_TARGETS = 10;
 const char* const MISS_TEXT = "Hụt";
 
-// Sets what the attacker paints and aims at.
+// Sets what the attacker paints and aims at. The own animation started at the fire key and
+// runs on: restarting it would send its attack twice.
 void startSkill(HandlerContext& c, Char& attacker, int skillIndex) {
   attacker.skillPaintIndex = skillIndex;
   attacker.skillPaintOnGround = mapState(c).isGround(attacker.cx, attacker.cy);
-  attacker.statusMe = Char::A_ATTK;
   mapState(c).animation(WorldEvent::ANIM_SKILL, attacker.charID, attacker.cx, attacker.cy, skillIndex);
+  if (attacker.me) return;
+  attacker.statusMe = Char::A_ATTK;
+  attacker.setSkillPaint(findSkillPaint(mapState(c).skillPaints, skillIndex), attacker.skillPaintOnGround ? 0 : 1);
 }
 
 void aimAtMobs(Char& attacker, std::vector<std::weak_ptr<Mob>> mobs) {

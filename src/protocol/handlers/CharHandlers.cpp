@@ -4,6 +4,7 @@
 #include "protocol/handlers/HandlerSupport.h"
 #include "protocol/handlers/Handlers.h"
 #include "wire/messages/Play.h"
+#include "world/TileMap.h"
 
 namespace kvo::handlers {
 
@@ -318,7 +319,7 @@ void charPkType(HandlerContext& c, Message& msg) {
   auto ch = mapState(c).findCharInMap(charId);
   if (!ch) return;
   ch->cTypePk = type;
-  if (mine->isMeCanAttackOtherPlayer(*ch)) mine->FocusManualTo(ch);
+  if (mine->isMeCanAttackOtherPlayer(*ch, formats::WorldData::builtin().mapKind(c.tileMap.mapID))) mine->FocusManualTo(ch);
 }
 
 // -61: clan id of a character; the own one keeps it as its clan's value.

@@ -148,12 +148,6 @@ void powerInfo(HandlerContext& c, Message& msg) {
   mine->powerMax = in(msg).readLong();
 }
 
-// -113: the ten skill shortcut bytes.
-void skillKeys(HandlerContext& c, Message& msg) {
-  auto& keys = world(c).keySkills;
-  keys.clear();
-  for (int i = 0; i < 10; ++i) keys.push_back(in(msg).readByte());
-}
 
 // -111: downloadable image sources.
 void imageSources(HandlerContext& c, Message& msg) {

@@ -2,6 +2,9 @@
 // Every message handler of the client, by group. Each reads its payload (after the
 // sub-command byte for -28, -29 and -30), changes the model and owes the rest through the
 // outbox of its context. The rows that route commands to them are in DispatchRows.cpp.
+#include <cstdint>
+#include <vector>
+
 #include "protocol/HandlerContext.h"
 
 namespace kvo {
@@ -32,7 +35,6 @@ void ownRank(HandlerContext& c, Message& msg);
 void eventPercent(HandlerContext& c, Message& msg);
 void readByteIgnored(HandlerContext& c, Message& msg);
 void powerInfo(HandlerContext& c, Message& msg);
-void skillKeys(HandlerContext& c, Message& msg);
 void imageSources(HandlerContext& c, Message& msg);
 void serverData(HandlerContext& c, Message& msg);
 void itemTime(HandlerContext& c, Message& msg);
@@ -99,6 +101,13 @@ void charValues(HandlerContext& c, Message& msg);
 void charHit(HandlerContext& c, Message& msg);
 void charHpPos(HandlerContext& c, Message& msg);
 void charPkType(HandlerContext& c, Message& msg);
+
+// the skill shortcuts (SkillKeyHandlers.cpp)
+void skillKeys(HandlerContext& c, Message& msg);
+void skillKeysByName(HandlerContext& c, Message& msg);
+void onKSkill(HandlerContext& c, const std::vector<int8_t>& ids);
+void onOSkill(HandlerContext& c, const std::vector<int8_t>& ids);
+void onCSkill(HandlerContext& c, const std::vector<int8_t>& ids);
 
 // monsters (MobHandlers.cpp)
 void mobHit(HandlerContext& c, Message& msg);
@@ -238,7 +247,6 @@ void numberInput(HandlerContext& c, Message& msg);
 void ownByteWithInfo(HandlerContext& c, Message& msg);
 void infoAndResetButtons(HandlerContext& c, Message& msg);
 void boxSort(HandlerContext& c, Message& msg);
-void skillKeysByName(HandlerContext& c, Message& msg);
 void updateSkill(HandlerContext& c, Message& msg);
 void playerMenu(HandlerContext& c, Message& msg);
 

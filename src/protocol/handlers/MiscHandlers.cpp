@@ -220,14 +220,6 @@ void boxSort(HandlerContext& c, Message& /*msg*/) {
     if (box[i]) box[i]->indexUI = static_cast<int32_t>(i);
 }
 
-// -30/61: skill keys by name ("KSkill", "OSkill", "CSkill").
-void skillKeysByName(HandlerContext& c, Message& msg) {
-  std::string name = in(msg).readUTF();
-  std::vector<int8_t> keys;
-  int n = in(msg).readByte();
-  for (int i = 0; i < n; ++i) keys.push_back(in(msg).readByte());
-  world(c).skillKeysByName[name] = std::move(keys);
-}
 
 // -30/62: a skill's cool-down and mana use change.
 void updateSkill(HandlerContext& c, Message& msg) {
@@ -244,8 +236,8 @@ void updateSkill(HandlerContext& c, Message& msg) {
 // -30/63: the actions offered for another player.
 void playerMenu(HandlerContext& c, Message& msg) {
   ServerUi::Menu m;
-  m.action = ServerUi::MENU_NO_CLOSE;
-  m.npcId = in(msg).readInt();
+  m.action = ServerUi::MENU_PLAYER;
+  m.npcId = in(msg).readInt();  // the player the entries are about
   int n = in(msg).readByte();
   for (int i = 0; i < n; ++i) {
     m.captions.push_back(in(msg).readUTF());

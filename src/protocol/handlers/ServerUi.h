@@ -12,6 +12,8 @@ struct ServerUi {
   // Menu actions of server menus.
   static constexpr int32_t MENU_SERVER = 88822, MENU_ONE = 88817, MENU_NO_CLOSE = 88819,
                            INPUT_ACCEPT = 88818;
+  // The player menu (-30/63): each entry answers with the player's id and its value.
+  static constexpr int32_t MENU_PLAYER = 88830;
 
   struct Menu {
     int32_t action = 0;

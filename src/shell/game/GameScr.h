@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "game/GameUi.h"
+#include "platform/mGraphics.h"
 #include "platform/Image.h"
 #include "shell/mScreen.h"
 #include "world/Char.h"
@@ -30,6 +31,12 @@ class GameScr : public mScreen, public GameUi {
   void clearKeyPressed() override;
   void walkEnded() override { clickMoving = false; }
   MapView view() const override;
+  void showOk(const std::string& text) override;
+  void showMenu(GameMenu menu) override;
+  bool inputBusy() const override;
+  bool yesNoShown() const override { return false; }
+  bool isTouch() const override;
+  void markObject(int32_t x, int32_t y) override;
   // The context of one motion step of the characters, queueing into `intents`.
   StepContext stepContext(Intents& intents);
 
@@ -46,6 +53,8 @@ class GameScr : public mScreen, public GameUi {
   void paint(mGraphics& g) override;
   // Sprites of the map drawing by packaged path; none once a path was found missing.
   std::map<std::string, std::optional<Image>> spriteCache;
+  // The sprite of that packaged path, loaded once; null when missing.
+  const Image* spriteAt(const std::string& path);
   // Loads the tile pictures of the map's tile set when they are not the loaded set.
   void loadMainTile();
   // Picture of a tile graphic of the loaded set; null when missing (drawn as a placeholder).
@@ -70,12 +79,10 @@ class GameScr : public mScreen, public GameUi {
   bool isPaintOther = false;   // the camera stays while set
   int64_t lastTick = 0, currTick = 0;
   int32_t shock_scr = 0;
-  std::array<std::shared_ptr<Skill>, 11> onScreenSkill{};
   int32_t nSkill = 0;
   int32_t xSkill = -1;         // negative: the skill bar is not laid out
   std::weak_ptr<Char> currentCharViewInfo;
   int32_t runArrow = 0;
-  int32_t tMenuDelay = 0;
   int32_t twHp = 0, twMp = 0;
   bool isInjureHp = false, isInjureMp = false;
   bool isMeCallWishSpirit = false;
@@ -110,6 +117,28 @@ class GameScr : public mScreen, public GameUi {
   // A key that went down goes to the variant's features (their typed-character shortcuts).
   void keyPress(int keyCode) override;
 
+ // --- Fighting on the screen (GameScrFight.cpp, GameScrHud.cpp, GameScrMenu.cpp).
+  // A number or word rising from where something happened, for a while.
+  struct Floater {
+    std::string text;
+    int32_t color = 0;
+    int32_t x = 0, y = 0, life = 0;
+  };
+  static constexpr int32_t FLOATER_LIFE = 30;
+  static constexpr size_t MAX_FLOATERS = 64;
+  std::vector<Floater> floaters;
+  // The menu on the screen (the game's, or the one the server asked for), and its cursor.
+  std::optional<GameMenu> menu;
+  int32_t menuIndex = 0;
+  // Draws the fighting over the map: own bars, the target, the skill bar, floating numbers,
+  // the focus marker and the death notice.
+  void paintHud(mGraphics& g);
+  void paintMenu(mGraphics& g);
+  // The menu entry at a canvas point, -1 for none.
+  int32_t menuEntryAt(int32_t x, int32_t y) const;
+  // The death state's commands.
+  void perform(int32_t idAction, const std::any& p) override;
+
  private:
   // A typed character goes to an open question instead of the typed-character shortcuts.
   void typedAnswer();
@@ -121,6 +150,16 @@ class GameScr : public mScreen, public GameUi {
   } burst_;
 
   void updateWorld();
+  // The server's menu (ServerUi) becomes the screen's, each entry with its answer.
+  void takeServerMenu();
+  // The effects the world queued: floating texts become floaters.
+  void takeWorldEvents();
+  // The fighting keys of the key pass: skill digits, fire, the potion key.
+  void fightKeys();
+  // The menu takes the keys and taps while it is open; true when it did.
+  bool menuKeys();
+  // While the own character is dead the screen offers the way back.
+  void updateDeathCommands();
   void updateMovementReport();
   void updateBars();
   void moveOwnCharacterByArrows();

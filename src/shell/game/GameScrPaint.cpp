@@ -155,11 +155,7 @@ void GameScr::paint(mGraphics& g) {
   g.setColor(skyColor(tm.bgID));
   g.fillRect(0, 0, canvas.w, canvas.h);
 
-  auto sprite = [this](const std::string& path) -> const Image* {
-    auto it = spriteCache.find(path);
-    if (it == spriteCache.end()) it = spriteCache.emplace(path, main_.gameCanvas().loadImage(path)).first;
-    return it->second && !it->second->empty() ? &*it->second : nullptr;
-  };
+  auto sprite = [this](const std::string& path) { return spriteAt(path); };
   // Whether something standing at (x, y) can show in the view: its figure rises above its
   // feet and its name spreads to both sides, hence the margins.
   auto inView = [&](int x, int y) {
@@ -270,6 +266,8 @@ void GameScr::paint(mGraphics& g) {
   paintSelectedSkill(g);
   paintArrival(g);
 
+  paintHud(g);
+  paintMenu(g);
   mScreen::paint(g);
 }
 

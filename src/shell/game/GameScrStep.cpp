@@ -8,6 +8,7 @@
 #include "game/Actions.h"
 #include "game/FeatureRegistry.h"
 #include "platform/base/mSystem.h"
+#include "game/Fighting.h"
 #include "protocol/Controller.h"
 #include "protocol/Service.h"
 #include "shell/CanvasLayer.h"
@@ -71,13 +72,15 @@ void GameScr::updateWorld() {
   MapState& map = main_.mapState();
   FeatureRegistry& features = main_.features();
   features.step();
-  // The hotkeys go to the features: Tab (and the right soft key without a panel) focuses the
-  // next object, Q picks up an item.
   InputBinder& in = c.input;
   const bool panelShown = c.panel != nullptr && c.panel->isShown();
-  if (in.take(InputAction::NextFocus)) features.hotkey(InputAction::NextFocus);
-  if (!panelShown && in.take(InputAction::RightSoft)) features.hotkey(InputAction::NextFocus);
-  if (in.take(InputAction::PickItem)) features.hotkey(InputAction::PickItem);
+  // The features may take a hotkey; otherwise Tab (and the right soft key without a panel or
+  // a menu) focuses the next object and Q picks up the nearest item.
+  Fighting& fighting = main_.fighting();
+  if (in.take(InputAction::NextFocus) && !features.hotkey(InputAction::NextFocus)) fighting.findNextFocusByKey();
+  if (!panelShown && !menu && in.take(InputAction::RightSoft) && !features.hotkey(InputAction::NextFocus))
+    fighting.findNextFocusByKey();
+  if (in.take(InputAction::PickItem) && !features.hotkey(InputAction::PickItem)) fighting.searchItem();
   if (c.gameTick % 100 == 0 && main_.tileMap().mapID == SHAKING_MAP) shock_scr = 30;
   c.isContinueToLogin = false;
   updateMovementReport();
@@ -92,6 +95,7 @@ void GameScr::updateWorld() {
   forEachLive(map.vMob, [](Mob& m) { m.update(); });
   forEachLive(map.vNpc, [&](Npc& n) { n.update(ctx); });
 
+  const auto& onScreenSkill = map.skillSlots.onScreenSkill;
   nSkill = static_cast<int32_t>(onScreenSkill.size());
   while (nSkill > 0 && !onScreenSkill[static_cast<size_t>(nSkill - 1)]) --nSkill;
   if (nSkill == 1 && c.isTouch) xSkill = -200;
@@ -104,7 +108,10 @@ void GameScr::updateWorld() {
   if (auto viewed = currentCharViewInfo.lock(); viewed && viewed != me) viewed->update(ctx);
   if (++runArrow >= 4) runArrow = 0;
   updateBars();
-  if (tMenuDelay > 0) --tMenuDelay;
+  fighting.step();
+  takeWorldEvents();
+  takeServerMenu();
+  updateDeathCommands();
   if (isMeCallWishSpirit && cmy > yR - 100) --cmy;
 }
 
@@ -184,13 +191,15 @@ void GameScr::setCharJump(int32_t cvx) {
 
 void GameScr::updateKey() {
   mScreen::updateKey();
-  // A modal dialog keeps the keys and taps for itself.
-  if (main_.gameCanvas().currentDialog != nullptr) return;
+  // A modal dialog keeps the keys and taps for itself, and an open menu its own.
+  if (main_.gameCanvas().currentDialog != nullptr || menuKeys()) return;
   typedAnswer();
   // Until the touch pass of the game pad takes them over.
   if (main_.mapState().capcha.isOpen()) updateKeyTouchCapcha();
+  fightKeys();
   moveOwnCharacterByArrows();
   tapOnMap();
+  main_.fighting().doSeleckSkillFlag = false;
 }
 
 void GameScr::keyPress(int keyCode) {

@@ -1,0 +1,141 @@
+// A fight as a player plays it, headless against the local server, with the keys a keyboard
+// sends: a digit selects a skill, Tab focuses the nearest monster, Return fires (the character
+// walks into reach by itself), the monster dies and drops, "q" picks the drop up, a monster
+// hits back and "*" drinks a potion; another player in the zone sees the hits and the death.
+// A player killed by a monster revives in place and at home.
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL_keycode.h>
+
+#include <algorithm>
+
+#include "e2e/support/PlayFixture.h"
+#include "platform/RawInput.h"
+#include "server/client/GameSteps.h"
+#include "server/client/TestClient.h"
+#include "shell/ServerListScreen.h"
+#include "shell/game/GameScr.h"
+#include "wire/messages/Fight.h"
+#include "world/MapState.h"
+#include "world/TileMap.h"
+#include "world/World.h"
+
+namespace kvo::test {
+namespace {
+
+namespace toClient = cmd::toClient;
+
+class PlayFight : public PlayFixture {
+ protected:
+  void press(int32_t sdlKey) {
+    engine->inject(RawInput::key(RawInput::Kind::KeyDown, sdlKey));
+    frames(1);
+    engine->inject(RawInput::key(RawInput::Kind::KeyUp, sdlKey));
+    frames(1);
+  }
+  // Into the first map as a new player, with another player of the zone watching.
+  Main& enterWatched(const std::string& name) {
+    startServer();
+    startClient();
+    Main& m = v1();
+    reachServerScreen(m);
+    pressServerButton(m, ServerListScreen::CHOI);
+    createAndEnter(m, name);
+    watcher = std::make_unique<TestClient>(Wire::Tcp, ports.tcp);
+    loginAsGuest(*watcher);
+    const Entered seen = kvo::test::createAndEnter(*watcher, "Người Xem", 0);
+    EXPECT_EQ(seen.map.mapID, m.tileMap().mapID);
+    EXPECT_TRUE(runUntil([&] { return m.mapState().findCharInMap(seen.charId) != nullptr; }));
+    return m;
+  }
+  // Fires until `done`, a press every few steps (the skill cools down in between).
+  bool fireUntil(const std::function<bool()>& done, int maxMs = 20000) {
+    int step = 0;
+    return runUntil([&] {
+      if (done()) return true;
+      if (++step % 10 == 0) press(SDLK_RETURN);
+      return done();
+    }, maxMs);
+  }
+
+  std::unique_ptr<TestClient> watcher;
+};
+
+TEST_F(PlayFight, ANewPlayerKillsAMonsterPicksUpItsDropAndDrinksAPotion) {
+  Main& m = enterWatched("Thợ Săn Mây");
+  MapState& map = m.mapState();
+  const auto me = m.world().myChar;
+  ASSERT_TRUE(runUntil([&] { return map.skillSlots.keySkill[6] != nullptr; })) << "the shortcuts came";
+
+  press(SDLK_7);
+  ASSERT_EQ(me->myskill, map.skillSlots.keySkill[6]) << "the digit 7 selects the skill of its slot";
+  press(SDLK_TAB);
+  std::shared_ptr<Mob> nearest;
+  for (const auto& mob : map.vMob)
+    if (!nearest || std::abs(mob->x - me->cx) < std::abs(nearest->x - me->cx)) nearest = mob;
+  ASSERT_EQ(me->mobFocus.lock(), nearest) << "Tab focuses the nearest monster";
+  const int32_t startX = me->cx;
+
+  ASSERT_TRUE(fireUntil([&] { return nearest->isDeadState(); })) << "the monster still has " << nearest->hp << " HP";
+  EXPECT_NE(me->cx, startX) << "the character walked into reach";
+  const auto hit = decodeFrame<messages::MobHit>(watcher->waitFor(toClient::MOB_HIT), messages::LongWidth::Eight);
+  EXPECT_GT(hit.damage, 0) << "the other player sees the hits";
+  const auto death = decodeFrame<messages::MobDie>(watcher->waitFor(toClient::MOB_DIE), messages::LongWidth::Eight);
+  ASSERT_EQ(death.drops.size(), 1u) << "and the death with its drop";
+  ASSERT_TRUE(runUntil([&] { return map.findItemMap(death.drops[0].groundId) != nullptr; })) << "the drop is seen";
+
+  // "q" picks the nearest item up: walking to it first when it lies too far.
+  const auto bagBefore = me->arrItemBag;
+  const int64_t goldBefore = me->xu;
+  int presses = 0;
+  ASSERT_TRUE(runUntil([&] {
+    if (++presses % 10 == 0) press(SDLK_q);
+    return map.findItemMap(death.drops[0].groundId) == nullptr;
+  })) << "the drop was not picked up";
+  ASSERT_TRUE(runUntil([&] {
+    bool bagChanged = me->arrItemBag.size() != bagBefore.size();
+    for (size_t i = 0; !bagChanged && i < bagBefore.size(); ++i)
+      bagChanged = (me->arrItemBag[i] == nullptr) != (bagBefore[i] == nullptr) ||
+                   (me->arrItemBag[i] && me->arrItemBag[i]->quantity != bagBefore[i]->quantity);
+    return bagChanged || me->xu != goldBefore;
+  })) << "the drop is in the bag (or the gold)";
+
+  // The next monster fights back; a potion brings the HP up again.
+  press(SDLK_TAB);
+  ASSERT_TRUE(me->mobFocus.lock()) << "another monster in focus";
+  ASSERT_TRUE(fireUntil([&] { return me->cHP < me->cHPFull; })) << "no monster hit back";
+  EXPECT_EQ(decodeFrame<messages::MobAttack>(watcher->waitFor(toClient::MOB_ATTACK_CHAR), messages::LongWidth::Eight, true).charId,
+            me->charID) << "the other player sees the blow";
+  const int64_t hurt = me->cHP;
+  press(SDLK_KP_MULTIPLY);
+  ASSERT_TRUE(runUntil([&] { return me->cHP > hurt; })) << "the potion did nothing";
+}
+
+TEST_F(PlayFight, APlayerKilledByAMonsterRevivesInPlaceAndAtHome) {
+  serverConfig.mobDamagePercent = 5000;  // one blow kills
+  Main& m = enterWatched("Kẻ Liều Mạng");
+  MapState& map = m.mapState();
+  const auto me = m.world().myChar;
+  ASSERT_TRUE(runUntil([&] { return map.skillSlots.keySkill[6] != nullptr; }));
+  press(SDLK_7);
+  press(SDLK_TAB);
+  auto dead = [&] { return me->statusMe == Char::A_DEAD; };
+  ASSERT_TRUE(fireUntil(dead)) << "the monster did not kill";
+  EXPECT_EQ(decodeFrame<messages::Death>(watcher->waitFor(toClient::CHAR_DIE), true).charId, me->charID)
+      << "the other player sees the death";
+  frames(2);
+  ASSERT_TRUE(m.gameScr().center) << "the death offers a way back";
+
+  press(SDLK_RETURN);  // in place, for a gem
+  ASSERT_TRUE(runUntil([&] { return !dead() && me->cHP == me->cHPFull; })) << "not revived in place";
+  EXPECT_EQ(decodeFrame<messages::Revival>(watcher->waitFor(toClient::CHAR_REVIVE)).charId, me->charID);
+
+  press(SDLK_TAB);  // death took the focus
+  ASSERT_TRUE(fireUntil(dead)) << "the monster did not kill again";
+  press(SDLK_F1);  // home
+  ASSERT_TRUE(runUntil([&] { return !dead() && me->cHP == me->cHPFull && !m.world().isLoadingMap; })) << "not revived at home";
+  EXPECT_EQ(m.tileMap().mapID, formats::WorldData::builtin().homeMap(0));
+}
+
+}  // namespace
+}  // namespace kvo::test
