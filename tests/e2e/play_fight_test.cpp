@@ -8,6 +8,8 @@
 #include <SDL2/SDL_keycode.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 
 #include "e2e/support/PlayFixture.h"
 #include "platform/RawInput.h"
@@ -48,6 +50,13 @@ class PlayFight : public PlayFixture {
     EXPECT_TRUE(runUntil([&] { return m.mapState().findCharInMap(seen.charId) != nullptr; }));
     return m;
   }
+  // The game screen as it stands, kept in the build tree for a look.
+  void saveScreenshot(Main& m, const char* name) {
+    m.g().xoaDanhSachLenh();
+    m.gameScr().paint(m.g());
+    engine->present(m.g());
+    if (const char* build = std::getenv("KVO_BUILD_DIR")) engine->saveScreenshot(std::filesystem::path(build) / name);
+  }
   // Fires until `done`, a press every few steps (the skill cools down in between).
   bool fireUntil(const std::function<bool()>& done, int maxMs = 20000) {
     int step = 0;
@@ -76,7 +85,15 @@ TEST_F(PlayFight, ANewPlayerKillsAMonsterPicksUpItsDropAndDrinksAPotion) {
   ASSERT_EQ(me->mobFocus.lock(), nearest) << "Tab focuses the nearest monster";
   const int32_t startX = me->cx;
 
-  ASSERT_TRUE(fireUntil([&] { return nearest->isDeadState(); })) << "the monster still has " << nearest->hp << " HP";
+  // A picture of the fight once a number rises while the next skill is under way.
+  bool pictured = false;
+  ASSERT_TRUE(fireUntil([&] {
+    if (!pictured && !m.gameScr().floaters.empty() && me->skillPaint) {
+      saveScreenshot(m, "fight_screenshot.png");
+      pictured = true;
+    }
+    return nearest->isDeadState();
+  })) << "the monster still has " << nearest->hp << " HP";
   EXPECT_NE(me->cx, startX) << "the character walked into reach";
   const auto hit = decodeFrame<messages::MobHit>(watcher->waitFor(toClient::MOB_HIT), messages::LongWidth::Eight);
   EXPECT_GT(hit.damage, 0) << "the other player sees the hits";

@@ -139,7 +139,7 @@ void charInjured(HandlerContext& c, Message& msg) {
   int64_t damage = msg.readLong();
   bool critical = r.readBool();
   int8_t effect = r.readByte();
-  if (!ch) return;
+  if (!ch || !acceptedHp(hp, "charInjured")) return;
   MapState& ms = mapState(c);
   ch->cHP = hp;
   c.client.hit(ch->charID, damage, critical);

@@ -218,7 +218,7 @@ void charHp(HandlerContext& c, Message& msg) {
   auto ch = mapState(c).findCharOrMe(in(msg).readInt());
   int64_t hp = msg.readLong();
   int64_t full = msg.readLong();
-  if (!ch) return;
+  if (!ch || !acceptedHp(hp, "charHp")) return;
   ch->cHP = hp;
   ch->cHPFull = full;
 }

@@ -1,5 +1,7 @@
 #include "protocol/handlers/HandlerSupport.h"
 
+#include "platform/mSystem.h"
+
 #include <algorithm>
 
 
@@ -169,6 +171,12 @@ std::string signedAmount(const char* sign, int64_t amount) {
   std::string s(sign);
   s.append(std::to_string(amount));
   return s;
+}
+
+bool acceptedHp(int64_t hp, const char* place) {
+  if (hp >= 0) return true;
+  mSystem::logLoiNong(place, "negative HP " + std::to_string(hp) + " ignored");
+  return false;
 }
 
 }  // namespace kvo::handlers

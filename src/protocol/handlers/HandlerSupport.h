@@ -69,6 +69,9 @@ void showOk(HandlerContext& c, const std::string& text);
 void closeDialog(HandlerContext& c);
 // "+12", "-5": a sign and an amount, as floating texts show them.
 std::string signedAmount(const char* sign, int64_t amount);
+// HP a message sets must not be negative: false (logged once per place) for one that is, and
+// the message is then ignored.
+bool acceptedHp(int64_t hp, const char* place);
 // Turns `ch` to face (x, y).
 inline void faceTo(Char& ch, int32_t x) { ch.cdir = x < ch.cx ? -1 : 1; }
 

@@ -52,7 +52,9 @@ void floatDamage(HandlerContext& c, const Mob& m, int64_t damage, bool critical)
 void mobHit(HandlerContext& c, Message& msg) {
   auto m = mobAt(c, msg);
   if (!m) return;
-  m->hp = msg.readLong();
+  const int64_t hp = msg.readLong();
+  if (!acceptedHp(hp, "mobHit")) return;
+  m->hp = hp;
   int64_t damage = msg.readLong();
   if (damage == 1) return;
   bool critical = in(msg).readBool();
@@ -100,7 +102,7 @@ void mobAttackChar(HandlerContext& c, Message& msg) {
   if (!m) return;
   auto ch = mapState(c).findCharInMap(in(msg).readInt());
   int64_t hp = msg.readLong();
-  if (!ch) return;
+  if (!ch || !acceptedHp(hp, "mobAttackChar")) return;
   readOptionalMp(msg, *ch);
   mobAttacks(c, *m, ch, hp);
 }
@@ -110,6 +112,7 @@ void mobAttackMe(HandlerContext& c, Message& msg) {
   auto m = mobAt(c, msg);
   if (!m) return;
   int64_t hp = msg.readLong();
+  if (!acceptedHp(hp, "mobAttackMe")) return;
   auto mine = me(c);
   mine->isDie = false;
   world(c).isLockKey = false;
@@ -156,9 +159,13 @@ void mobDie(HandlerContext& c, Message& msg) {
 void mobRespawn(HandlerContext& c, Message& msg) {
   auto m = mobAt(c, msg);
   if (!m || m->status >= Mob::MA_STANDWAIT) return;
-  m->sys = in(msg).readByte();
-  m->levelBoss = in(msg).readByte();
-  m->hp = msg.readLong();
+  const int8_t sys = in(msg).readByte();
+  const int8_t levelBoss = in(msg).readByte();
+  const int64_t hp = msg.readLong();
+  if (!acceptedHp(hp, "mobRespawn")) return;
+  m->sys = sys;
+  m->levelBoss = levelBoss;
+  m->hp = hp;
   pickSuperEffect(c, *m);
   m->status = Mob::MA_WALK;
   m->isDie = false;

@@ -139,6 +139,7 @@ void floatChange(HandlerContext& c, const Char& ch, int64_t change, const char* 
 void meHp(HandlerContext& c, Message& msg) {
   auto mine = me(c);
   int64_t hp = msg.readLong();
+  if (!acceptedHp(hp, "meHp")) return;
   floatChange(c, *mine, hp - mine->cHP, "HP");
   mine->cHP = hp;
 }

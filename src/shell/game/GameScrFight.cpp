@@ -3,6 +3,7 @@
 // marker), the menus the server opens with their answers, the floating texts the world
 // queued, and the way back a dead character is offered.
 #include <algorithm>
+#include <cstdlib>
 
 #include "game/Fighting.h"
 #include "protocol/Controller.h"
@@ -59,10 +60,15 @@ void GameScr::markObject(int32_t x, int32_t y) {
 
 void GameScr::takeWorldEvents() {
   auto& events = main_.mapState().events;
+  constexpr int32_t NEAR_X = 24, LINE = 12;
   for (const auto& e : events) {
     if (e.kind != WorldEvent::Kind::FloatingText) continue;
     if (floaters.size() >= MAX_FLOATERS) floaters.erase(floaters.begin());
-    floaters.push_back({e.text, e.color, e.x, e.y, FLOATER_LIFE});
+    // Numbers that rise from one place at once stack instead of covering each other.
+    int32_t y = e.y;
+    for (const auto& f : floaters)
+      if (std::abs(f.x - e.x) < NEAR_X && std::abs(f.y - y) < LINE) y = f.y - LINE;
+    floaters.push_back({e.text, e.color, e.x, y, FLOATER_LIFE});
   }
   events.clear();
   for (auto& f : floaters) {
