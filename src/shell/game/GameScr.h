@@ -117,7 +117,7 @@ class GameScr : public mScreen, public GameUi {
   // A key that went down goes to the variant's features (their typed-character shortcuts).
   void keyPress(int keyCode) override;
 
- // --- Fighting on the screen (GameScrFight.cpp, GameScrHud.cpp, GameScrMenu.cpp).
+  // --- Fighting on the screen (GameScrFight.cpp, GameScrHud.cpp, GameScrMenu.cpp).
   // A number or word rising from where something happened, for a while.
   struct Floater {
     std::string text;
