@@ -133,6 +133,10 @@ void Char::waitToDie(int32_t x, int32_t y) {
   isDie = true;
   statusMe = A_DEADFLY;
   vMovePoints.removeAllElements();
+  // The dead do not finish their blow: no attack leaves at its hit, and the keys are free
+  // for the way back.
+  skillPaint.reset();
+  isAttack = false;
 }
 
 void Char::liveFromDead() {

@@ -15,6 +15,7 @@
 #include "platform/RawInput.h"
 #include "server/client/GameSteps.h"
 #include "server/client/TestClient.h"
+#include "shell/GameCanvas.h"
 #include "shell/ServerListScreen.h"
 #include "shell/game/GameScr.h"
 #include "wire/messages/Fight.h"
@@ -48,6 +49,9 @@ class PlayFight : public PlayFixture {
     const Entered seen = kvo::test::createAndEnter(*watcher, "Người Xem", 0);
     EXPECT_EQ(seen.map.mapID, m.tileMap().mapID);
     EXPECT_TRUE(runUntil([&] { return m.mapState().findCharInMap(seen.charId) != nullptr; }));
+    // The fight keeps game time with real time: the server counts cool-downs and blows in
+    // its own time, and a client far ahead of it would only have its attacks refused.
+    paceMs = 20;
     return m;
   }
   // The game screen as it stands, kept in the build tree for a look.
@@ -58,13 +62,30 @@ class PlayFight : public PlayFixture {
     if (const char* build = std::getenv("KVO_BUILD_DIR")) engine->saveScreenshot(std::filesystem::path(build) / name);
   }
   // Fires until `done`, a press every few steps (the skill cools down in between).
-  bool fireUntil(const std::function<bool()>& done, int maxMs = 20000) {
+  bool fireUntil(const std::function<bool()>& done, int maxMs = 45000) {
     int step = 0;
     return runUntil([&] {
       if (done()) return true;
       if (++step % 10 == 0) press(SDLK_RETURN);
       return done();
     }, maxMs);
+  }
+
+  // Where the fight stands, for a failure's message.
+  std::string fightState(Main& m) {
+    const auto me = m.world().myChar;
+    std::string s = "me x=" + std::to_string(me->cx) + " y=" + std::to_string(me->cy) + " hp=" + std::to_string(me->cHP) +
+                    "/" + std::to_string(me->cHPFull) + " status=" + std::to_string(me->statusMe) +
+                    " animating=" + std::to_string(me->skillPaint != nullptr) + " walking=" + std::to_string(me->hasCurrentMovePoint);
+    if (auto mob = me->mobFocus.lock())
+      s += "; mob x=" + std::to_string(mob->x) + " hp=" + std::to_string(mob->hp) + " status=" + std::to_string(mob->status);
+    else
+      s += "; no monster in focus";
+    s += m.gameCanvas().currentDialog ? "; a dialog is open" : "";
+    std::lock_guard<std::mutex> lock(logMutex);
+    const size_t from = logLines.size() > 30 ? logLines.size() - 30 : 0;
+    for (size_t i = from; i < logLines.size(); ++i) s += "\n  " + logLines[i];
+    return s;
   }
 
   std::unique_ptr<TestClient> watcher;
@@ -120,7 +141,7 @@ TEST_F(PlayFight, ANewPlayerKillsAMonsterPicksUpItsDropAndDrinksAPotion) {
   // The next monster fights back; a potion brings the HP up again.
   press(SDLK_TAB);
   ASSERT_TRUE(me->mobFocus.lock()) << "another monster in focus";
-  ASSERT_TRUE(fireUntil([&] { return me->cHP < me->cHPFull; })) << "no monster hit back";
+  ASSERT_TRUE(fireUntil([&] { return me->cHP < me->cHPFull; })) << "no monster hit back: " << fightState(m);
   EXPECT_EQ(decodeFrame<messages::MobAttack>(watcher->waitFor(toClient::MOB_ATTACK_CHAR), messages::LongWidth::Eight, true).charId,
             me->charID) << "the other player sees the blow";
   const int64_t hurt = me->cHP;
@@ -137,18 +158,18 @@ TEST_F(PlayFight, APlayerKilledByAMonsterRevivesInPlaceAndAtHome) {
   press(SDLK_7);
   press(SDLK_TAB);
   auto dead = [&] { return me->statusMe == Char::A_DEAD; };
-  ASSERT_TRUE(fireUntil(dead)) << "the monster did not kill";
+  ASSERT_TRUE(fireUntil(dead)) << "the monster did not kill: " << fightState(m);
   EXPECT_EQ(decodeFrame<messages::Death>(watcher->waitFor(toClient::CHAR_DIE), true).charId, me->charID)
       << "the other player sees the death";
   frames(2);
-  ASSERT_TRUE(m.gameScr().center) << "the death offers a way back";
+  ASSERT_TRUE(m.gameScr().center) << "the death offers a way back: " << fightState(m);
 
   press(SDLK_RETURN);  // in place, for a gem
-  ASSERT_TRUE(runUntil([&] { return !dead() && me->cHP == me->cHPFull; })) << "not revived in place";
+  ASSERT_TRUE(runUntil([&] { return !dead() && me->cHP == me->cHPFull; })) << "not revived in place: " << fightState(m);
   EXPECT_EQ(decodeFrame<messages::Revival>(watcher->waitFor(toClient::CHAR_REVIVE)).charId, me->charID);
 
   press(SDLK_TAB);  // death took the focus
-  ASSERT_TRUE(fireUntil(dead)) << "the monster did not kill again";
+  ASSERT_TRUE(fireUntil(dead)) << "the monster did not kill again: " << fightState(m);
   press(SDLK_F1);  // home
   ASSERT_TRUE(runUntil([&] { return !dead() && me->cHP == me->cHPFull && !m.world().isLoadingMap; })) << "not revived at home";
   EXPECT_EQ(m.tileMap().mapID, formats::WorldData::builtin().homeMap(0));

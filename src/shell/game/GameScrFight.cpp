@@ -117,8 +117,11 @@ void GameScr::updateDeathCommands() {
   const auto me = main_.world().myCharz();
   const mResources& texts = main_.resources();
   if (dead(*me)) {
-    if (!left) left = std::make_shared<Command>(main_, texts.returnHome, this, ACTION_RETURN_HOME);
-    if (!center) center = std::make_shared<Command>(main_, texts.reviveHere, this, ACTION_REVIVE_HERE);
+    if (center && center->idAction == ACTION_REVIVE_HERE) return;
+    left = std::make_shared<Command>(main_, texts.returnHome, this, ACTION_RETURN_HOME);
+    center = std::make_shared<Command>(main_, texts.reviveHere, this, ACTION_REVIVE_HERE);
+    // A fire key pressed in the fight that killed is not the choice of how to come back.
+    main_.gameCanvas().clearKeyPressed();
   } else {
     if (left && left->idAction == ACTION_RETURN_HOME) left.reset();
     if (center && center->idAction == ACTION_REVIVE_HERE) center.reset();
