@@ -79,9 +79,15 @@ class PlayFight : public PlayFixture {
                     " animating=" + std::to_string(me->skillPaint != nullptr) + " walking=" + std::to_string(me->hasCurrentMovePoint);
     if (auto mob = me->mobFocus.lock())
       s += "; mob x=" + std::to_string(mob->x) + " hp=" + std::to_string(mob->hp) + " status=" + std::to_string(mob->status);
+    else if (auto c = me->charFocus.lock())
+      s += "; player " + std::to_string(c->charID) + " in focus";
     else
       s += "; no monster in focus";
+    for (const auto& mob : m.mapState().vMob)
+      s += "\n  monster " + std::to_string(mob->mobId) + " x=" + std::to_string(mob->x) + " hp=" + std::to_string(mob->hp) +
+           " status=" + std::to_string(mob->status);
     s += m.gameCanvas().currentDialog ? "; a dialog is open" : "";
+    s += m.gameScr().menu ? "; a menu is open" : "";
     std::lock_guard<std::mutex> lock(logMutex);
     const size_t from = logLines.size() > 30 ? logLines.size() - 30 : 0;
     for (size_t i = from; i < logLines.size(); ++i) s += "\n  " + logLines[i];
@@ -157,6 +163,7 @@ TEST_F(PlayFight, APlayerKilledByAMonsterRevivesInPlaceAndAtHome) {
   ASSERT_TRUE(runUntil([&] { return map.skillSlots.keySkill[6] != nullptr; }));
   press(SDLK_7);
   press(SDLK_TAB);
+  ASSERT_TRUE(me->mobFocus.lock()) << fightState(m);
   auto dead = [&] { return me->statusMe == Char::A_DEAD; };
   ASSERT_TRUE(fireUntil(dead)) << "the monster did not kill: " << fightState(m);
   EXPECT_EQ(decodeFrame<messages::Death>(watcher->waitFor(toClient::CHAR_DIE), true).charId, me->charID)
@@ -168,8 +175,12 @@ TEST_F(PlayFight, APlayerKilledByAMonsterRevivesInPlaceAndAtHome) {
   ASSERT_TRUE(runUntil([&] { return !dead() && me->cHP == me->cHPFull; })) << "not revived in place: " << fightState(m);
   EXPECT_EQ(decodeFrame<messages::Revival>(watcher->waitFor(toClient::CHAR_REVIVE)).charId, me->charID);
 
-  press(SDLK_TAB);  // death took the focus
-  ASSERT_TRUE(fireUntil(dead)) << "the monster did not kill again: " << fightState(m);
+  // Death took the focus: Tab again, as a player would whenever no monster is in focus.
+  ASSERT_TRUE(fireUntil([&] {
+    const auto mob = me->mobFocus.lock();
+    if (!dead() && (!mob || mob->isDeadState())) press(SDLK_TAB);
+    return dead();
+  })) << "the monster did not kill again: " << fightState(m);
   press(SDLK_F1);  // home
   ASSERT_TRUE(runUntil([&] { return !dead() && me->cHP == me->cHPFull && !m.world().isLoadingMap; })) << "not revived at home";
   EXPECT_EQ(m.tileMap().mapID, formats::WorldData::builtin().homeMap(0));
