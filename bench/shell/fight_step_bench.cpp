@@ -13,7 +13,7 @@
 
 #include "game/Fighting.h"
 #include "platform/Engine.h"
-#include "platform/mSystem.h"
+#include "platform/base/mSystem.h"
 #include "protocol/Controller.h"
 #include "protocol/Service.h"
 #include "shell/GameCanvas.h"

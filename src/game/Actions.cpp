@@ -4,7 +4,7 @@
 #include <type_traits>
 
 #include "game/GameUi.h"
-#include "platform/mSystem.h"
+#include "platform/base/mSystem.h"
 #include "protocol/Service.h"
 #include "world/Char.h"
 #include "world/Item.h"

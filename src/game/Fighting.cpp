@@ -8,7 +8,7 @@
 
 #include "game/Actions.h"
 #include "game/GameUi.h"
-#include "platform/mSystem.h"
+#include "platform/base/mSystem.h"
 #include "protocol/Service.h"
 #include "text/mResources.h"
 #include "world/BossMob.h"
@@ -314,7 +314,7 @@ bool Fighting::attackMonster(const std::shared_ptr<Mob>& m) {
     mine->hasCurrentMovePoint = false;
   }
   map_.isAutoPlay = true;
-  if (!isMeCanAttackMob(m.get()) || mobCapcha.lock() || !mine->myskill || isSelecting(TYPE_ALONE)) return false;
+  if (!isMeCanAttackMob(m.get()) || map_.capcha.isOpen() || !mine->myskill || isSelecting(TYPE_ALONE)) return false;
   const int32_t d = std::abs(mine->cx - m->x);
   const bool special = isSelecting(TYPE_SPECIAL);
   if (m->isDeadState() || d > std::abs(mine->cx - ui_.view().x) || special) {
@@ -393,7 +393,7 @@ bool Fighting::talkToNpc(const std::shared_ptr<Npc>& n) {
 
 bool Fighting::attackPlayer(const std::shared_ptr<Char>& c) {
   const auto mine = me();
-  if (mobCapcha.lock()) return false;
+  if (map_.capcha.isOpen()) return false;
   faceTo(*mine, c->cx);
   const int32_t dx = std::abs(mine->cx - c->cx), dy = std::abs(mine->cy - c->cy);
   if (!isMeCanAttackOtherPlayer(*c) && !isSelecting(TYPE_BUFF)) {
@@ -460,7 +460,7 @@ void Fighting::doDoubleClickToObj(const MapObject& o) {
         else at = {obj->cx, obj->cy};
       },
       o);
-  if ((!focusedNpc && mobCapcha.lock()) || checkClickToBotton(at.y)) return;
+  if ((!focusedNpc && map_.capcha.isOpen()) || checkClickToBotton(at.y)) return;
   std::visit([&](const auto& obj) {
     if (obj) mine->FocusManualTo(obj);
   }, o);

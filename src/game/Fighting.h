@@ -94,8 +94,7 @@ class Fighting {
   // Game screen state the rules read and set.
   int32_t tMenuDelay = 0;
   bool doSeleckSkillFlag = false;
-  int32_t tam = 0;                // fires so far
-  std::weak_ptr<Mob> mobCapcha;   // the monster of an open anti-bot question
+  int32_t tam = 0;  // fires so far
 
  private:
   std::shared_ptr<Char> me() const;

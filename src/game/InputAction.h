@@ -24,8 +24,26 @@ enum class InputAction : uint8_t {
   // The game screen's hotkeys: Tab focuses the next object, Q picks up the nearest item.
   NextFocus,
   PickItem,
+  // The game screen's fighting: the digit keys select the skills of their key slots (1 to 9,
+  // then 0), "*" drinks a restorative.
+  Skill1,
+  Skill2,
+  Skill3,
+  Skill4,
+  Skill5,
+  Skill6,
+  Skill7,
+  Skill8,
+  Skill9,
+  Skill0,
+  UsePotion,
 };
-inline constexpr int INPUT_ACTION_COUNT = static_cast<int>(InputAction::PickItem) + 1;
+inline constexpr int INPUT_ACTION_COUNT = static_cast<int>(InputAction::UsePotion) + 1;
+
+// The skill key of a digit (0 to 9).
+inline InputAction skillKeyOfDigit(int digit) {
+  return digit == 0 ? InputAction::Skill0 : static_cast<InputAction>(static_cast<int>(InputAction::Skill1) + digit - 1);
+}
 
 // The action a key code asks of a dialog (arrows, fire, the soft keys); none for the rest.
 std::optional<InputAction> dialogActionOfKeyCode(int32_t code);

@@ -112,10 +112,12 @@ TEST_F(PlayFight, ANewPlayerKillsAMonsterPicksUpItsDropAndDrinksAPotion) {
   ASSERT_EQ(me->mobFocus.lock(), nearest) << "Tab focuses the nearest monster";
   const int32_t startX = me->cx;
 
-  // A picture of the fight once a number rises while the next skill is under way.
+  // A picture of the fight once a number rises while the next skill is under way, the map's
+  // name gone and the monster half beaten.
   bool pictured = false;
   ASSERT_TRUE(fireUntil([&] {
-    if (!pictured && !m.gameScr().floaters.empty() && me->skillPaint) {
+    const bool wellUnderWay = nearest->hp < nearest->maxHp / 2 && m.gameScr().arrivalSteps == 0;
+    if (!pictured && wellUnderWay && !m.gameScr().floaters.empty() && me->skillPaint) {
       saveScreenshot(m, "fight_screenshot.png");
       pictured = true;
     }

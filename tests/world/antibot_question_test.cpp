@@ -172,8 +172,9 @@ TEST_F(AntiBotScreenTest, AFingerLightsAKeyAndACompletedTapEntersItWithoutWalkin
 TEST_F(AntiBotScreenTest, TypedCharactersGoToAnOpenQuestionOnly) {
   canvas().keyAsciiPress = 'a';
   gs().updateKey();
-  EXPECT_EQ(canvas().keyAsciiPress, 'a') << "no question: the typed character is the shortcuts'";
-  EXPECT_EQ(sentAnswer(), "");
+  // Without a question the typed character is the skill keys' (which then forget it) and the
+  // features' (through keyPress), never an answer.
+  EXPECT_EQ(sentAnswer(), "") << "no question: the typed character is no answer";
 
   capcha().open(std::nullopt, "AB3C");
   for (int32_t ch : {'a', 'b', '\n'}) {
@@ -189,12 +190,17 @@ TEST_F(AntiBotScreenTest, NoAttackWhileOpenAndAttacksWorkAgainAfterTheBurst) {
   auto mob = std::make_shared<Mob>();
   mob->mobId = 0;
   auto skill = std::make_shared<Skill>();
-  main().world().myCharz()->myskill = skill;
+  auto attack = std::make_shared<SkillTemplate>();
+  attack->type = 1;
+  skill->template_ = attack;
+  const auto me = main().world().myCharz();
+  me->myskill = skill;
+  me->FocusManualTo(mob);
   capcha().open(std::nullopt, "AB");
-  main().actions().fireSkill(skill, mob);
+  main().actions().attackAtHit();  // the skill animation's hit
   EXPECT_EQ(world.sent.count(cmd::toServer::ATTACK_MOBS), 0);
   capcha().close();
-  main().actions().fireSkill(skill, mob);
+  main().actions().attackAtHit();
   EXPECT_EQ(world.sent.count(cmd::toServer::ATTACK_MOBS), 1);
 }
 

@@ -1,6 +1,6 @@
 #include "protocol/handlers/HandlerSupport.h"
 
-#include "platform/mSystem.h"
+#include "platform/base/mSystem.h"
 
 #include <algorithm>
 

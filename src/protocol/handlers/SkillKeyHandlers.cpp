@@ -1,7 +1,7 @@
 // The skill shortcuts as the server keeps them: -113 (ten bytes for the key slots, the
 // on-screen slots and the current skill at once) and -30/61 (one of the three by name). An
 // empty assignment makes the client fill its defaults and send them back.
-#include "platform/mSystem.h"
+#include "platform/base/mSystem.h"
 #include "protocol/handlers/HandlerSupport.h"
 #include "protocol/handlers/Handlers.h"
 #include "wire/messages/Fight.h"

@@ -13,6 +13,7 @@
 #include "shell/Main.h"
 #include "shell/Command.h"
 #include "shell/game/GameScr.h"
+#include "game/InputBinder.h"
 #include "text/KeySlots.h"
 #include "text/mResources.h"
 #include "world/MapState.h"
@@ -22,8 +23,6 @@ namespace kvo {
 
 namespace {
 
-constexpr int SLOT_STAR = 10, SLOT_FIRE = 25, SLOT_FIRE_PAD = 15, SLOT_RIGHT_SOFT = 13, SLOT_UP = 21,
-              SLOT_DOWN = 22;
 constexpr int32_t ACTION_RETURN_HOME = 8101, ACTION_REVIVE_HERE = 8102;
 
 bool dead(const Char& me) { return me.statusMe == Char::A_DEAD || me.statusMe == Char::A_DEADFLY || me.meDead; }
@@ -145,14 +144,14 @@ bool GameScr::menuKeys() {
     c.clearKeyPressed();
     if (entry) entry();
   };
-  if (c.keyPressed[SLOT_UP]) menuIndex = n > 0 ? (menuIndex + n - 1) % n : 0;
-  if (c.keyPressed[SLOT_DOWN]) menuIndex = n > 0 ? (menuIndex + 1) % n : 0;
-  c.keyPressed[SLOT_UP] = c.keyPressed[SLOT_DOWN] = false;
-  if (c.keyPressed[SLOT_FIRE] || c.keyPressed[SLOT_FIRE_PAD]) {
+  InputBinder& in = c.input;
+  if (in.take(InputAction::Up)) menuIndex = n > 0 ? (menuIndex + n - 1) % n : 0;
+  if (in.take(InputAction::Down)) menuIndex = n > 0 ? (menuIndex + 1) % n : 0;
+  if (in.take(InputAction::Fire)) {
     choose(menuIndex);
     return true;
   }
-  if (c.keyPressed[SLOT_RIGHT_SOFT]) {
+  if (in.take(InputAction::RightSoft)) {
     menu.reset();
     c.clearKeyPressed();
     return true;
@@ -166,22 +165,20 @@ bool GameScr::menuKeys() {
 
 void GameScr::fightKeys() {
   GameCanvas& c = main_.gameCanvas();
+  InputBinder& in = c.input;
   Fighting& f = main_.fighting();
-  if (c.keyAsciiPress != 0 && !f.mobCapcha.lock()) {
+  // A digit typed this step selects the skill of its key slot, the first one pressed.
+  if (c.keyAsciiPress != 0 && !main_.mapState().capcha.isOpen()) {
     for (int digit : {1, 2, 3, 4, 5, 6, 7, 8, 9, 0}) {
-      if (!c.keyPressed[digit]) continue;
-      c.keyPressed[digit] = false;
+      if (!in.take(skillKeyOfDigit(digit))) continue;
       f.skillKey(digit);
       break;
     }
   }
   c.keyAsciiPress = 0;
-  if (c.keyPressed[SLOT_STAR]) {
-    c.keyPressed[SLOT_STAR] = false;
-    f.doUseHP();
-  }
-  if (c.keyPressed[SLOT_FIRE] || c.keyPressed[SLOT_FIRE_PAD]) {
-    c.keyPressed[SLOT_FIRE] = c.keyPressed[SLOT_FIRE_PAD] = false;
+  if (in.take(InputAction::UsePotion)) f.doUseHP();
+  if (in.take(InputAction::Fire)) {
+    c.keyPressed[keyslot::FIRE_KEY] = false;  // fire sets both
     if (!dead(*main_.world().myCharz())) f.fireKey();
   }
 }

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/mSystem.h"
+#include "platform/base/mSystem.h"
 #include "shell/GameCanvas.h"
 #include "shell/Main.h"
 #include "shell/game/GameScr.h"
