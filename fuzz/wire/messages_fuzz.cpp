@@ -90,6 +90,11 @@ const Check checks[] = {
     [](const ByteArray& p, LongWidth) { roundTrip<PlayerInfo>(p); },
     [](const ByteArray& p, LongWidth) { roundTrip<AntiBotQuestion>(p); },
     [](const ByteArray& p, LongWidth) { roundTrip<AntiBotAnswer>(p); },
+    [](const ByteArray& p, LongWidth) { roundTrip<MessageLogLine>(p); },
+    [](const ByteArray& p, LongWidth) { roundTrip<PrivateChat>(p); },
+    [](const ByteArray& p, LongWidth) { roundTrip<FriendRequest>(p); },
+    [](const ByteArray& p, LongWidth) { roundTrip<TaskInfo>(p); },
+    [](const ByteArray& p, LongWidth) { roundTrip<TaskProgress>(p); },
 };
 
 }  // namespace

@@ -12,12 +12,12 @@ namespace {
 
 constexpr int64_t MAX_STAT = int64_t{1} << 50;
 
-int64_t number(const json& j, const char* key, int64_t lo, int64_t hi, int64_t fallback) {
+int64_t number(const json& j, const char* key, int64_t lo, int64_t hi, int64_t fallback, const char* where = "play.") {
   const auto found = j.find(key);
   if (found == j.end()) return fallback;
-  if (!found->is_number_integer()) throw std::runtime_error(std::string("play.") + key + " is not an integer");
+  if (!found->is_number_integer()) throw std::runtime_error(std::string(where) + key + " is not an integer");
   const int64_t v = found->is_number_unsigned() && found->get<uint64_t>() > static_cast<uint64_t>(hi) ? hi + 1 : found->get<int64_t>();
-  if (v < lo || v > hi) throw std::runtime_error(std::string("play.") + key + " out of range");
+  if (v < lo || v > hi) throw std::runtime_error(std::string(where) + key + " out of range");
   return v;
 }
 
@@ -51,6 +51,30 @@ std::vector<int8_t> readKeys(const json& j) {
   return keys;
 }
 
+QuestProgress readTask(const json& j, const QuestProgress& fallback) {
+  const auto found = j.find("task");
+  if (found == j.end()) return fallback;
+  if (!found->is_object()) throw std::runtime_error("play.task is not an object");
+  QuestProgress t;
+  t.id = static_cast<int16_t>(number(*found, "id", 0, std::numeric_limits<int16_t>::max(), 0, "play.task."));
+  t.step = static_cast<int8_t>(number(*found, "step", 0, 127, 0, "play.task."));
+  t.count = static_cast<int16_t>(number(*found, "count", 0, std::numeric_limits<int16_t>::max(), 0, "play.task."));
+  return t;
+}
+
+std::vector<int32_t> readFriends(const json& j) {
+  std::vector<int32_t> ids;
+  const auto found = j.find("friends");
+  if (found == j.end()) return ids;
+  if (!found->is_array() || found->size() > CharacterPlay::MAX_FRIENDS) throw std::runtime_error("play.friends is not a friend list");
+  for (const auto& id : *found) {
+    if (!id.is_number_integer() || id.get<int64_t>() < 1 || id.get<int64_t>() > std::numeric_limits<int32_t>::max())
+      throw std::runtime_error("play.friends holds a bad character id");
+    ids.push_back(static_cast<int32_t>(id.get<int64_t>()));
+  }
+  return ids;
+}
+
 }  // namespace
 
 json playToJson(const CharacterPlay& p) {
@@ -58,7 +82,9 @@ json playToJson(const CharacterPlay& p) {
   for (const auto& slot : p.bag) bag.push_back(json::array({slot.empty() ? -1 : slot.templateId, slot.empty() ? 0 : slot.quantity}));
   return json{{"begun", p.begun}, {"hp", p.hp},     {"mp", p.mp},        {"potential", p.potential},
               {"gold", p.gold},   {"gems", p.gems}, {"bag", bag},        {"keys", p.keySkills},
-              {"skill", p.skill}, {"pk", p.pkType}};
+              {"skill", p.skill}, {"pk", p.pkType},
+              {"task", {{"id", p.task.id}, {"step", p.task.step}, {"count", p.task.count}}},
+              {"friends", p.friends}};
 }
 
 CharacterPlay playFromJson(const json& j) {
@@ -77,6 +103,8 @@ CharacterPlay playFromJson(const json& j) {
   p.keySkills = readKeys(j);
   p.skill = static_cast<int8_t>(number(j, "skill", -1, 127, -1));
   p.pkType = static_cast<int8_t>(number(j, "pk", 0, 5, 0));
+  p.task = readTask(j, p.task);
+  p.friends = readFriends(j);
   if (p.begun && p.bag.empty()) p.bag.resize(CharacterPlay::BAG_SLOTS);
   return p;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // What a character carries from one session to the next besides its look and place: HP and
-// KI, potential, money, the bag, the skill shortcuts, the selected skill and the fighting
-// mode. It is a member of CharacterRecord and saved with it, as one JSON object
+// KI, potential, money, the bag, the skill shortcuts, the selected skill, the fighting
+// mode, the main quest's progress and the friend list. It is a member of CharacterRecord and saved with it, as one JSON object
 // (playToJson / playFromJson), so every store of character records keeps it whole.
 #include <cstdint>
 #include <nlohmann/json.hpp>
@@ -18,7 +18,17 @@ struct BagItem {
   bool operator==(const BagItem&) const = default;
 };
 
+// How far the character is in its main quest: the task, its step and the count the step
+// asks for (kills so far).
+struct QuestProgress {
+  int16_t id = 0;
+  int8_t step = 0;
+  int16_t count = 0;
+  bool operator==(const QuestProgress&) const = default;
+};
+
 struct CharacterPlay {
+  static constexpr size_t MAX_FRIENDS = 50;
   static constexpr size_t BAG_SLOTS = 20;
   static constexpr size_t KEY_SLOTS = 11;
   bool begun = false;       // false until the character first entered the world
@@ -30,6 +40,10 @@ struct CharacterPlay {
   std::vector<int8_t> keySkills; // the shortcut slots' template ids (-1 empty); none yet: empty
   int8_t skill = -1;             // the selected skill's template id, -1 none yet
   int8_t pkType = 0;             // fighting mode (cTypePk)
+  // A character that played before quests existed counts as past the newcomers' quest
+  // (quest::DONE_STEP); a new one starts it (beginPlay).
+  QuestProgress task{0, 6, 0};
+  std::vector<int32_t> friends;  // character ids, at most MAX_FRIENDS
   bool operator==(const CharacterPlay&) const = default;
 };
 

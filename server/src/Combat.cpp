@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "Bag.h"
+#include "Quest.h"
 #include "World.h"
 #include "wire/messages/Fight.h"
 #include "wire/messages/Items.h"
@@ -63,6 +64,7 @@ void mobDies(World& w, Player& killer, Zone& zone, size_t index, const Blow& blo
   MobDie die{static_cast<uint8_t>(index), blow.damage, blow.critical, gains ? dropFrom(w, zone, m, idOf(killer)) : std::vector<MobDrop>{}};
   zone.broadcastAll(toClient::MOB_DIE, encode(die, w.longWidth()));
   w.antiBot().killed(w, killer);
+  if (gains) quest::onKill(w, killer, m.templateId);
 }
 
 bool near(const Player& p, const Monster& m, int dx, int dy) { return std::abs(p.x - m.x) <= dx && std::abs(p.y - m.y) <= dy; }

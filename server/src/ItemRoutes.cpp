@@ -1,5 +1,6 @@
 // Item requests: picking up what lies on the ground (near enough, and another player's drop
-// only once it is nobody's), using a bag item, and the beans of the bean tree.
+// only once it is nobody's), using or throwing away a bag item, and the beans of the bean
+// tree.
 #include <algorithm>
 #include <cstdlib>
 
@@ -21,6 +22,8 @@ constexpr int32_t BEANS_PER_HARVEST = 5;
 constexpr int64_t BEAN_TREE_MS = 60000;
 
 const char* const BAG_FULL = "Hành trang đã đầy";
+// What -43 asks of a bag item.
+constexpr int8_t USE = 0, USE_DISCARD = 1, USE_DISCARD_CONFIRM = 2;
 
 bool mayPick(const GroundItem& g, int32_t charId) { return g.owner == GroundItemEntry::NOBODY || g.owner == charId; }
 
@@ -79,13 +82,38 @@ bool restore(World& w, Player& p, const formats::BagSlot& what) {
   return true;
 }
 
+void sendSlotQuantity(Player& p, int index, int32_t quantity) {
+  messages::BagUpdate update;
+  update.action = messages::BagUpdate::QUANTITY;
+  update.index = static_cast<int8_t>(index);
+  update.quantity = quantity;
+  p.peer->send(toClient::BAG, messages::encode(update));
+}
+
+// Types 1 and 2 (the request and its confirmation): the slot is thrown away, gone for good.
+// The automatic filter sends the request alone, so the request does it; a confirmation
+// finds the slot empty.
+void discard(World& w, Player& p, int index) {
+  auto& slot = p.character->play.bag[static_cast<size_t>(index)];
+  const std::string name = w.content().items[static_cast<size_t>(slot.templateId)].name;
+  slot = BagItem{};
+  sendSlotQuantity(p, index, 0);
+  w.info(p, "Đã vứt bỏ " + name);
+  w.changed(p);
+}
+
 void onUseItem(World& w, Player& p, myReader& in) {
   messages::UseItem request;
   request.read(in);
-  if (p.dead() || request.type != 0 || request.where != messages::UseItem::FROM_BAG) return;
+  if (p.dead() || request.where != messages::UseItem::FROM_BAG) return;
   auto& bag = p.character->play.bag;
   const int index = request.index == messages::UseItem::BY_TEMPLATE ? findInBag(bag, request.templateId) : request.index;
   if (index < 0 || static_cast<size_t>(index) >= bag.size() || bag[static_cast<size_t>(index)].empty()) return;
+  if (request.type == USE_DISCARD || request.type == USE_DISCARD_CONFIRM) {
+    discard(w, p, index);
+    return;
+  }
+  if (request.type != USE) return;
   auto& slot = bag[static_cast<size_t>(index)];
   const auto view = restorativeView({slot}, w.content()).front();
   if (view.type != formats::TYPE_RESTORATIVE || (view.hpPercent == 0 && view.mpPercent == 0)) {
@@ -97,11 +125,7 @@ void onUseItem(World& w, Player& p, myReader& in) {
     return;
   }
   if (--slot.quantity <= 0) slot = BagItem{};
-  messages::BagUpdate update;
-  update.action = messages::BagUpdate::QUANTITY;
-  update.index = static_cast<int8_t>(index);
-  update.quantity = slot.quantity;
-  p.peer->send(toClient::BAG, messages::encode(update));
+  sendSlotQuantity(p, index, slot.quantity);
   w.changed(p);
 }
 

@@ -1,9 +1,10 @@
 // NPCs: an NPC's menu of destinations (32), one level or more deep, and the journey to the
 // map the chosen entry names; beside the destinations, the fighting mode, asked with a menu of
-// kind 33 and answered by its entry (22).
+// kind 33 and answered by its entry (22). Talking to the NPC a quest step names is that step.
 #include <algorithm>
 
 #include "Combat.h"
+#include "Quest.h"
 #include "World.h"
 #include "wire/messages/Play.h"
 #include "world/formats/FightRules.h"
@@ -52,8 +53,8 @@ void sendNpcMenu(World& w, Player& p, const formats::NpcPlace& npc) {
   if (path.empty()) options.push_back(FIGHT_MODE_OPTION);
   options.push_back("Từ chối");
   const auto& name = w.content().npcTemplates[static_cast<size_t>(npc.templateId)].name;
-  p.peer->send(toClient::NPC_DIALOG,
-               npcDialog(static_cast<int16_t>(npc.templateId), "Ta là " + name + ". Ngươi muốn đi đâu?", options));
+  const std::string greeting = "Ta là " + name + (npc.routes.empty() ? "." : ". Ngươi muốn đi đâu?");
+  p.peer->send(toClient::NPC_DIALOG, npcDialog(static_cast<int16_t>(npc.templateId), greeting, options));
 }
 
 void travelByNpc(World& w, Player& p, int target) {
@@ -79,6 +80,11 @@ void onOpenMenu(World& w, Player& p, myReader& in) {
   const auto* npc = p.zone->map().npc(npcId);
   if (!npc) {
     w.info(p, "Không có ai ở đây");
+    return;
+  }
+  // The talk the quest asks for: the NPC says its part instead of its menu.
+  if (quest::onTalk(w, p, npc->templateId)) {
+    p.menu = {};
     return;
   }
   p.menu = {npc->templateId, {}};

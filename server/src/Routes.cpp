@@ -11,6 +11,7 @@ RouteTable RouteTable::all() {
   addMapRoutes(t);
   addHomeRoutes(t);
   addChatRoutes(t);
+  addFriendRoutes(t);
   addNpcRoutes(t);
   addVoiceRoutes(t);
   addCombatRoutes(t);

@@ -1,10 +1,11 @@
 #pragma once
 // The one table from request to handler. Each domain adds its rows from its own file
-// (LoginRoutes.cpp, DataRoutes.cpp, MapRoutes.cpp, HomeRoutes.cpp, ChatRoutes.cpp, NpcRoutes.cpp,
-// VoiceRoutes.cpp, CombatRoutes.cpp, ItemRoutes.cpp, PlayerRoutes.cpp, AntiBotRoutes.cpp): a
-// row names the command (and sub-command of a container), the stage the player must have
-// reached, the handler, and which of the client's limits it counts against (RequestLimits.h).
-// A second row for the same request is refused when the table is
+// (LoginRoutes.cpp, DataRoutes.cpp, MapRoutes.cpp, HomeRoutes.cpp, ChatRoutes.cpp,
+// FriendRoutes.cpp, NpcRoutes.cpp, VoiceRoutes.cpp, CombatRoutes.cpp, ItemRoutes.cpp,
+// PlayerRoutes.cpp, AntiBotRoutes.cpp): a row names the command (and sub-command of a
+// container), the stage the player must have reached, the handler, and which of the client's
+// limits it counts against (RequestLimits.h). A second row for the same request is refused
+// when the table is
 // built, so two domains cannot silently take one request.
 #include <cstdint>
 #include <map>
@@ -52,6 +53,7 @@ void addDataRoutes(RouteTable& t);
 void addMapRoutes(RouteTable& t);
 void addHomeRoutes(RouteTable& t);
 void addChatRoutes(RouteTable& t);
+void addFriendRoutes(RouteTable& t);
 void addNpcRoutes(RouteTable& t);
 void addVoiceRoutes(RouteTable& t);
 void addCombatRoutes(RouteTable& t);

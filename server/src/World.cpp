@@ -5,6 +5,7 @@
 
 #include "Bag.h"
 #include "Combat.h"
+#include "Quest.h"
 #include "wire/messages/Fight.h"
 
 namespace kvo::server {
@@ -35,6 +36,7 @@ void beginPlay(CharacterRecord& c, const formats::GameContent& content) {
   play.gold = 1000;
   play.gems = 10;
   play.bag.assign(CharacterPlay::BAG_SLOTS, BagItem{});
+  play.task = {0, 0, 0};  // the first quest from its first step
   const auto& classes = content.classes;
   if (static_cast<size_t>(c.gender) < classes.size()) {
     const auto& skills = classes[static_cast<size_t>(c.gender)].skills;
@@ -257,6 +259,7 @@ void World::enterWorld(Player& p, CharacterRecord& c) {
   p.peer->send(cmd::SUB_COMMAND, ownCharacter(c, content_, seconds.count()));
   p.peer->send(toClient::OWN_STATS, ownStats(c, width_));
   sendSkillKeys(p);
+  quest::send(*this, p);
   const auto* map = world_.map(c.mapId);
   if (!map) map = world_.map(world_.homeMap(c.gender));
   log_.info(p.peer->label() + ": " + c.name + " enters map " + std::to_string(map->id));
@@ -349,6 +352,7 @@ void World::placeOnMap(Player& p, int mapId, int16_t x, int16_t y, int preferred
   p.x = static_cast<int16_t>(std::clamp<int>(x, 0, map.pxw()));
   p.y = static_cast<int16_t>(std::clamp<int>(y, 0, map.groundY()));
   joinZone(p, openZone(mapId, pickZone(mapId, preferredZone)));
+  quest::sendProgress(*this, p);
 }
 
 void World::changeZone(Player& p, int zone) {
@@ -358,6 +362,7 @@ void World::changeZone(Player& p, int zone) {
   p.x = x;
   p.y = y;
   joinZone(p, openZone(mapId, zone));
+  quest::sendProgress(*this, p);
 }
 
 void World::sendSkillKeys(Player& p) {
@@ -379,6 +384,17 @@ void World::sendSkillKeys(Player& p) {
 }
 
 // ---- helpers ----------------------------------------------------------------------------
+
+Player* World::playing(int32_t charId) {
+  for (auto& [peer, player] : players_)
+    if (player->zone && player->character && player->character->id == charId) return player.get();
+  return nullptr;
+}
+
+void World::forEachPlaying(const std::function<void(Player&)>& fn) {
+  for (auto& [peer, player] : players_)
+    if (player->zone && player->character) fn(*player);
+}
 
 void World::changed(const Player& p) {
   if (p.character) accounts().characterChanged(p.character->id);

@@ -84,6 +84,10 @@ class World {
   LoginQueue& loginQueue() { return queue_; }
 
   Player* onlineWith(const Account& account);
+  // The player playing that character (in the game, on a map), or null.
+  Player* playing(int32_t charId);
+  // Every player on a map, the way world chat reaches them.
+  void forEachPlaying(const std::function<void(Player&)>& fn);
   // The player of that connection serial, or null once it is gone: what work that finished
   // elsewhere looks its player up by.
   Player* player(uint64_t serial);

@@ -16,7 +16,7 @@ namespace kvo {
 class ClientPort {
  public:
   // Screens the server can ask for.
-  enum class Screen { Login, Register, ChooseChar, CreateChar, ZoneList, TopUp, LuckyRound };
+  enum class Screen { Login, Register, ChooseChar, CreateChar, ZoneList, FriendList, TopUp, LuckyRound };
 
   virtual ~ClientPort() = default;
 
@@ -60,6 +60,8 @@ class ClientPort {
   virtual void clearKeys() = 0;
   // The game screen becomes current (telling the server the map is loaded).
   virtual void showGameScreen() = 0;
+  // A map loads: the side panel closes and every sound stops.
+  virtual void stopPanelsAndSound() = 0;
   // The map's name and zone in the top notice; the curtain goes.
   virtual void showMapNotice(const std::string& mapName, int32_t zoneId) = 0;
   virtual void endMapLoading() = 0;

@@ -389,6 +389,7 @@ void MapLoader::loadCurrMap(int8_t teleport3) {
   map.auto_ = 0;
   map.isChangeZone = false;
   map.lockTick = 0;
+  out_.client.stopPanelsAndSound();
 
   out_.client.placeCamera(teleport3 == 1 ? me->cx : -1, teleport3 == 0 ? -1 : 0);
   if (!tm.loadMap(tm.tileID)) {

@@ -28,6 +28,7 @@
 #include "text/mResources.h"
 #include "world/Char.h"
 #include "shell/game/GameScr.h"
+#include "shell/panel/Panel.h"
 #include "world/MapState.h"
 #include "world/TileMap.h"
 #include "world/World.h"
@@ -210,6 +211,8 @@ void GameCanvas::routeInput() {
   } else if (shown(panel)) {
     panel->update();
     if (shown(panel2)) panel2->update();
+  } else if (screenIsGameScr()) {
+    main_.panel().tapOpenButton();
   }
   if (!isLoading && currentScreen != nullptr) currentScreen->update();
   if (!shown(panel) && !shown(serverChatPopup) && currentScreen != nullptr) {
@@ -507,6 +510,7 @@ void GameCanvas::paintFrame(mGraphics& g) {
     g.resetClip();
   }
   if (!shown(panel)) paintSwitchButton(g);
+  if (screenIsGameScr()) main_.panel().paintOpenButton(g);
   g.translate(-g.getTranslateX(), -g.getTranslateY());
   main_.nutCuuHo().paint(g);
 }
@@ -642,6 +646,11 @@ void GameCanvas::mapKeyPress(int32_t keyCode) {
     return;
   }
   if (shown(menu) && menu->keyPress(keyCode)) {
+    keyAsciiPress = 0;
+    return;
+  }
+  // The side panel has the keys while it is shown (and its own open key while it is not).
+  if (panel != nullptr && panel->keyPress(keyCode)) {
     keyAsciiPress = 0;
     return;
   }

@@ -36,6 +36,8 @@
 #include "world/TileMap.h"
 #include "platform/Engine.h"
 #include "shell/game/TransportScr.h"
+#include "shell/panel/Panel.h"
+#include "shell/panel/Tabs.h"
 
 namespace kvo {
 namespace {
@@ -80,10 +82,20 @@ Main::Main(const VariantInfo& info, Engine& engine, Management* management)
       actions_(std::make_unique<Actions>(*world_, *mapState_, *tileMap_, *popUps_, *service_,
                                          controller_->isStopReadMessage, *gameScr_)),
       fighting_(std::make_unique<Fighting>(*world_, *mapState_, *tileMap_, *popUps_, *service_, *actions_, *gameScr_,
-                                           *resources_)) {
+                                           *resources_)),
+      panel_(std::make_unique<Panel>(*this)) {
   features_->add(*modFunc_);
   features_->add(*pickMob_);
   features_->add(*autoXmap_);
+  features_->add(*panel_);
+  panel_->addTab(makeBagTab(*this, *panel_));
+  panel_->addTab(makeCharacterTab(*this));
+  panel_->addTab(makeSkillTab(*this));
+  panel_->addTab(makeQuestTab(*this));
+  panel_->addTab(makeZoneTab(*this));
+  panel_->addTab(makeFriendTab(*this, *panel_));
+  panel_->addTab(makeChatTab(*this, *panel_));
+  gameCanvas_->panel = panel_.get();
   VariantSessions sessions = makeSessions(*this);
   setSessions(std::move(sessions.main), std::move(sessions.second));
 }

@@ -53,6 +53,7 @@ class ServerScr;
 class LoginScr;
 class ChooseCharScr;
 class CreateCharScr;
+class Panel;
 
 // The variant's engine-facing behaviour: the only place where the engine calls into it.
 class Main : public Behaviour {
@@ -173,6 +174,8 @@ class Main : public Behaviour {
   // What the variant's message handlers ask of its interface.
   VariantClient& client() { return *client_; }
   TransportScr& transportScr() { return *transportScr_; }
+  // The side panel of the game screen (bag, character, skills, quest, zones, friends, chat).
+  Panel& panel() { return *panel_; }
   Service& service() { return *service_; }
   // The game sessions themselves, the objects behind session() and session2()
   // (std::bad_cast once a test installed stand-ins).
@@ -219,6 +222,7 @@ class Main : public Behaviour {
   std::unique_ptr<Pace> pace_;
   std::unique_ptr<Actions> actions_;
   std::unique_ptr<Fighting> fighting_;
+  std::unique_ptr<Panel> panel_;
   std::unique_ptr<ServerListScreen> serverListScreen_;
   std::unique_ptr<ServerScr> serverScr_;
   std::unique_ptr<LoginScr> loginScr_;

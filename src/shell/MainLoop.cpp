@@ -14,6 +14,7 @@
 #include "platform/base/mSystem.h"
 #include "shell/CanvasLayer.h"
 #include "shell/Fonts.h"
+#include "shell/CanvasLayer.h"
 #include "shell/GameCanvas.h"
 #include "shell/GameMidlet.h"
 #include "protocol/ISessionControl.h"
@@ -239,9 +240,10 @@ void Main::checkInput(const GuiEvent& event) {
       break;
     }
     case GuiEventType::TextInput:
-      if (c.currentDialog == nullptr && !(c.menu && c.menu->isShown()) && c.currentScreen != nullptr) {
-        c.currentScreen->onTextInput(event.text);
-      }
+      if (c.currentDialog != nullptr || (c.menu && c.menu->isShown())) break;
+      // A layer's open input line (the panel's chat line) takes the text first.
+      if (c.panel != nullptr && c.panel->takeText(event.text)) break;
+      if (c.currentScreen != nullptr) c.currentScreen->onTextInput(event.text);
       break;
     case GuiEventType::ScrollWheel:
       if (isPC) c.scrollMouse(static_cast<int>(event.scroll));

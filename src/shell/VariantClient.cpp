@@ -20,6 +20,7 @@
 #include "shell/SessionWiring.h"
 #include "shell/game/GameScr.h"
 #include "shell/game/TransportScr.h"
+#include "shell/panel/Panel.h"
 #include "text/mResources.h"
 #include "world/World.h"
 
@@ -60,11 +61,21 @@ void VariantClient::switchScreen(Screen screen) {
       main_.createCharScr().switchToMe();
       break;
     case Screen::ZoneList:
+      main_.panel().show("zones", /*ask=*/false);
+      break;
+    case Screen::FriendList:
+      main_.panel().show("friends", /*ask=*/false);
+      break;
     case Screen::TopUp:
     case Screen::LuckyRound:
       // Screens of features not built yet: what they would show is in the world.
       break;
   }
+}
+
+void VariantClient::stopPanelsAndSound() {
+  main_.panel().hide();
+  main_.world().zones.clear();  // the zone list was the old map's
 }
 
 void VariantClient::showTransport(int16_t maxTime, int8_t type) { main_.transportScr().show(maxTime, type); }

@@ -47,6 +47,7 @@ class VariantClient final : public ClientPort {
   void clearPointer() override;
   void clearKeys() override;
   void showGameScreen() override;
+  void stopPanelsAndSound() override;
   void showMapNotice(const std::string& mapName, int32_t zoneId) override;
   void endMapLoading() override;
   void exitClient() override;

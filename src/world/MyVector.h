@@ -42,6 +42,7 @@ class MyVector {
   auto begin() const { return items_.begin(); }
   auto end() const { return items_.end(); }
   std::vector<T>& items() { return items_; }
+  const std::vector<T>& items() const { return items_; }
 
  private:
   std::size_t checked(int i) const {

@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "wire/messages/Play.h"
 #include "wire/messages/ServerDefined.h"
+#include "world/ChatLog.h"
 #include "world/Char.h"
 #include "world/ItemTemplates.h"
 #include "world/MobTemplate.h"
@@ -97,6 +99,8 @@ class World {
   messages::ClanInvite clanInvite;
   bool clanInvitePending = false;
   std::vector<messages::PlayerEntry> friends, enemies;
+  std::vector<messages::ZoneEntry> zones;  // the zone list of the current map (29)
+  ChatLog chatLog;                         // map, world and private chat seen lately
   messages::ConsignPage consignPage;
   messages::Combination combination;
   std::vector<messages::Achievement> achievements;

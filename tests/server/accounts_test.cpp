@@ -11,6 +11,7 @@
 #include "AccountImport.h"
 #include "AtomicFile.h"
 #include "LoginThrottle.h"
+#include "Quest.h"
 #include "server/client/ServerFixture.h"
 #include "server/client/WorldHarness.h"
 
@@ -40,6 +41,8 @@ CharacterPlay playing() {
   p.keySkills = {3, -1, 4};
   p.skill = 4;
   p.pkType = 5;
+  p.task = {0, 2, 1};
+  p.friends = {7, 9};
   return p;
 }
 
@@ -115,6 +118,11 @@ TEST(CharacterPlayTest, AStateOutOfShapeIsRefusedNotGuessed) {
       {R"({"bag": [[8, -2]]})", "play.bag slot out of range"},
       {R"({"keys": [1, 200]})", "play.keys holds a bad template id"},
       {R"({"pk": 9})", "play.pk out of range"},
+      {R"({"task": {"id": 0, "step": 3, "count": 2}, "friends": [4, 5]})", nullptr},
+      {R"({"task": [0, 3]})", "play.task is not an object"},
+      {R"({"task": {"step": -1}})", "play.task.step out of range"},
+      {R"({"friends": [0]})", "play.friends holds a bad character id"},
+      {R"({"friends": 3})", "play.friends is not a friend list"},
       {R"([])", "play is not an object"},
   };
   for (const auto& c : cases) {
@@ -131,6 +139,8 @@ TEST(CharacterPlayTest, AStateOutOfShapeIsRefusedNotGuessed) {
       EXPECT_EQ(std::string(e.what()), c.complaint);
     }
   }
+  EXPECT_EQ(playFromJson(nlohmann::json::parse(R"({"begun": true})")).task.step, quest::ENTRANCES_OPEN_STEP)
+      << "a character from before quests is past the newcomers' quest";
   const auto bag = playFromJson(nlohmann::json::parse(R"({"begun": true, "bag": [[12, 3]]})")).bag;
   ASSERT_EQ(bag.size(), CharacterPlay::BAG_SLOTS) << "a short bag keeps its slots";
   EXPECT_EQ(bag[0], (BagItem{12, 3}));

@@ -20,6 +20,7 @@ namespace {
 using namespace messages;
 namespace sub = toClient::subCommand;
 using test::decodeFrame;
+using test::infoLines;
 using test::parseMapEntry;
 
 constexpr int16_t HP_POTION = 8, BEAN = 12, SHIRT = 0;
@@ -34,13 +35,6 @@ const Frame& firstOf(const std::vector<Frame>& frames, int8_t command, int sub =
   for (const auto& f : frames)
     if (f.command == command && (sub < 0 || (!f.payload.empty() && f.payload[0] == sub))) return f;
   throw std::runtime_error("no command " + std::to_string(command));
-}
-
-std::vector<std::string> infoLines(const std::vector<Frame>& frames) {
-  std::vector<std::string> lines;
-  for (const auto& f : frames)
-    if (f.command == toClient::INFO) lines.push_back(myReader(f.payload).readUTF());
-  return lines;
 }
 
 // Public: the cases of a table reach into the fixture.

@@ -65,7 +65,7 @@ TEST(KeyMap, EngineKeysToClientCodes) {
       {SDLK_AT, 64},      {SDLK_UP, -1},      {SDLK_DOWN, -2},   {SDLK_LEFT, -3},
       {SDLK_RIGHT, -4},   {SDLK_RETURN, -5},  {SDLK_KP_ENTER, -5}, {SDLK_BACKSPACE, -8},
       {SDLK_F1, -21},     {SDLK_F2, -22},     {SDLK_F3, -23},    {SDLK_EQUALS, -25},
-      {SDLK_TAB, -26},    {SDLK_F4, 0},       {SDLK_ESCAPE, 0},  {SDLK_KP_5, 0},
+      {SDLK_TAB, -26},    {SDLK_F4, 0},       {SDLK_ESCAPE, 27}, {SDLK_KP_5, 0},
       {'A', 0},           {-1, 0},
   };
   for (const auto& [engineKey, code] : cases) EXPECT_EQ(MyKeyMap::map(engineKey), code) << engineKey;

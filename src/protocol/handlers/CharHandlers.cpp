@@ -400,7 +400,10 @@ void killTargetReset(HandlerContext& c, Message& msg) {
 // 44: chat above a character.
 void mapChat(HandlerContext& c, Message& msg) {
   const auto line = decode<messages::ChatLine>(msg);
-  if (auto ch = mapState(c).findCharOrMe(line.charId)) ch->addInfo(line.text);
+  auto ch = mapState(c).findCharOrMe(line.charId);
+  if (!ch) return;
+  ch->addInfo(line.text);
+  world(c).chatLog.add({ChatLine::Channel::Map, line.charId, ch->cName, line.text});
 }
 
 }  // namespace kvo::handlers

@@ -65,6 +65,9 @@ void addOptions(HandlerContext& c, Item& item, const std::vector<messages::ItemO
   const ItemTemplates& t = world(c).itemTemplates;
   for (const auto& entry : options) {
     ItemOption o;
+    // An option the templates do not name is kept by its id: the panel shows its value.
+    if (!t.itemOptionTemplates.count(entry.templateId))
+      mSystem::logLoiNong("Item.options", "unknown item option " + std::to_string(entry.templateId));
     o.optionTemplate = t.getOption(entry.templateId);
     o.param = entry.param;
     item.itemOption.push_back(std::move(o));
@@ -99,7 +102,18 @@ std::vector<std::shared_ptr<Item>> itemsOf(HandlerContext& c, const std::vector<
 }
 
 std::vector<std::shared_ptr<Item>> readItems(HandlerContext& c, Message& msg, int count) {
-  return itemsOf(c, messages::readItemRecords(in(msg), count));
+  std::vector<messages::ItemRecord> records;
+  try {
+    for (int i = 0; i < count; ++i) {
+      messages::ItemRecord record;
+      record.read(in(msg));
+      records.push_back(std::move(record));
+    }
+  } catch (const StreamError& e) {
+    mSystem::logLoiNong("Controller.readItems", "item list cut short after " + std::to_string(records.size()) + " of " +
+                                                    std::to_string(count) + ": " + e.what());
+  }
+  return itemsOf(c, records);
 }
 
 void applyBodyParts(Char& ch) {

@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/mSystem.h"
+
 #include "protocol/ClientPort.h"
 #include "protocol/HandlerContext.h"
 #include "protocol/Service.h"
@@ -48,7 +50,8 @@ void applyDefaultParts(Char& ch);
 std::shared_ptr<Item> itemOf(HandlerContext& c, const messages::ItemRecord& record);
 // The items of a list, each knowing its position; empty slots stay null.
 std::vector<std::shared_ptr<Item>> itemsOf(HandlerContext& c, const std::vector<messages::ItemRecord>& records);
-// `count` item records read from the payload, as the bag, box and body lists send them.
+// `count` item records read from the payload, as the bag, box and body lists send them; a
+// list cut short keeps the records before the cut (logged).
 std::vector<std::shared_ptr<Item>> readItems(HandlerContext& c, Message& msg, int count);
 // The options read from the payload (their count first, an unsigned byte) added to `item`.
 void readOptions(HandlerContext& c, Message& msg, Item& item);
@@ -72,6 +75,20 @@ std::string signedAmount(const char* sign, int64_t amount);
 // HP a message sets must not be negative: false (logged once per place) for one that is, and
 // the message is then ignored.
 bool acceptedHp(int64_t hp, const char* place);
+// A list message read as far as it goes: one cut short, or counting more than it carries,
+// keeps the entries before the cut (the message structs fill their lists entry by entry),
+// and the cut is logged under `what` (once in a while, not once per message).
+template <class T>
+T readAsFar(Message& msg, const char* what) {
+  T value;
+  try {
+    value.read(in(msg));
+  } catch (const StreamError& e) {
+    mSystem::logLoiNong(what, std::string("cut short, kept what came before: ") + e.what());
+  }
+  return value;
+}
+
 // Turns `ch` to face (x, y).
 inline void faceTo(Char& ch, int32_t x) { ch.cdir = x < ch.cx ? -1 : 1; }
 

@@ -168,42 +168,30 @@ void tradeAccepted(HandlerContext& c, Message& /*msg*/) {
 // -25, 94: an information line.
 void infoLine(HandlerContext& c, Message& msg) { addInfo(c, in(msg).readUTF()); }
 
-// 92: message log line, with the speaker's picture unless the name is empty.
+// 92: message log line, with the speaker's picture unless the name is empty. World and
+// private lines go to the chat log as well.
 void messageLog(HandlerContext& c, Message& msg) {
-  myReader& r = in(msg);
-  std::string name = r.readUTF();
-  std::string text = r.readUTF();
-  if (name.empty()) {
-    addInfo(c, text);
+  const auto line = readAsFar<messages::MessageLogLine>(msg, "Controller.messageLog");
+  if (line.name.empty()) {
+    addInfo(c, line.text);
     return;
   }
-  int32_t charId = r.readInt();
-  for (int i = 0; i < 5; ++i) r.readShort();  // head, head icon, body, bag, leg
-  int8_t flag = r.readByte();
-  r.readByte();  // green tick
-  mapState(c).info2.addInfo(name + ": " + text, flag, charId);
+  mapState(c).info2.addInfo(line.name + ": " + line.text, line.kind, line.charId);
+  const auto channel = line.kind == messages::MessageLogLine::PRIVATE ? ChatLine::Channel::Private : ChatLine::Channel::World;
+  world(c).chatLog.add({channel, line.charId, line.name, line.text});
 }
 
-// 40: the main task.
+// 40: the main task; sub-tasks cut short keep the ones that came.
 void taskInfo(HandlerContext& c, Message& msg) {
-  myReader& r = in(msg);
-  auto mine = me(c);
+  const auto info = readAsFar<messages::TaskInfo>(msg, "Controller.taskInfo");
   Task t;
-  t.taskId = r.readShort();
-  t.index = r.readByte();
-  t.name = r.readUTF();
-  t.details = r.readUTF();
-  int n = r.readByte();
-  for (int i = 0; i < n; ++i) {
-    Task::SubTask s;
-    s.name = r.readUTF();
-    s.npcId = r.readByte();
-    s.mapId = r.readShort();
-    s.contentInfo = r.readUTF();
-    t.subNames.push_back(std::move(s));
-  }
-  int counts = r.readShort();
-  for (int i = 0; i < counts; ++i) t.counts.push_back(r.readShort());
+  t.taskId = info.taskId;
+  t.index = info.step;
+  t.name = info.name;
+  t.details = info.details;
+  for (const auto& s : info.steps) t.subNames.push_back({s.text, s.npcId, s.mapId, s.info});
+  t.counts = info.counts;
+  auto mine = me(c);
   mine->taskMaint = std::move(t);
   mine->hasTask = true;
 }
@@ -217,11 +205,12 @@ void taskNext(HandlerContext& c, Message& /*msg*/) {
 
 // 43: task progress and hint position.
 void taskProgress(HandlerContext& c, Message& msg) {
-  auto mine = me(c);
-  mine->taskMaint.count = in(msg).readShort();
+  messages::TaskProgress progress;
+  progress.read(in(msg));
+  me(c)->taskMaint.count = progress.count;
   World& w = world(c);
-  w.x_hint = in(msg).readShort();
-  w.y_hint = in(msg).readShort();
+  w.x_hint = progress.x;
+  w.y_hint = progress.y;
 }
 
 // -22: the map screen's reset.
@@ -239,7 +228,9 @@ void openCreateChar(HandlerContext& c, Message& /*msg*/) {
   c.client.showScreen(ClientPort::Screen::CreateChar);
 }
 
-void openZoneList(HandlerContext& c, Message& /*msg*/) {
+// 29: the zones of the map, then the list opens.
+void openZoneList(HandlerContext& c, Message& msg) {
+  world(c).zones = readAsFar<messages::ZoneList>(msg, "Controller.openZoneList").zones;
   c.client.showScreen(ClientPort::Screen::ZoneList);
 }
 

@@ -86,9 +86,13 @@ void applyPlayerList(std::vector<PlayerEntry>& list, PlayerListChange change) {
 
 }  // namespace
 
+// -80: the friend list (it opens when the whole list comes) or one change of it.
 void friends(HandlerContext& c, Message& msg) {
-  applyPlayerList(world(c).friends, decode<PlayerListChange>(msg));
+  auto change = readAsFar<PlayerListChange>(msg, "Controller.friends");
+  const bool whole = change.action == PlayerListChange::LIST;
+  applyPlayerList(world(c).friends, std::move(change));
   ui(c).panel = "friend";
+  if (whole) c.client.showScreen(ClientPort::Screen::FriendList);
 }
 
 void enemies(HandlerContext& c, Message& msg) {

@@ -170,4 +170,94 @@ void PlayerInfo::write(myWriter& w) const {
   w.writeUTF(level);
 }
 
+void MessageLogLine::read(myReader& r) {
+  name = r.readUTF();
+  text = r.readUTF();
+  if (name.empty()) return;
+  charId = r.readInt();
+  head = r.readShort();
+  headIcon = r.readShort();
+  body = r.readShort();
+  bag = r.readShort();
+  leg = r.readShort();
+  kind = r.readByte();
+  tick = r.readByte();
+}
+
+void MessageLogLine::write(myWriter& w) const {
+  w.writeUTF(name);
+  w.writeUTF(text);
+  if (name.empty()) return;
+  w.writeInt(charId);
+  for (int16_t v : {head, headIcon, body, bag, leg}) w.writeShort(v);
+  w.writeByte(kind);
+  w.writeByte(tick);
+}
+
+void PrivateChat::read(myReader& r) {
+  charId = r.readInt();
+  text = r.readUTF();
+}
+
+void PrivateChat::write(myWriter& w) const {
+  w.writeInt(charId);
+  w.writeUTF(text);
+}
+
+void FriendRequest::read(myReader& r) {
+  action = r.readByte();
+  charId = r.readInt();
+}
+
+void FriendRequest::write(myWriter& w) const {
+  w.writeByte(action);
+  w.writeInt(charId);
+}
+
+void TaskInfo::read(myReader& r) {
+  taskId = r.readShort();
+  step = r.readByte();
+  name = r.readUTF();
+  details = r.readUTF();
+  steps.clear();
+  counts.clear();
+  for (int n = r.readByte(); n > 0; --n) {
+    TaskStepInfo s;
+    s.text = r.readUTF();
+    s.npcId = r.readByte();
+    s.mapId = r.readShort();
+    s.info = r.readUTF();
+    steps.push_back(std::move(s));
+  }
+  for (int n = r.readShort(); n > 0; --n) counts.push_back(r.readShort());
+}
+
+void TaskInfo::write(myWriter& w) const {
+  w.writeShort(taskId);
+  w.writeByte(step);
+  w.writeUTF(name);
+  w.writeUTF(details);
+  writeByteCount(w, steps.size(), "task steps");
+  for (const auto& s : steps) {
+    w.writeUTF(s.text);
+    w.writeByte(s.npcId);
+    w.writeShort(s.mapId);
+    w.writeUTF(s.info);
+  }
+  writeShortCount(w, counts.size(), "task counts");
+  for (int16_t c : counts) w.writeShort(c);
+}
+
+void TaskProgress::read(myReader& r) {
+  count = r.readShort();
+  x = r.readShort();
+  y = r.readShort();
+}
+
+void TaskProgress::write(myWriter& w) const {
+  w.writeShort(count);
+  w.writeShort(x);
+  w.writeShort(y);
+}
+
 }  // namespace kvo::messages

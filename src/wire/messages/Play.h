@@ -1,5 +1,5 @@
 #pragma once
-// Play on a map: moves, chat, the zone list and NPC menus, in both directions.
+// Play on a map: moves, chat, the zone list, NPC menus and the main quest, in both directions.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -130,6 +130,72 @@ struct PlayerInfo {
   void read(myReader& r);
   void write(myWriter& w) const;
   bool operator==(const PlayerInfo&) const = default;
+};
+
+// 92 to the client: a line of the message log (world or private chat, notices). name, text;
+// unless the name is empty: char id (int), head, head icon, body, bag, leg (shorts), kind and
+// green tick (bytes). Our server's kinds: WORLD (world chat) and PRIVATE (to the reader).
+struct MessageLogLine {
+  static constexpr int8_t WORLD = 0, PRIVATE = 1;
+  std::string name, text;
+  int32_t charId = 0;
+  int16_t head = 0, headIcon = 0, body = 0, bag = 0, leg = 0;
+  int8_t kind = WORLD;
+  int8_t tick = 0;
+  void read(myReader& r);
+  void write(myWriter& w) const;
+  bool operator==(const MessageLogLine&) const = default;
+};
+
+// -72 to the server: char id (int), text: a private line to that player.
+struct PrivateChat {
+  int32_t charId = 0;
+  std::string text;
+  void read(myReader& r);
+  void write(myWriter& w) const;
+  bool operator==(const PrivateChat&) const = default;
+};
+
+// -80 to the server: action (byte), char id (int). OPEN asks for the list (char id -1), ADD
+// puts that player on it, REMOVE takes it off.
+struct FriendRequest {
+  static constexpr int8_t OPEN = 0, ADD = 1, REMOVE = 2;
+  int8_t action = OPEN;
+  int32_t charId = -1;
+  void read(myReader& r);
+  void write(myWriter& w) const;
+  bool operator==(const FriendRequest&) const = default;
+};
+
+// 40 to the client: the main quest. task id (short), step (byte), name, details (texts),
+// sub-task count (byte); each: text, NPC template (byte, -1 none), map id (short), hint
+// (text); then a count (short) and that many shorts: what each sub-task counts to (0 for a
+// talk). A step equal to the number of sub-tasks is a finished quest.
+struct TaskStepInfo {
+  std::string text;
+  int8_t npcId = -1;
+  int16_t mapId = 0;
+  std::string info;
+  bool operator==(const TaskStepInfo&) const = default;
+};
+struct TaskInfo {
+  int16_t taskId = 0;
+  int8_t step = 0;
+  std::string name, details;
+  std::vector<TaskStepInfo> steps;
+  std::vector<int16_t> counts;
+  void read(myReader& r);
+  void write(myWriter& w) const;
+  bool operator==(const TaskInfo&) const = default;
+};
+
+// 43 to the client: the current step's count, and where its hint stands on the map (x, y;
+// 0, 0 when not on this map), all shorts. 41, the next step, is empty.
+struct TaskProgress {
+  int16_t count = 0, x = 0, y = 0;
+  void read(myReader& r);
+  void write(myWriter& w) const;
+  bool operator==(const TaskProgress&) const = default;
 };
 
 }  // namespace kvo::messages

@@ -15,12 +15,13 @@ size_t writeCount(myWriter& w, size_t n) {
   return c;
 }
 
+// Fills `out` entry by entry, so a list cut short keeps the entries before the cut for a
+// reader that catches the StreamError.
 template <class T, class ReadOne>
-std::vector<T> readList(myReader& r, ReadOne readOne) {
-  std::vector<T> out;
+void readList(myReader& r, std::vector<T>& out, ReadOne readOne) {
+  out.clear();
   int n = r.readByte();
   for (int i = 0; i < n; ++i) out.push_back(readOne(r));
-  return out;
 }
 
 template <class T, class WriteOne>
@@ -79,8 +80,8 @@ void ClanInfo::read(myReader& r) {
   level = r.readByte();
   power = r.readLong();
   maxMember = r.readByte();
-  members = readList<ClanMember>(r, readMember);
-  messages = readList<std::string>(r, readText);
+  readList(r, members, readMember);
+  readList(r, messages, readText);
 }
 
 void ClanInfo::write(myWriter& w) const {
@@ -115,13 +116,13 @@ void ClanMemberChange::write(myWriter& w) const {
   if (action == ROLE) w.writeByte(member.role);
 }
 
-void ClanMessages::read(myReader& r) { messages = readList<std::string>(r, readText); }
+void ClanMessages::read(myReader& r) { readList(r, messages, readText); }
 void ClanMessages::write(myWriter& w) const { writeList(w, messages, writeText); }
-void ClanMembers::read(myReader& r) { members = readList<ClanMember>(r, readMember); }
+void ClanMembers::read(myReader& r) { readList(r, members, readMember); }
 void ClanMembers::write(myWriter& w) const { writeList(w, members, writeMember); }
 
 void ClanSearch::read(myReader& r) {
-  clans = readList<ClanSummary>(r, [](myReader& in) {
+  readList(r, clans, [](myReader& in) {
     ClanSummary s;
     s.id = in.readInt();
     s.name = in.readUTF();
@@ -148,7 +149,7 @@ void ClanAction::read(myReader& r) {
     text = r.readUTF();
     return;
   }
-  icons = readList<ClanIcon>(r, [](myReader& in) {
+  readList(r, icons, [](myReader& in) {
     ClanIcon i;
     i.id = in.readShort();
     i.name = in.readUTF();
@@ -183,7 +184,7 @@ void ClanInvite::write(myWriter& w) const {
 }
 
 void ClanImageList::read(myReader& r) {
-  images = readList<ClanIcon>(r, [](myReader& in) {
+  readList(r, images, [](myReader& in) {
     ClanIcon i;
     i.id = in.readShort();
     i.name = in.readUTF();
@@ -200,7 +201,7 @@ void ClanImageList::write(myWriter& w) const {
 
 void ClanImageParts::read(myReader& r) {
   imageId = r.readShort();
-  parts = readList<int16_t>(r, [](myReader& in) { return in.readShort(); });
+  readList(r, parts, [](myReader& in) { return in.readShort(); });
 }
 
 void ClanImageParts::write(myWriter& w) const {
@@ -212,7 +213,7 @@ void PlayerListChange::read(myReader& r) {
   action = r.readByte();
   entries.clear();
   if (action == LIST) {
-    entries = readList<PlayerEntry>(r, readPlayer);
+    readList(r, entries, readPlayer);
   } else if (action == ADD) {
     entries.push_back(readPlayer(r));
   } else if (action == REMOVE) {
@@ -237,7 +238,7 @@ void ConsignPage::read(myReader& r) {
   tab = r.readByte();
   page = r.readByte();
   pageCount = r.readByte();
-  items = readList<ConsignItem>(r, [](myReader& in) {
+  readList(r, items, [](myReader& in) {
     ConsignItem i;
     i.id = in.readInt();
     i.templateId = in.readShort();
@@ -282,7 +283,7 @@ void Combination::write(myWriter& w) const {
 }
 
 void Achievements::read(myReader& r) {
-  list = readList<Achievement>(r, [](myReader& in) {
+  readList(r, list, [](myReader& in) {
     Achievement a;
     a.name = in.readUTF();
     a.description = in.readUTF();
@@ -303,7 +304,7 @@ void Achievements::write(myWriter& w) const {
 
 void Ranking::read(myReader& r) {
   title = r.readUTF();
-  entries = readList<RankEntry>(r, [](myReader& in) {
+  readList(r, entries, [](myReader& in) {
     RankEntry e;
     e.rank = in.readInt();
     e.name = in.readUTF();
@@ -331,7 +332,7 @@ void MagicTree::read(myReader& r) {
     maxBeans = r.readShort();
     seconds = r.readInt();
   } else if (action == MENU) {
-    menu = readList<std::string>(r, readText);
+    readList(r, menu, readText);
   }
 }
 
@@ -348,7 +349,7 @@ void MagicTree::write(myWriter& w) const {
 }
 
 void Radar::read(myReader& r) {
-  cards = readList<RadarCard>(r, [](myReader& in) {
+  readList(r, cards, [](myReader& in) {
     RadarCard c;
     c.id = in.readShort();
     c.level = in.readByte();

@@ -162,6 +162,50 @@ void readItems(const json& doc, GameContent& c) {
   if (c.drops.goldMin < 1 || c.drops.goldMax < c.drops.goldMin || c.drops.goldMax > 30000) bad("drops", "gold out of range");
 }
 
+TaskStep readTaskStep(const json& s, const std::string& where, const GameContent& c) {
+  TaskStep step;
+  step.text = text(s, "text", where);
+  step.info = s.value("info", std::string());
+  step.say = s.value("say", std::string());
+  if (s.contains("talk")) {
+    step.npc = num<int>(s, "talk", where, 0, static_cast<int64_t>(c.npcTemplates.size()) - 1);
+  } else if (s.contains("kill")) {
+    step.mob = num<int>(s, "kill", where, 0, static_cast<int64_t>(c.mobTemplates.size()) - 1);
+    step.count = num<int16_t>(s, "count", where, 1, 1000);
+  } else {
+    bad(where, "a step is neither a talk nor a kill");
+  }
+  for (const auto& m : list(s, "maps")) {
+    if (!m.is_number_integer() || m.get<int64_t>() < 0 || m.get<int64_t>() >= MAP_COUNT) bad(where, "a step's map is not a map");
+    step.maps.push_back(m.get<int16_t>());
+  }
+  if (step.maps.size() != 3) bad(where, "a step names one map per gender");
+  return step;
+}
+
+void readTasks(const json& doc, GameContent& c) {
+  for (const auto& t : list(doc, "tasks")) {
+    TaskTemplate task;
+    task.id = num<int16_t>(t, "id", "tasks", 0);
+    task.name = text(t, "name", "tasks");
+    task.details = text(t, "details", task.name);
+    for (const auto& s : list(t, "steps")) task.steps.push_back(readTaskStep(s, task.name, c));
+    if (task.steps.empty() || task.steps.size() > 100) bad(task.name, "1 to 100 steps");
+    if (t.contains("reward")) {
+      const auto& r = t["reward"];
+      task.rewardGold = r.contains("gold") ? num<int64_t>(r, "gold", task.name, 0, 1000000000) : 0;
+      for (const auto& i : r.value("items", json::array())) {
+        if (!i.is_array() || i.size() != 2 || !i[0].is_number_integer() || !i[1].is_number_integer() ||
+            !c.isItem(i[0].get<int>()) || i[1].get<int64_t>() < 1 || i[1].get<int64_t>() > 9999)
+          bad(task.name, "a reward item is not [item id, quantity]");
+        task.rewardItems.emplace_back(i[0].get<int16_t>(), i[1].get<int32_t>());
+      }
+    }
+    if (c.task(task.id)) bad("tasks", "two tasks with id " + std::to_string(task.id));
+    c.tasks.push_back(std::move(task));
+  }
+}
+
 // A frame list: [image id, dx, dy] each.
 std::vector<SkillFrame> readSkillFrames(const json& s, const char* key, const std::string& where) {
   std::vector<SkillFrame> frames;
@@ -265,6 +309,7 @@ GameContent GameContent::parse(std::string_view source) {
     readSkills(doc, c);
     readItems(doc, c);
     readTables(doc, c);
+    readTasks(doc, c);
     c.mobsPerMap = num<int>(doc, "mobsPerMap", "top level", 0, 20);
     c.groundItemsPerMap = num<int>(doc, "groundItemsPerMap", "top level", 0, 20);
   } catch (const json::exception& e) {
@@ -295,6 +340,12 @@ const SkillTemplate* GameContent::skill(int templateId) const {
   for (const auto& cls : classes)
     for (const auto& s : cls.skills)
       if (s.id == templateId) return &s;
+  return nullptr;
+}
+
+const TaskTemplate* GameContent::task(int id) const {
+  for (const auto& t : tasks)
+    if (t.id == id) return &t;
   return nullptr;
 }
 

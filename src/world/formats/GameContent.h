@@ -50,6 +50,27 @@ struct DropTable {
   int32_t goldMin = 1, goldMax = 1;
 };
 
+// One step of a quest: talk to an NPC of that template, or kill `count` monsters of that
+// template; `maps` names the map it happens on for each gender (the hint and the text).
+struct TaskStep {
+  std::string text;
+  std::string info;  // a line more for the quest panel
+  std::string say;   // what the NPC of a talk says once it is done
+  int npc = -1;      // talk to this NPC template
+  int mob = -1;      // or kill monsters of this template
+  int16_t count = 0; // how many (kills)
+  std::vector<int16_t> maps;  // by gender
+};
+
+// A quest as the server hands it out: the steps in order and what finishing them brings.
+struct TaskTemplate {
+  int16_t id = 0;
+  std::string name, details;
+  std::vector<TaskStep> steps;
+  int64_t rewardGold = 0;
+  std::vector<std::pair<int16_t, int32_t>> rewardItems;  // template id, quantity
+};
+
 // A small image the tables refer to, with what it shows (for the placeholder picture).
 struct IconInfo {
   enum class Kind { Head, Body, Leg, Item, Effect, Dart, Arrow, Skill, SkillFrameGround, SkillFrameAir };
@@ -81,6 +102,7 @@ class GameContent {
   DropTable drops;
   GameDataTables tables;
   std::vector<IconInfo> icons;
+  std::vector<TaskTemplate> tasks;  // by id order; the first is every new character's
 
   const CharacterLook& look(int gender) const;
   // True when id is a head part (a hair a new character may choose).
@@ -89,6 +111,8 @@ class GameContent {
   bool isItem(int id) const;
   // The skill template of that id in any class, or null.
   const SkillTemplate* skill(int templateId) const;
+  // The quest of that id, or null.
+  const TaskTemplate* task(int id) const;
 };
 
 }  // namespace kvo::formats

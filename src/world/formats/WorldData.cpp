@@ -210,6 +210,13 @@ WorldData WorldData::parse(std::string_view mapsJson) {
     requireMap(route.target + 2, "genderLinks");
     w.addNpcRoute(intField(g, "from", "genderLinks"), intField(g, "npc", "genderLinks"), route);
   }
+  // NPCs that lead nowhere: the people of a village the quests send the player to.
+  for (const auto& n : doc.value("npcs", json::array())) {
+    const int map = intField(n, "map", "npcs"), npc = intField(n, "npc", "npcs");
+    requireMap(map, "npcs");
+    if (npc < 0 || npc > 127) throw FormatError("maps.json: NPC template " + std::to_string(npc));
+    w.placeNpc(w.ensureLayout(map), npc);
+  }
   return w;
 }
 
@@ -254,15 +261,7 @@ void WorldData::addNpcRoute(int map, int npcTemplate, NpcRoute route) {
   if (!route.byGender) ensureLayout(route.target);
   else
     for (int g = 0; g < 3; ++g) ensureLayout(route.resolve(g));
-  auto found = std::find_if(m.npcs.begin(), m.npcs.end(), [npcTemplate](const NpcPlace& n) { return n.templateId == npcTemplate; });
-  if (found == m.npcs.end()) {
-    NpcPlace place;
-    place.templateId = npcTemplate;
-    place.x = static_cast<int16_t>(150 + 100 * static_cast<int>(m.npcs.size()));
-    place.y = static_cast<int16_t>(m.groundY());
-    m.npcs.push_back(place);
-    found = m.npcs.end() - 1;
-  }
+  NpcPlace* found = placeNpc(m, npcTemplate);
   for (const auto& r : found->routes) {
     const auto shorter = std::min(r.menuPath.size(), route.menuPath.size());
     if (!std::equal(r.menuPath.begin(), r.menuPath.begin() + static_cast<long>(shorter), route.menuPath.begin())) continue;
@@ -271,6 +270,17 @@ void WorldData::addNpcRoute(int map, int npcTemplate, NpcRoute route) {
                       " has clashing menu entries");
   }
   found->routes.push_back(std::move(route));
+}
+
+NpcPlace* WorldData::placeNpc(MapLayout& m, int npcTemplate) {
+  auto found = std::find_if(m.npcs.begin(), m.npcs.end(), [npcTemplate](const NpcPlace& n) { return n.templateId == npcTemplate; });
+  if (found != m.npcs.end()) return &*found;
+  NpcPlace place;
+  place.templateId = npcTemplate;
+  place.x = static_cast<int16_t>(150 + 100 * static_cast<int>(m.npcs.size()));
+  place.y = static_cast<int16_t>(m.groundY());
+  m.npcs.push_back(place);
+  return &m.npcs.back();
 }
 
 const MapLayout* WorldData::map(int id) const {

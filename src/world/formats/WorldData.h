@@ -107,6 +107,8 @@ class WorldData {
   MapLayout& ensureLayout(int id);
   void buildLayouts();
   void addNpcRoute(int map, int npcTemplate, NpcRoute route);
+  // The NPC of that template on the map, placed after the others when it is not there yet.
+  static NpcPlace* placeNpc(MapLayout& m, int npcTemplate);
 
   std::vector<std::string> names_;
   std::vector<std::string> linkTable_;

@@ -162,10 +162,11 @@ class DispatchLog {
     mSystem::setLogSink([this](std::string_view line) { lines.emplace_back(line); });
   }
   ~DispatchLog() { mSystem::setLogSink({}); }
-  bool contains(const std::string& part) const {
-    for (const auto& l : lines)
-      if (l.find(part) != std::string::npos) return true;
-    return false;
+  bool contains(const std::string& part) const { return count(part) > 0; }
+  size_t count(const std::string& part) const {
+    size_t n = 0;
+    for (const auto& l : lines) n += l.find(part) != std::string::npos;
+    return n;
   }
   std::vector<std::string> lines;
 };

@@ -46,6 +46,7 @@ class RecordingClient : public ClientPort {
   void clearPointer() override { add("clearPointer"); }
   void clearKeys() override { add("clearKeys"); }
   void showGameScreen() override { add("showGameScreen"); }
+  void stopPanelsAndSound() override { add("stopPanelsAndSound"); }
   void showMapNotice(const std::string& mapName, int32_t zoneId) override {
     add("showMapNotice " + mapName + " " + std::to_string(zoneId));
   }

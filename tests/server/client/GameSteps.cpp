@@ -19,6 +19,13 @@ std::string loginAsGuest(TestClient& c) {
   return guest;
 }
 
+std::vector<std::string> infoLines(const std::vector<Frame>& frames) {
+  std::vector<std::string> lines;
+  for (const auto& f : frames)
+    if (f.command == toClient::INFO) lines.push_back(readerOf(f).readUTF());
+  return lines;
+}
+
 Entered createAndEnter(TestClient& c, const std::string& name, int gender) {
   c.sendSub(cmd::NOT_MAP, toServer::notMap::CLIENT_OK);  // the client's data is current
   c.waitFor(toClient::NO_CHARACTER);

@@ -18,6 +18,8 @@ struct Entered {
 std::string loginAsGuest(TestClient& c);
 // From "data current" to standing on the first map with a new character.
 Entered createAndEnter(TestClient& c, const std::string& name, int gender);
+// The texts of the information lines (-25) among the frames, in order.
+std::vector<std::string> infoLines(const std::vector<Frame>& frames);
 // True when a message of this command is among the ones waitFor passed over.
 bool sawCommand(TestClient& c, int8_t command);
 // Walks into the exit and asks to go through; returns the map entered.

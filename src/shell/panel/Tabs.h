@@ -1,0 +1,30 @@
+#pragma once
+// The side panel's own tabs, in the order the panel shows them: the bag ("Hành trang"), the
+// character, its skills, the main quest, the zones of the map, the friend list and the
+// message log.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "game/PanelTab.h"
+
+namespace kvo {
+
+class Main;
+class Panel;
+
+std::unique_ptr<PanelTab> makeBagTab(Main& main, Panel& panel);
+std::unique_ptr<PanelTab> makeCharacterTab(Main& main);
+std::unique_ptr<PanelTab> makeSkillTab(Main& main);
+std::unique_ptr<PanelTab> makeQuestTab(Main& main);
+std::unique_ptr<PanelTab> makeZoneTab(Main& main);
+std::unique_ptr<PanelTab> makeFriendTab(Main& main, Panel& panel);
+std::unique_ptr<PanelTab> makeChatTab(Main& main, Panel& panel);
+
+// The panel's input line for a private line to that player.
+void openPrivateChat(Main& main, Panel& panel, int32_t charId, const std::string& name);
+
+// 1234567 -> "1.234.567", as the game writes amounts.
+std::string groupedNumber(int64_t value);
+
+}  // namespace kvo
