@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/mSystem.h"
+#include "platform/base/mSystem.h"
 
 #include "protocol/ClientPort.h"
 #include "protocol/HandlerContext.h"
