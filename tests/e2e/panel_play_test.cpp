@@ -13,6 +13,7 @@
 #include "e2e/support/PlayFixture.h"
 #include "game/Actions.h"
 #include "platform/RawInput.h"
+#include "protocol/Service.h"
 #include "server/client/GameSteps.h"
 #include "server/client/TestClient.h"
 #include "shell/Command.h"
@@ -98,7 +99,12 @@ TEST_F(PanelPlay, ThePotionTheThrownAwayItemAndAnotherZone) {
   me->cy = mob->y;
   m.actions().charMove();
   ASSERT_GT(me->vSkillFight.size(), 0);
-  m.actions().fireSkill(me->vSkillFight.elementAt(0), mob);
+  const auto skill = me->vSkillFight.elementAt(0);
+  m.service().selectSkill(skill->template_->id);
+  me->myskill = skill;
+  MyVector<std::shared_ptr<Mob>> mobs;
+  mobs.addElement(mob);
+  m.service().sendPlayerAttack(mobs, {}, 1);
   ASSERT_TRUE(runUntil([&] { return me->cHP > 0 && me->cHP < me->cHPFull; })) << "the monster never hit back";
   const int64_t hurt = me->cHP;
 

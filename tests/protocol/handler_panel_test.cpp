@@ -1,7 +1,7 @@
 // What the side panel lists comes from these handlers: the zone list, the friend list, the
 // quest, the bag and the chat lines. A list cut short or counting more than it carries keeps
-// what came before the cut and is logged (once for a burst); an unknown item option is kept
-// by its id.
+// what came before the cut (the bag keeps the old one whole) and is logged (once for a burst);
+// an unknown item option is kept by its id.
 #include <gtest/gtest.h>
 
 #include "protocol/support/HandlerHarness.h"
@@ -31,9 +31,9 @@ TEST(HandlerPanel, ListsCutShortKeepWhatCameAndAreLoggedOnce) {
       {"quest: three steps counted, one sent", 40,
        [](Harness& v) { return v.payload().s(0).b(0).t("Nhiệm vụ").t("Chi tiết").b(3).t("Bước một").b(0).s(0).t("gợi ý"); },
        [](Harness& v) { return v.me()->taskMaint.subNames.size(); }, 1, "Controller.taskInfo", nullptr},
-      {"bag: four counted, two whole", -36,
+      {"bag: four counted, two whole (the old, empty bag stays)", -36,
        [](Harness& v) { return v.payload().b(0).b(4).s(8).i(3).t("").t("").b(0).s(-1).s(8).i(2); },
-       [](Harness& v) { return v.me()->arrItemBag.size(); }, 2, "Controller.readItems", nullptr},
+       [](Harness& v) { return v.me()->arrItemBag.size(); }, 0, "Controller.readItems", nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

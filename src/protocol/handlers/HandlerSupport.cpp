@@ -101,19 +101,16 @@ std::vector<std::shared_ptr<Item>> itemsOf(HandlerContext& c, const std::vector<
   return items;
 }
 
-std::vector<std::shared_ptr<Item>> readItems(HandlerContext& c, Message& msg, int count) {
+void readItemsInto(HandlerContext& c, Message& msg, int count, std::vector<std::shared_ptr<Item>>& list) {
   std::vector<messages::ItemRecord> records;
   try {
-    for (int i = 0; i < count; ++i) {
-      messages::ItemRecord record;
-      record.read(in(msg));
-      records.push_back(std::move(record));
-    }
+    records = messages::readItemRecords(in(msg), count);
   } catch (const StreamError& e) {
-    mSystem::logLoiNong("Controller.readItems", "item list cut short after " + std::to_string(records.size()) + " of " +
-                                                    std::to_string(count) + ": " + e.what());
+    mSystem::logLoiNong("Controller.readItems", "item list of " + std::to_string(count) +
+                                                    " cut short, the old one kept: " + e.what());
+    return;
   }
-  return itemsOf(c, records);
+  list = itemsOf(c, records);
 }
 
 void applyBodyParts(Char& ch) {

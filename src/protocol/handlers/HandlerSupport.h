@@ -50,9 +50,10 @@ void applyDefaultParts(Char& ch);
 std::shared_ptr<Item> itemOf(HandlerContext& c, const messages::ItemRecord& record);
 // The items of a list, each knowing its position; empty slots stay null.
 std::vector<std::shared_ptr<Item>> itemsOf(HandlerContext& c, const std::vector<messages::ItemRecord>& records);
-// `count` item records read from the payload, as the bag, box and body lists send them; a
-// list cut short keeps the records before the cut (logged).
-std::vector<std::shared_ptr<Item>> readItems(HandlerContext& c, Message& msg, int count);
+// `count` item records read from the payload into `list`, as the bag, box and body lists send
+// them. A list cut short is logged (once in a while) and leaves `list` as it was: a half list
+// would hide items the server still holds.
+void readItemsInto(HandlerContext& c, Message& msg, int count, std::vector<std::shared_ptr<Item>>& list);
 // The options read from the payload (their count first, an unsigned byte) added to `item`.
 void readOptions(HandlerContext& c, Message& msg, Item& item);
 // Body items: types 0 and 1 set the body and leg pictures from the template's part.

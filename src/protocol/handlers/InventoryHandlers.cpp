@@ -27,7 +27,7 @@ void bag(HandlerContext& c, Message& msg) {
   auto mine = me(c);
   int8_t action = in(msg).readByte();
   if (action == 0) {
-    mine->arrItemBag = readItems(c, msg, in(msg).readUnsignedByte());
+    readItemsInto(c, msg, in(msg).readUnsignedByte(), mine->arrItemBag);
     mapState(c).hpPotion = countHpPotion(*mine);
   } else if (action == 2) {
     setQuantity(c, mine->arrItemBag, msg, true);
@@ -39,7 +39,7 @@ void body(HandlerContext& c, Message& msg) {
   if (in(msg).readByte() != 0) return;
   auto mine = me(c);
   mine->head = in(msg).readShort();
-  mine->arrItemBody = readItems(c, msg, in(msg).readUnsignedByte());
+  readItemsInto(c, msg, in(msg).readUnsignedByte(), mine->arrItemBody);
   applyBodyParts(*mine);
 }
 
@@ -48,7 +48,7 @@ void box(HandlerContext& c, Message& msg) {
   auto mine = me(c);
   int8_t action = in(msg).readByte();
   if (action == 0) {
-    mine->arrItemBox = readItems(c, msg, in(msg).readUnsignedByte());
+    readItemsInto(c, msg, in(msg).readUnsignedByte(), mine->arrItemBox);
   } else if (action == 1) {
     world(c).boxMode = in(msg).readByte();
     ui(c).panel = "box";
@@ -145,7 +145,7 @@ void readPet(HandlerContext& c, Message& msg, Char& pet, bool intDefence) {
   myReader& r = in(msg);
   pet.head = r.readShort();
   applyDefaultParts(pet);
-  pet.arrItemBody = readItems(c, msg, r.readUnsignedByte());
+  readItemsInto(c, msg, r.readUnsignedByte(), pet.arrItemBody);
   applyBodyParts(pet);
   pet.cHP = msg.readLong();
   pet.cHPFull = msg.readLong();
