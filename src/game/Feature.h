@@ -3,6 +3,7 @@
 // fields, ...): what the client drives it with. Every hook has a default that does nothing,
 // so a feature overrides only what it takes part in. Features are registered with the
 // variant's FeatureRegistry, which calls them in the order they were added.
+#include <cstdint>
 #include <functional>
 #include <nlohmann/json_fwd.hpp>
 #include <string>
@@ -41,6 +42,8 @@ class Feature {
   virtual bool onHotkey(InputAction /*action*/) { return false; }
   // Rows the feature adds to the game's menu.
   virtual void menuRows(std::vector<MenuRow>& /*rows*/) {}
+  // Rows the feature adds to the menu offered on another character (by its char id).
+  virtual void characterMenuRows(int32_t /*charId*/, std::vector<MenuRow>& /*rows*/) {}
   // Drawn over the game screen after the client, in screen coordinates.
   virtual void paintOverlay(mGraphics& /*g*/) {}
   // Drawn beside a character's name on the map (a mark of the feature's), given the right

@@ -55,6 +55,12 @@ std::vector<MenuRow> FeatureRegistry::menuRows() {
   return rows;
 }
 
+std::vector<MenuRow> FeatureRegistry::characterMenuRows(int32_t charId) {
+  std::vector<MenuRow> rows;
+  for (Feature* f : features_) f->characterMenuRows(charId, rows);
+  return rows;
+}
+
 void FeatureRegistry::paintOverlays(mGraphics& g) {
   for (Feature* f : features_) f->paintOverlay(g);
 }

@@ -23,6 +23,7 @@ class FeatureRegistry {
   bool chatCommand(std::string_view line);
   bool hotkey(InputAction action);
   std::vector<MenuRow> menuRows();
+  std::vector<MenuRow> characterMenuRows(int32_t charId);
   void paintOverlays(mGraphics& g);
   void paintBesideName(mGraphics& g, const Char& c, int nameRight, int nameMidY);
   void dumpState(nlohmann::json& out) const;

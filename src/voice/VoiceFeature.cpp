@@ -36,6 +36,11 @@ void VoiceFeature::menuRows(std::vector<MenuRow>& rows) {
   rows.push_back({SETTINGS_ROW, [this] { chat_.ui().openSettings(); }});
 }
 
+void VoiceFeature::characterMenuRows(int32_t charId, std::vector<MenuRow>& rows) {
+  // No reason is asked for and no note written: the server gets the bare report.
+  rows.push_back({REPORT_ROW, [this, charId] { chat_.bootstrap().net().sendReport(charId, 0, nullptr); }});
+}
+
 void VoiceFeature::paintOverlay(mGraphics& g) { chat_.ui().paint(g); }
 
 void VoiceFeature::paintBesideName(mGraphics& g, const Char& c, int nameRight, int nameMidY) {

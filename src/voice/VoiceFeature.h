@@ -3,7 +3,8 @@
 // messages (115) and the news that the login request left go to the voice subsystem; the HUD
 // is drawn over the game screen and takes its touches in the step (every touch while the
 // settings panel is open), the muted members get their mark beside their names, the game's
-// menu gets the row that opens the settings panel, and the state dump its "voice" part.
+// menu gets the row that opens the settings panel, another character's menu the report row,
+// and the state dump its "voice" part.
 #include "game/Feature.h"
 
 namespace kvo {
@@ -14,6 +15,8 @@ class VoiceChat;
 class VoiceFeature final : public Feature {
  public:
   static constexpr const char* SETTINGS_ROW = "Talk - Cấu hình mic";
+  // The row on another character's menu that reports that character to the voice server.
+  static constexpr const char* REPORT_ROW = "Tố cáo";
   // The key that opens and closes the settings panel on the game screen.
   static constexpr int SETTINGS_KEY = 'v';
 
@@ -23,6 +26,7 @@ class VoiceFeature final : public Feature {
   void step() override;
   bool onEvent(const GameEvent& event) override;
   void menuRows(std::vector<MenuRow>& rows) override;
+  void characterMenuRows(int32_t charId, std::vector<MenuRow>& rows) override;
   void paintOverlay(mGraphics& g) override;
   void paintBesideName(mGraphics& g, const Char& c, int nameRight, int nameMidY) override;
   // "voice": sign-in, room, toggles, chosen devices, the members with their gain.

@@ -13,6 +13,7 @@
 #include "platform/base/mSystem.h"
 #include "protocol/Controller.h"
 #include "protocol/Service.h"
+#include "protocol/handlers/ServerUi.h"
 #include "wire/myReader.h"
 #include "shell/GameCanvas.h"
 #include "shell/Main.h"
@@ -252,6 +253,43 @@ TEST_F(StepTest, EachStepRunsTheFeaturesAndHandsThemTheHotkeys) {
   EXPECT_TRUE(c.input.pressed(InputAction::RightSoft));
   c.panel = nullptr;
   EXPECT_EQ(feature.steps, 3);
+  main().features().remove(feature);
+}
+
+// Offers a row on every other character's menu and keeps whom it was chosen for.
+class CharacterMenuFeature final : public Feature {
+ public:
+  std::string_view name() const override { return "Report"; }
+  void characterMenuRows(int32_t charId, std::vector<MenuRow>& rows) override {
+    rows.push_back({"Tố cáo", [this, charId] { chosenFor.push_back(charId); }});
+  }
+  std::vector<int32_t> chosenFor;
+};
+
+TEST_F(StepTest, AnotherPlayersMenuEndsWithTheFeaturesRows) {
+  CharacterMenuFeature feature;
+  main().features().add(feature);
+  ServerUi::Menu asked;
+  asked.action = ServerUi::MENU_PLAYER;
+  asked.npcId = 77;
+  asked.captions = {"Giao dịch"};
+  asked.values = {1};
+  main().controller().ui().showMenu(asked);
+  gs().update();
+  ASSERT_TRUE(gs().menu.has_value());
+  ASSERT_EQ(gs().menu->entries.size(), 2u);
+  EXPECT_EQ(gs().menu->entries[0].caption, "Giao dịch");
+  EXPECT_EQ(gs().menu->entries[1].caption, "Tố cáo");
+  gs().menu->entries[1].choose();
+  EXPECT_EQ(feature.chosenFor, std::vector<int32_t>{77});
+
+  // A menu of an NPC gets no such rows.
+  asked.action = 0;
+  asked.npcId = 5;
+  main().controller().ui().showMenu(asked);
+  gs().update();
+  ASSERT_TRUE(gs().menu.has_value());
+  EXPECT_EQ(gs().menu->entries.size(), 1u);
   main().features().remove(feature);
 }
 

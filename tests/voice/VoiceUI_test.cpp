@@ -15,6 +15,7 @@
 #include "voice/IVoiceScreen.h"
 #include "voice/VoiceChat.h"
 #include "voice/VoiceConst.h"
+#include "voice/VoiceFeature.h"
 #include "voice/platform/MemoryVoicePlatform.h"
 #include "voice/audio/AudioEngine.h"
 #include "voice/support/FakeVoiceMedia.h"
@@ -425,6 +426,21 @@ TEST_F(VoiceUITest, AMicrophoneThatGoesAwayIsNoLongerTheChosenOneAndThePlayerIsT
   EXPECT_EQ(game.notices.back(), "Mất kết nối mic, chuyển về mic mặc định");
   EXPECT_EQ(chat.devices().selectedInputId, "") << "the next join takes the default";
   EXPECT_EQ(host.openDevice(true)->id, "");
+}
+
+TEST_F(VoiceUITest, AnotherCharactersMenuReportsHimWithNoReasonAndNoNote) {
+  VoiceFeature feature{chat, screen};
+  std::vector<MenuRow> rows;
+  feature.characterMenuRows(4242, rows);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].caption, "Tố cáo");
+  rows[0].choose();
+  ASSERT_FALSE(game.sent.empty());
+  EXPECT_EQ(game.sent.back().type, VoiceConst::T_REPORT);
+  myReader r(game.sent.back().fields);
+  messages::VoiceReport report;
+  report.read(r);
+  EXPECT_EQ(report, (messages::VoiceReport{4242, 0, ""}));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "game/FeatureRegistry.h"
 #include "game/Fighting.h"
 #include "protocol/Controller.h"
 #include "protocol/Service.h"
@@ -107,6 +108,10 @@ void GameScr::takeServerMenu() {
       };
     }
     shown.entries.push_back({m.captions[i], false, std::move(answer)});
+  }
+  if (m.action == ServerUi::MENU_PLAYER) {
+    for (MenuRow& row : main_.features().characterMenuRows(m.npcId))
+      shown.entries.push_back({std::move(row.caption), false, std::move(row.choose)});
   }
   ui.npcChatOpen = false;
   showMenu(std::move(shown));
