@@ -57,6 +57,7 @@ const Check checks[] = {
     [](const ByteArray& p, LongWidth) { roundTrip<RegisterRequest>(p); },
     [](const ByteArray& p, LongWidth) { roundTrip<CharacterList>(p); },
     [](const ByteArray& p, LongWidth) { roundTrip<NpcDialog>(p); },
+    [](const ByteArray& p, LongWidth) { roundTrip<MapTransportList>(p); },
     [](const ByteArray& p, LongWidth) { roundTrip<ZoneList>(p); },
     [](const ByteArray& p, LongWidth) { roundTrip<MoveRequest>(p); },
     [](const ByteArray& p, LongWidth) { roundTrip<ClanInfo>(p); },

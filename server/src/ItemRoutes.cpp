@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "Bag.h"
+#include "CapsuleRoutes.h"
 #include "Combat.h"
 #include "World.h"
 #include "wire/messages/Items.h"
@@ -115,6 +116,10 @@ void onUseItem(World& w, Player& p, myReader& in) {
   }
   if (request.type != USE) return;
   auto& slot = bag[static_cast<size_t>(index)];
+  if (capsule::isCapsule(slot.templateId)) {
+    capsule::offer(w, p, slot.templateId);
+    return;
+  }
   const auto view = restorativeView({slot}, w.content()).front();
   if (view.type != formats::TYPE_RESTORATIVE || (view.hpPercent == 0 && view.mpPercent == 0)) {
     w.info(p, "Không thể dùng vật phẩm này lúc này");

@@ -35,6 +35,12 @@ struct FightState {
   int32_t duelOfferFrom = -1;  // char id of a player who offered a duel, -1 none
 };
 
+// The destinations a capsule just offered (-91), in the list's order, and which capsule.
+struct CapsuleOffer {
+  int16_t templateId = -1;
+  std::vector<int> targets;
+};
+
 struct Player {
   Peer* peer = nullptr;
   uint64_t serial = 0;  // unique for the server's life, unlike the Peer's address
@@ -49,6 +55,8 @@ struct Player {
   bool tileSetsSent = false;
   MenuState menu;
   FightState fight;
+  CapsuleOffer capsule;
+  int capsuleReturn = -1;  // the map the last capsule journey started from
   bool dead() const { return character && character->play.hp <= 0; }
   std::set<int> unknownLogged;  // requests without a route, logged once each
   RequestLimits limits;

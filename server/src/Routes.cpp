@@ -18,6 +18,7 @@ RouteTable RouteTable::all() {
   addItemRoutes(t);
   addPlayerRoutes(t);
   addAntiBotRoutes(t);
+  addCapsuleRoutes(t);
   return t;
 }
 

@@ -4,11 +4,18 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "LoginThrottle.h"
 #include "ServerLog.h"
 
 namespace kvo::server {
+
+// Items a new character gets beyond the usual ones (tests: a capsule in the bag).
+struct StartingItem {
+  int16_t templateId = 0;
+  int32_t quantity = 1;
+};
 
 struct ServerConfig {
   std::string bindAddress = "127.0.0.1";  // loopback unless asked for more (--bind 0.0.0.0)
@@ -48,6 +55,7 @@ struct ServerConfig {
   bool longAsInt = false;  // how "long*" fields travel (the client's default: 8 bytes)
   uint64_t fightSeed = 0;  // seed of the fights' chances; 0: a fresh one each start
   int mobDamagePercent = 100;  // monsters' blows, percent of their kind's damage
+  std::vector<StartingItem> startingItems;  // added to every new character's bag
 
   // The anti-bot question (docs/antibot.md): every so many minutes on a map (0: no schedule);
   // at once on entering a map (tests); after so many kills with no input of the player's own

@@ -22,8 +22,9 @@ uint64_t seedOf(const ServerConfig& config) {
   return (uint64_t{device()} << 32) ^ device();
 }
 
-// What a new character starts with: full HP and KI, some money and a few restoratives.
-void beginPlay(CharacterRecord& c, const formats::GameContent& content) {
+// What a new character starts with: full HP and KI, some money, a few restoratives and what
+// the configuration adds.
+void beginPlay(CharacterRecord& c, const formats::GameContent& content, const std::vector<StartingItem>& extra) {
   static constexpr struct {
     int16_t templateId;
     int32_t quantity;
@@ -49,6 +50,8 @@ void beginPlay(CharacterRecord& c, const formats::GameContent& content) {
       play.keySkills[DEFAULT_KEY_SLOTS[i]] = skills[i].id;
   }
   for (const auto& item : starting)
+    if (content.isItem(item.templateId)) addToBag(play.bag, item.templateId, item.quantity, content);
+  for (const auto& item : extra)
     if (content.isItem(item.templateId)) addToBag(play.bag, item.templateId, item.quantity, content);
 }
 
@@ -239,7 +242,7 @@ void World::enterWorld(Player& p, CharacterRecord& c) {
   p.character = &c;
   p.stage = Stage::InGame;
   p.fight = {};
-  if (!c.play.begun) beginPlay(c, content_);
+  if (!c.play.begun) beginPlay(c, content_, config_.startingItems);
   if (c.play.hp <= 0) {
     // Saved dead: the character wakes up at home.
     const Stats s = combat::statsOf(c);

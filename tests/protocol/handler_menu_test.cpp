@@ -127,6 +127,13 @@ TEST(HandlerMenu, TransportListIsKeptForTheTravelPanel) {
   EXPECT_EQ(v.w().mapNames, (std::vector<std::string>{"Làng", "Đảo"}));
   EXPECT_EQ(v.w().planetNames[1], "Gió");
   EXPECT_TRUE(v.client.called("mapTransportList"));
+
+  // A count the payload cannot hold, or a negative one, refuses the whole list.
+  v.client.calls.clear();
+  v.dispatch(-91, v.payload().b(50).t("Làng").t("Mây"));
+  v.dispatch(-91, v.payload().b(-3));
+  EXPECT_EQ(v.w().mapNames, (std::vector<std::string>{"Làng", "Đảo"}));
+  EXPECT_FALSE(v.client.called("mapTransportList"));
 }
 
 TEST(HandlerMenu, IntrinsicsOpenTheirPanelAndTellTheFeatures) {

@@ -247,13 +247,14 @@ void playerInfo(HandlerContext& c, Message& msg) {
 
 // -91: the map transport list; the automation shows its own travel panel.
 void mapTransportList(HandlerContext& c, Message& msg) {
+  // Read whole before anything changes: a list that does not parse leaves the last one.
+  const auto list = decode<messages::MapTransportList>(msg);
   World& w = world(c);
-  int n = in(msg).readByte();
   w.mapNames.clear();
   w.planetNames.clear();
-  for (int i = 0; i < n; ++i) {
-    w.mapNames.push_back(in(msg).readUTF());
-    w.planetNames.push_back(in(msg).readUTF());
+  for (const auto& e : list.entries) {
+    w.mapNames.push_back(e.mapName);
+    w.planetNames.push_back(e.planetName);
   }
   c.client.mapTransportList();
 }

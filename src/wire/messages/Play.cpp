@@ -260,4 +260,27 @@ void TaskProgress::write(myWriter& w) const {
   w.writeShort(y);
 }
 
+void MapTransportList::read(myReader& r) {
+  constexpr int TEXT_LENGTHS = 4;  // the two texts' lengths of an entry
+  const int n = r.readByte();
+  if (n < 0 || n * TEXT_LENGTHS > r.available())
+    throw StreamError("transport list of " + std::to_string(n) + " entries in " + std::to_string(r.available()) +
+                      " bytes");
+  entries.clear();
+  for (int i = 0; i < n; ++i) {
+    Entry e;
+    e.mapName = r.readUTF();
+    e.planetName = r.readUTF();
+    entries.push_back(std::move(e));
+  }
+}
+
+void MapTransportList::write(myWriter& w) const {
+  writeByteCount(w, entries.size(), "transport list entries");
+  for (const Entry& e : entries) {
+    w.writeUTF(e.mapName);
+    w.writeUTF(e.planetName);
+  }
+}
+
 }  // namespace kvo::messages

@@ -198,4 +198,18 @@ struct TaskProgress {
   bool operator==(const TaskProgress&) const = default;
 };
 
+// -91 to the client: count (byte); each: map name, planet name (texts). The capsule's
+// destinations; choosing entry i sends MAP_SELECT with i. A negative count, or one the
+// payload cannot hold, is a StreamError: the whole list is refused.
+struct MapTransportList {
+  struct Entry {
+    std::string mapName, planetName;
+    bool operator==(const Entry&) const = default;
+  };
+  std::vector<Entry> entries;
+  void read(myReader& r);
+  void write(myWriter& w) const;
+  bool operator==(const MapTransportList&) const = default;
+};
+
 }  // namespace kvo::messages

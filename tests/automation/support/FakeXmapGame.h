@@ -8,7 +8,10 @@
 
 namespace kvo::test {
 
-struct FakeXmapGame : XmapGame {
+// Base: XmapGame, or an interface built on it (the fake travel game).
+template <class Base = XmapGame>
+struct FakeXmapGameOf : Base {
+  using Capsule = XmapGame::Capsule;
   int charGender = 0;
   int taskId = 0;
   bool dead = false;
@@ -42,5 +45,7 @@ struct FakeXmapGame : XmapGame {
   int64_t currentTimeMillis() const override { return now; }
   void addInfo(const std::string& text) override { infos.push_back(text); }
 };
+
+using FakeXmapGame = FakeXmapGameOf<>;
 
 }  // namespace kvo::test
