@@ -234,8 +234,7 @@ bool Fighting::checkClickToBotton(int32_t objectY) {
 
 bool Fighting::isCoolingDown() const {
   const auto& skill = me()->myskill;
-  return skill && skill->lastTimeUseThisSkill > 0 &&
-         mSystem::currentTimeMillis() - skill->lastTimeUseThisSkill < skill->coolDown;
+  return skill && kvo::isCoolingDown(*skill, mSystem::currentTimeMillis());
 }
 
 // ---- firing --------------------------------------------------------------------------------

@@ -61,6 +61,8 @@ class Fighting {
   // check tells the player (SKILL_FAIL in the OK dialog, NOT_ENOUGH_MP on the information line).
   bool checkSkillValid();
   bool isCharging() const;
+  // A charge skill is selected and no charge runs yet.
+  bool isUseChargeSkill() const;
   bool isMeCanAttackMob(const Mob* m) const;
   bool isMeCanAttackOtherPlayer(const Char& other) const;
   // An object above the character with a ceiling between them is out of reach: the attack is
@@ -101,7 +103,6 @@ class Fighting {
   bool isSelecting(int32_t type) const;
   // A monster is focused, or a player the fighting rule lets the own character attack.
   bool focusToAttack() const;
-  bool isUseChargeSkill() const;
   void sendUseChargeSkill();
   void stopUseChargeSkill();
   void useSkillNotFocus();

@@ -19,6 +19,7 @@
 
 #include "automation/AutoXmap.h"
 #include "game/Actions.h"
+#include "game/AutoPlay.h"
 #include "game/FeatureRegistry.h"
 #include "game/Fighting.h"
 #include "world/Pace.h"
@@ -83,7 +84,8 @@ Main::Main(const VariantInfo& info, Engine& engine, Management* management)
                                          controller_->isStopReadMessage, *gameScr_)),
       fighting_(std::make_unique<Fighting>(*world_, *mapState_, *tileMap_, *popUps_, *service_, *actions_, *gameScr_,
                                            *resources_)),
-      panel_(std::make_unique<Panel>(*this)) {
+      panel_(std::make_unique<Panel>(*this)),
+      autoPlay_(std::make_unique<AutoPlay>(*world_, *mapState_, *service_, *actions_, *fighting_)) {
   features_->add(*modFunc_);
   features_->add(*pickMob_);
   features_->add(*autoXmap_);

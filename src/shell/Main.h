@@ -32,6 +32,7 @@ class MapState;
 class Pace;
 class Actions;
 class Fighting;
+class AutoPlay;
 class ModFunc;
 class World;
 class PickMob;
@@ -156,6 +157,7 @@ class Main : public Behaviour {
   // What the own character can be made to do (walk, exits, items, skills, travel).
   Actions& actions() { return *actions_; }
   Fighting& fighting() { return *fighting_; }
+  AutoPlay& autoPlay() { return *autoPlay_; }
   World& world() { return *world_; }
   // The variant's features, in their order: the automation hub, mob picking, route travel,
   // then whatever the process adds (voice chat on variant 1, the state dump's play fields).
@@ -223,6 +225,7 @@ class Main : public Behaviour {
   std::unique_ptr<Actions> actions_;
   std::unique_ptr<Fighting> fighting_;
   std::unique_ptr<Panel> panel_;
+  std::unique_ptr<AutoPlay> autoPlay_;
   std::unique_ptr<ServerListScreen> serverListScreen_;
   std::unique_ptr<ServerScr> serverScr_;
   std::unique_ptr<LoginScr> loginScr_;

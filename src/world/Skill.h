@@ -24,4 +24,9 @@ struct Skill {
   std::string moreInfo;
 };
 
+// The skill was used less than its cool-down ago (now and the use in game milliseconds).
+inline bool isCoolingDown(const Skill& skill, int64_t now) {
+  return skill.lastTimeUseThisSkill > 0 && now - skill.lastTimeUseThisSkill < skill.coolDown;
+}
+
 }  // namespace kvo

@@ -49,6 +49,8 @@ class GameScr : public mScreen, public GameUi {
   void loadCamera(bool fullmScreen, int32_t cx, int32_t cy);
   // Makes the game screen current and ends the map wait (finishLoadMap).
   void switchToMe() override;
+  // Another screen takes over: the stock auto-play stops acting.
+  void unLoad() override;
   void canvasResized() override;
   void paint(mGraphics& g) override;
   // Sprites of the map drawing by packaged path; none once a path was found missing.

@@ -4,6 +4,7 @@
 #include "shell/GameCanvas.h"
 #include "shell/Main.h"
 #include "shell/game/GameScr.h"
+#include "world/MapState.h"
 #include "world/TileMap.h"
 #include "world/World.h"
 
@@ -41,10 +42,14 @@ void GameScr::loadCamera(bool /*fullmScreen*/, int32_t cx, int32_t cy) {
   if (cmy > cmyLim) cmy = cmtoY = cmyLim;
 }
 
+void GameScr::unLoad() { main_.mapState().canAutoPlay = false; }
+
 void GameScr::canvasResized() { loadCamera(false, -1, -1); }
 
 void GameScr::switchToMe() {
   mScreen::switchToMe();
+  // The stock auto-play acts only while the game screen is current.
+  main_.mapState().canAutoPlay = true;
   if (main_.world().isLoadingMap) {
     main_.world().isLoadingMap = false;
     main_.service().finishLoadMap();

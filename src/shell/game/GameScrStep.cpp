@@ -6,6 +6,7 @@
 #include <exception>
 
 #include "game/Actions.h"
+#include "game/AutoPlay.h"
 #include "game/FeatureRegistry.h"
 #include "platform/base/mSystem.h"
 #include "game/Fighting.h"
@@ -82,6 +83,7 @@ void GameScr::updateWorld() {
     fighting.findNextFocusByKey();
   if (in.take(InputAction::PickItem) && !features.hotkey(InputAction::PickItem)) fighting.searchItem();
   if (c.gameTick % 100 == 0 && main_.tileMap().mapID == SHAKING_MAP) shock_scr = 30;
+  if (map.isAutoPlay && c.gameTick % AutoPlay::EVERY_STEPS == 0) main_.autoPlay().run(c.gameTick, c.isTouch);
   c.isContinueToLogin = false;
   updateMovementReport();
   if (map.lockTick > 0 && --map.lockTick == 0) main_.controller().isStopReadMessage = false;
