@@ -130,6 +130,16 @@ TEST_F(PlayFight, ANewPlayerKillsAMonsterPicksUpItsDropAndDrinksAPotion) {
   ASSERT_EQ(death.drops.size(), 1u) << "and the death with its drop";
   ASSERT_TRUE(runUntil([&] { return map.findItemMap(death.drops[0].groundId) != nullptr; })) << "the drop is seen";
 
+  // The attack switched the stock auto-play on; a step aside hands the keys back.
+  EXPECT_TRUE(map.isAutoPlay) << "an attack on a monster switches the auto-play on";
+  // A key pressed during an attack is dropped: held, the key goes down again and again.
+  EXPECT_TRUE(runUntil([&] {
+    engine->inject(RawInput::key(RawInput::Kind::KeyDown, SDLK_LEFT));
+    return !map.isAutoPlay;
+  })) << "a movement key switches it off";
+  engine->inject(RawInput::key(RawInput::Kind::KeyUp, SDLK_LEFT));
+  frames(1);
+
   // "q" picks the nearest item up: walking to it first when it lies too far.
   const auto bagBefore = me->arrItemBag;
   const int64_t goldBefore = me->xu;
