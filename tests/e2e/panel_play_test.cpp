@@ -1,6 +1,7 @@
 // The side panel against the local server, played with the keys: the bag's potion and a thrown
 // away item, another zone from the zone list, the first quest to its second step through the
-// quest's way to the hint, a friend added by name and a private line the friend receives.
+// quest's way to the hint, a friend added by name and a private line the friend receives, a
+// skill put on key slot 3 from the skill list that the server still has after a restart.
 // Every tab leaves a picture in the build tree (panel-<tab>.png) for a look.
 #include <SDL2/SDL_keycode.h>
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include "e2e/support/PlayFixture.h"
 #include "game/Actions.h"
 #include "platform/RawInput.h"
+#include "protocol/ISessionControl.h"
 #include "protocol/Service.h"
 #include "server/client/GameSteps.h"
 #include "server/client/TestClient.h"
@@ -20,9 +22,11 @@
 #include "shell/GameCanvas.h"
 #include "shell/MsgDlg.h"
 #include "shell/ServerListScreen.h"
+#include "shell/game/GameScr.h"
 #include "shell/panel/Panel.h"
 #include "wire/messages/Play.h"
 #include "world/MapState.h"
+#include "world/SkillSlots.h"
 #include "world/TileMap.h"
 #include "world/Waypoint.h"
 #include "world/World.h"
@@ -178,6 +182,43 @@ TEST_F(PanelPlay, TheQuestsSecondStepAndAPrivateLineToAFriend) {
   EXPECT_EQ(got.kind, messages::MessageLogLine::PRIVATE);
   screenshot(m, "chat");
   EXPECT_EQ(panelState(m)["entry"], "Tới Bạn Ở Xa: Chào bạn, đi săn không?");
+}
+
+TEST_F(PanelPlay, ASkillOnKeySlotThreeOutlivesAServerRestart) {
+  Main& m = enterGame("Người Nhớ");
+  auto& slots = m.mapState().skillSlots.keySkill;
+  ASSERT_TRUE(runUntil([&] { return slots[8] != nullptr; })) << "the shortcuts came";
+  const auto whirl = slots[8];
+  ASSERT_TRUE(whirl->template_);
+  choose(m, "skills", whirl->template_->name);
+  command(m, "Gán phím");
+  EXPECT_FALSE(m.panel().isShown()) << "the panel makes way for the slot menu";
+  ASSERT_TRUE(m.gameScr().menu.has_value());
+  for (int i = 0; i < 2; ++i) key(SDLK_DOWN);
+  key(SDLK_RETURN);
+  ASSERT_EQ(slots[2], whirl) << "key slot 3";
+  EXPECT_EQ(slots[8], nullptr) << "the skill left its old slot";
+  // The server reads requests in order: once the zone list asked after it is back, it has the
+  // new assignment.
+  m.world().zones.clear();
+  choose(m, "zones");
+  ASSERT_TRUE(runUntil([&] { return !m.world().zones.empty(); })) << "no zone list";
+  key(SDLK_ESCAPE);
+
+  stopServer();
+  ASSERT_TRUE(runUntil([&] { return onScreen(m, "ServerListScreen"); })) << "on " << screenOf(m);
+  startServer();
+  GameCanvas& c = m.gameCanvas();
+  if (c.currentDialog == c.msgdlg.get() && c.msgdlg->right) c.msgdlg->right->performAction();
+  else c.endDlg();
+  ASSERT_TRUE(runUntil([&] { return m.session().isConnected() && m.serverListScreen().testConnect == 2; }));
+  pressServerButton(m, ServerListScreen::CHOI);
+  ASSERT_TRUE(runUntil([&] { return onScreen(m, "ChooseCharScr"); })) << "on " << screenOf(m);
+  enterWithFirstCharacter(m);
+  ASSERT_TRUE(runUntil([&] { return slots[2] != nullptr; })) << "the shortcuts came again";
+  ASSERT_TRUE(slots[2]->template_);
+  EXPECT_EQ(slots[2]->template_->id, whirl->template_->id);
+  EXPECT_EQ(slots[8], nullptr);
 }
 
 }  // namespace

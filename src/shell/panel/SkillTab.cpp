@@ -1,5 +1,8 @@
-// The skills of the own character: level, the mana and cool-down of each, what it does.
+// The skills of the own character: level, the mana and cool-down of each, what it does, and
+// the shortcut menus that put one on a key slot or an on-screen slot.
+#include "game/Fighting.h"
 #include "shell/Main.h"
+#include "shell/panel/Panel.h"
 #include "shell/panel/Tabs.h"
 #include "world/World.h"
 
@@ -40,13 +43,25 @@ class SkillTab final : public PanelTab {
             t.description};
   }
 
-  std::vector<PanelCommand> commands(int /*row*/) override { return {}; }
+  // The slot menus stand on the game screen, which has the keys once the panel makes way.
+  std::vector<PanelCommand> commands(int row) override {
+    if (row < 0) return {};
+    const auto skill = skills()[static_cast<size_t>(row)];
+    if (!skill->template_) return {};
+    return {{"Gán phím", [this, skill] { slotMenu(&Fighting::doSetKeySkill, *skill); }},
+            {"Gán nút", [this, skill] { slotMenu(&Fighting::doSetOnScreenSkill, *skill); }}};
+  }
 
  private:
   const std::vector<std::shared_ptr<Skill>>& skills() const {
     static const std::vector<std::shared_ptr<Skill>> none;
     const auto& me = main_.world().myChar;
     return me ? me->vSkill.items() : none;
+  }
+
+  void slotMenu(void (Fighting::*open)(const SkillTemplate&), const Skill& skill) {
+    main_.panel().hide();
+    (main_.fighting().*open)(*skill.template_);
   }
 
   Main& main_;
