@@ -18,6 +18,8 @@
 #include "shell/LoginScr.h"
 #include "shell/MsgDlg.h"
 #include "shell/panel/Panel.h"
+#include "wire/messages/Fields.h"
+#include "wire/messages/Play.h"
 #include "shell/support/ShellFixture.h"
 #include "shell/game/GameScr.h"
 #include "world/MapState.h"
@@ -123,6 +125,31 @@ TEST_F(PanelTest, TapsPickTabsEntriesAndCommandsAndATapToItsRightHidesIt) {
   tap(right, 150);
   EXPECT_FALSE(panel().isShown());
   EXPECT_EQ(v1().world().myChar->hasCurrentMovePoint, false) << "the tap that hid it does not walk";
+}
+
+TEST_F(PanelTest, AListThatComesWhileThePanelIsShownLeavesItOnItsTab) {
+  v1().controller().setStage(Stage::InGame);
+  messages::ZoneList zones;
+  zones.zones = {{0, 3, 50}, {1, 0, 50}, {2, 7, 50}};
+  auto zoneList = [&] {
+    Message m(static_cast<int8_t>(29), messages::encode(zones));
+    v1().controller().onMessage(m);
+  };
+  // Passed through on the way to the friends: its answer comes once the keys are on.
+  panel().show("zones");
+  key(SDLK_RIGHT);
+  ASSERT_EQ(state()["tab"], "friends");
+  zoneList();
+  frames(1);
+  EXPECT_EQ(state()["tab"], "friends");
+  EXPECT_EQ(v1().world().zones.size(), 3u) << "the list is kept for its tab";
+
+  // Hidden, the server's list opens the panel on it.
+  panel().hide();
+  zoneList();
+  frames(1);
+  EXPECT_TRUE(panel().isShown());
+  EXPECT_EQ(state()["tab"], "zones");
 }
 
 TEST_F(PanelTest, TheBagUsesAnItemAndThrowsOneAwayAfterAsking) {

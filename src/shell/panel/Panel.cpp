@@ -56,6 +56,9 @@ void Panel::selectTab(size_t index, bool ask) {
 
 void Panel::show(std::string_view tabId, bool ask) {
   if (tabs_.empty()) return;
+  // A list the server sends while the panel is shown fills its tab without pulling the player
+  // back to it from the tab the keys have gone on to.
+  if (!ask && shown_) return;
   size_t index = current_;
   for (size_t i = 0; i < tabs_.size(); ++i)
     if (tabs_[i]->id() == tabId) index = i;

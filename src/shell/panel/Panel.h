@@ -55,7 +55,8 @@ class Panel final : public CanvasLayer, public Feature {
 
   // ---- showing ----
   // Opens on the tab of that id (the one shown last when empty or unknown). `ask`: the tab
-  // asks the server for its list (not when the list is the server's answer).
+  // asks the server for its list (not when the list is the server's answer, which leaves a
+  // panel already shown on the tab it is on).
   void show(std::string_view tabId = {}, bool ask = true);
   void hide();
   bool isShown() const override { return shown_; }
