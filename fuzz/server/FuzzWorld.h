@@ -20,6 +20,7 @@ inline server::ServerConfig fuzzConfig() {
   config.dataDir.clear();
   config.hashThreads = 0;
   config.pbkdf2Iterations = 1;
+  config.bossFirstMs = 0;  // the bosses are out from the first tick
   return config;
 }
 

@@ -19,6 +19,7 @@
 #include "wire/messages/OwnCharacter.h"
 #include "wire/messages/Play.h"
 #include "wire/messages/ServerDefined.h"
+#include "wire/messages/Shop.h"
 
 namespace {
 
@@ -63,6 +64,9 @@ const Check checks[] = {
     [](const ByteArray& p, LongWidth) { roundTrip<ClanInfo>(p); },
     [](const ByteArray& p, LongWidth) { roundTrip<ConsignPage>(p); },
     [](const ByteArray& p, LongWidth) { roundTrip<MagicTree>(p); },
+    [](const ByteArray& p, LongWidth) { roundTrip<ShopPanel>(p); },
+    [](const ByteArray& p, LongWidth) { roundTrip<BuyRequest>(p); },
+    [](const ByteArray& p, LongWidth) { roundTrip<ItemTime>(p); },
     [](const ByteArray& p, LongWidth w) { roundTrip<MobHit>(p, w); },
     [](const ByteArray& p, LongWidth w) { roundTrip<MobAttack>(p, w, w == LongWidth::Four); },
     [](const ByteArray& p, LongWidth w) { roundTrip<MobDie>(p, w); },

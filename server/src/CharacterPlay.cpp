@@ -75,16 +75,36 @@ std::vector<int32_t> readFriends(const json& j) {
   return ids;
 }
 
+std::vector<TimedEffect> readEffects(const json& j) {
+  std::vector<TimedEffect> effects;
+  const auto found = j.find("effects");
+  if (found == j.end()) return effects;
+  if (!found->is_array() || found->size() > CharacterPlay::MAX_EFFECTS) throw std::runtime_error("play.effects is not an effect list");
+  for (const auto& e : *found) {
+    if (!e.is_array() || e.size() != 3 || !e[0].is_number_integer() || !e[1].is_number_integer() || !e[2].is_number_integer())
+      throw std::runtime_error("play.effects entry is not [icon, seconds, damage percent]");
+    const auto icon = e[0].get<int64_t>(), seconds = e[1].get<int64_t>(), percent = e[2].get<int64_t>();
+    if (icon < 0 || icon > std::numeric_limits<int16_t>::max() || seconds < 1 || seconds > std::numeric_limits<int16_t>::max() ||
+        percent < 0 || percent > 1000)
+      throw std::runtime_error("play.effects entry out of range");
+    effects.push_back({static_cast<int16_t>(icon), static_cast<int32_t>(seconds), static_cast<int32_t>(percent)});
+  }
+  return effects;
+}
+
 }  // namespace
 
 json playToJson(const CharacterPlay& p) {
   json bag = json::array();
   for (const auto& slot : p.bag) bag.push_back(json::array({slot.empty() ? -1 : slot.templateId, slot.empty() ? 0 : slot.quantity}));
+  json effects = json::array();
+  for (const auto& e : p.effects) effects.push_back(json::array({e.icon, e.secondsLeft, e.damagePercent}));
   return json{{"begun", p.begun}, {"hp", p.hp},     {"mp", p.mp},        {"potential", p.potential},
               {"gold", p.gold},   {"gems", p.gems}, {"bag", bag},        {"keys", p.keySkills},
               {"skill", p.skill}, {"pk", p.pkType},
               {"task", {{"id", p.task.id}, {"step", p.task.step}, {"count", p.task.count}}},
-              {"friends", p.friends}};
+              {"friends", p.friends},
+              {"effects", effects}};
 }
 
 CharacterPlay playFromJson(const json& j) {
@@ -105,6 +125,7 @@ CharacterPlay playFromJson(const json& j) {
   p.pkType = static_cast<int8_t>(number(j, "pk", 0, 5, 0));
   p.task = readTask(j, p.task);
   p.friends = readFriends(j);
+  p.effects = readEffects(j);
   if (p.begun && p.bag.empty()) p.bag.resize(CharacterPlay::BAG_SLOTS);
   return p;
 }

@@ -1,8 +1,9 @@
 #pragma once
 // What a character carries from one session to the next besides its look and place: HP and
-// KI, potential, money, the bag, the skill shortcuts, the selected skill, the fighting
-// mode, the main quest's progress and the friend list. It is a member of CharacterRecord and saved with it, as one JSON object
-// (playToJson / playFromJson), so every store of character records keeps it whole.
+// KI, potential, money, the bag, the skill shortcuts, the selected skill, the fighting mode,
+// the main quest's progress, the friend list and the timed effects of used items. It is a
+// member of CharacterRecord and saved with it, as one JSON object (playToJson /
+// playFromJson), so every store of character records keeps it whole.
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <vector>
@@ -27,10 +28,20 @@ struct QuestProgress {
   bool operator==(const QuestProgress&) const = default;
 };
 
+// A timed effect a used item started: the item template's icon id (how the client names it),
+// the seconds it has left (they run while the character is in the world), and what it does.
+struct TimedEffect {
+  int16_t icon = 0;
+  int32_t secondsLeft = 0;
+  int32_t damagePercent = 0;
+  bool operator==(const TimedEffect&) const = default;
+};
+
 struct CharacterPlay {
   static constexpr size_t MAX_FRIENDS = 50;
   static constexpr size_t BAG_SLOTS = 20;
   static constexpr size_t KEY_SLOTS = 11;
+  static constexpr size_t MAX_EFFECTS = 32;
   bool begun = false;       // false until the character first entered the world
   int64_t hp = 0, mp = 0;   // 0 HP: dead
   int64_t potential = 0;
@@ -44,6 +55,7 @@ struct CharacterPlay {
   // (quest::DONE_STEP); a new one starts it (beginPlay).
   QuestProgress task{0, 6, 0};
   std::vector<int32_t> friends;  // character ids, at most MAX_FRIENDS
+  std::vector<TimedEffect> effects;  // the running timed effects, one per icon
   bool operator==(const CharacterPlay&) const = default;
 };
 

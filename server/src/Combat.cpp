@@ -5,6 +5,7 @@
 
 #include "Bag.h"
 #include "Quest.h"
+#include "TimedItems.h"
 #include "World.h"
 #include "wire/messages/Fight.h"
 #include "wire/messages/Items.h"
@@ -17,23 +18,6 @@ using namespace messages;
 namespace sub = toClient::subCommand;
 
 int32_t idOf(const Player& p) { return p.character->id; }
-
-// Power and potential from a blow, and the level that may come with them.
-void gainPower(World& w, Player& p, int64_t amount) {
-  if (amount <= 0) return;
-  auto& c = *p.character;
-  const int before = statsOf(c).level;
-  c.power += amount;
-  c.play.potential += amount;
-  p.peer->send(toClient::ME_EXP, encode(PowerGain{PowerGain::BOTH, amount}, w.longWidth()));
-  if (statsOf(c).level == before) return;
-  // A new level fills HP and KI to their new full values.
-  const Stats s = statsOf(c);
-  c.play.hp = s.hpFull;
-  c.play.mp = s.mpFull;
-  sendStats(w, p);
-  w.info(p, "Bạn đã lên cấp " + std::to_string(s.level));
-}
 
 // The monster's one drop: an item of the drop table at its feet, its killer's for a while.
 std::vector<MobDrop> dropFrom(World& w, Zone& zone, const Monster& m, int32_t killer) {
@@ -114,7 +98,27 @@ void stepItems(Zone& zone, int64_t now) {
 
 }  // namespace
 
-Stats statsOf(const CharacterRecord& c) { return statsFor(c.power); }
+void gainPower(World& w, Player& p, int64_t amount) {
+  if (amount <= 0) return;
+  auto& c = *p.character;
+  const int before = statsOf(c).level;
+  c.power += amount;
+  c.play.potential += amount;
+  p.peer->send(toClient::ME_EXP, encode(PowerGain{PowerGain::BOTH, amount}, w.longWidth()));
+  if (statsOf(c).level == before) return;
+  // A new level fills HP and KI to their new full values.
+  const Stats s = statsOf(c);
+  c.play.hp = s.hpFull;
+  c.play.mp = s.mpFull;
+  sendStats(w, p);
+  w.info(p, "Bạn đã lên cấp " + std::to_string(s.level));
+}
+
+Stats statsOf(const CharacterRecord& c) {
+  Stats s = statsFor(c.power);
+  s.damage = s.damage * (100 + timed::damageBonus(c.play)) / 100;
+  return s;
+}
 
 const formats::SkillTemplate* skillTemplateOf(const World& w, const CharacterRecord& c, int templateId) {
   const auto& classes = w.content().classes;

@@ -27,7 +27,7 @@ inline constexpr int MOB_REACH_X = 70, MOB_REACH_Y = 60;  // a monster hits a ch
 inline constexpr int MOB_FORGET_X = 320;        // and forgets one that went this far
 inline constexpr int64_t COOLDOWN_SLACK_MS = 100;  // requests travel; the client counts from its send
 
-// The character's stats, from its power.
+// The character's stats, from its power and its timed effects.
 Stats statsOf(const CharacterRecord& c);
 // The skill the character fights with for a template of its class (the template's first
 // level), or null when its class has no such template.
@@ -46,6 +46,8 @@ Blow blowOf(World& w, const Stats& attacker, const formats::SkillLevel& skill);
 // dies with its drop, it fights back the attacker, and the attacker gains power; with the
 // anti-bot question open the attacker gains nothing and the monster drops nothing.
 void hitMonster(World& w, Player& attacker, size_t mobIndex, const Blow& blow);
+// Power and potential from a blow, and the level that may come with them.
+void gainPower(World& w, Player& p, int64_t amount);
 // The blow lands on another player of the zone; skillId is what the zone paints.
 void hitPlayer(World& w, Player& attacker, Player& victim, int skillId, const Blow& blow);
 // A buff skill on a player heals it by the blow's damage.

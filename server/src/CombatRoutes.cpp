@@ -1,4 +1,4 @@
-// Fighting requests: the four attacks, the selected skill, the skill shortcuts and the two
+// Fighting requests: the four attacks (on monsters, players and bosses, Bosses.h), the selected skill, the skill shortcuts and the two
 // ways back from death. Every attack is checked here against the world as the server knows
 // it (the attacker alive with its own selected skill, the skill's mana and cool-down, each
 // target alive, in the attacker's zone and within the skill's reach); what fails changes
@@ -103,7 +103,10 @@ void attack(World& w, Player& p, myReader& in, int8_t command) {
   if (!ready || (ready->tmpl->type != SKILL_ATTACK && ready->tmpl->type != SKILL_BUFF)) return;
   const auto mobs = ready->tmpl->type == SKILL_ATTACK ? monstersHit(p, request, *ready->level) : std::vector<size_t>{};
   const auto players = playersHit(w, p, request, *ready);
-  if (mobs.empty() && players.empty()) return;
+  const auto bosses = ready->tmpl->type == SKILL_ATTACK
+                          ? BossKeeper::inReach(p, request.chars, *ready->level, static_cast<size_t>(std::max<int>(1, ready->level->maxFight)))
+                          : std::vector<int32_t>{};
+  if (mobs.empty() && players.empty() && bosses.empty()) return;
   pay(w, p, *ready);
   const int skillId = ready->level->id;
   const Stats stats = combat::statsOf(*p.character);
@@ -113,6 +116,7 @@ void attack(World& w, Player& p, myReader& in, int8_t command) {
     p.zone->broadcast(p, toClient::SKILL_USE, messages::encode(painted), false);
     for (size_t i : mobs) combat::hitMonster(w, p, i, combat::blowOf(w, stats, *ready->level));
   }
+  for (int32_t boss : bosses) w.bosses().hit(w, p, boss, skillId, combat::blowOf(w, stats, *ready->level));
   for (Player* victim : players) {
     // A monster's death may have moved nobody; a victim's death ends nothing for the others.
     if (victim->zone != p.zone || victim->dead()) continue;

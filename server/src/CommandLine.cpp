@@ -30,6 +30,16 @@ auto port(int ServerConfig::*field) {
   return [field](ServerConfig& c, const std::string& v) { return toInt(v, -1, 65535, c.*field); };
 }
 
+// Whole seconds from lo to a day, kept in milliseconds.
+auto secondsAsMs(int64_t ServerConfig::*field, int lo) {
+  return [field, lo](ServerConfig& c, const std::string& v) {
+    int seconds = 0;
+    if (!toInt(v, lo, 86400, seconds)) return false;
+    c.*field = int64_t{seconds} * 1000;
+    return true;
+  };
+}
+
 // HOST:PORT or a whole voice+tls:// address (with a pinned certificate).
 bool voiceServerFrom(ServerConfig& c, const std::string& v) {
   const std::string url = v.rfind("voice+tls://", 0) == 0 ? v : "voice+tls://" + v;
@@ -81,6 +91,10 @@ const std::vector<Flag>& flags() {
        [](ServerConfig& c, const std::string& v) { return toInt(v, 0, 7 * 24 * 60, c.antiBotEveryMinutes); }},
       {"--antibot-now", nullptr, "ask the anti-bot question as soon as a character is on its map (tests)",
        [](ServerConfig& c, const std::string&) { return c.antiBotNow = true; }},
+      {"--boss-first", "SECONDS", "bosses first appear this long after the start (default: each boss's own time)",
+       secondsAsMs(&ServerConfig::bossFirstMs, 0)},
+      {"--boss-respawn", "SECONDS", "a beaten boss comes back after this long (default: each boss's own time)",
+       secondsAsMs(&ServerConfig::bossRespawnMs, 1)},
       {"--idle-timeout", "SECONDS", "drop a client silent this long (default 60)",
        [](ServerConfig& c, const std::string& v) {
          int s = 0;

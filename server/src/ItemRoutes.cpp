@@ -1,12 +1,13 @@
 // Item requests: picking up what lies on the ground (near enough, and another player's drop
-// only once it is nobody's), using or throwing away a bag item, and the beans of the bean
-// tree.
+// only once it is nobody's), using a bag item (a restorative, or a timed item: TimedItems.h)
+// or throwing it away, and the beans of the bean tree.
 #include <algorithm>
 #include <cstdlib>
 
 #include "Bag.h"
 #include "CapsuleRoutes.h"
 #include "Combat.h"
+#include "TimedItems.h"
 #include "World.h"
 #include "wire/messages/Items.h"
 #include "world/formats/FightRules.h"
@@ -118,6 +119,10 @@ void onUseItem(World& w, Player& p, myReader& in) {
   auto& slot = bag[static_cast<size_t>(index)];
   if (capsule::isCapsule(slot.templateId)) {
     capsule::offer(w, p, slot.templateId);
+    return;
+  }
+  if (timed::isTimedItem(w, slot.templateId)) {
+    timed::use(w, p, static_cast<size_t>(index));
     return;
   }
   const auto view = restorativeView({slot}, w.content()).front();

@@ -1,10 +1,12 @@
 // NPCs: an NPC's menu of destinations (32), one level or more deep, and the journey to the
 // map the chosen entry names; beside the destinations, the fighting mode, asked with a menu of
-// kind 33 and answered by its entry (22). Talking to the NPC a quest step names is that step.
+// kind 33 and answered by its entry (22), and then the NPC's shops (Shops.h). Talking to the
+// NPC a quest step names is that step.
 #include <algorithm>
 
 #include "Combat.h"
 #include "Quest.h"
+#include "Shops.h"
 #include "World.h"
 #include "wire/messages/Play.h"
 #include "world/formats/FightRules.h"
@@ -50,7 +52,10 @@ void sendNpcMenu(World& w, Player& p, const formats::NpcPlace& npc) {
     }
     options.push_back(caption);
   }
-  if (path.empty()) options.push_back(FIGHT_MODE_OPTION);
+  if (path.empty()) {
+    options.push_back(FIGHT_MODE_OPTION);
+    for (int shop : shops::of(w, npc.templateId)) options.push_back(w.content().shops[static_cast<size_t>(shop)].caption);
+  }
   options.push_back("Từ chối");
   const auto& name = w.content().npcTemplates[static_cast<size_t>(npc.templateId)].name;
   const std::string greeting = "Ta là " + name + (npc.routes.empty() ? "." : ". Ngươi muốn đi đâu?");
@@ -100,6 +105,14 @@ void onConfirmMenu(World& w, Player& p, myReader& in) {
     p.menu.fightModeOpen = true;
     p.peer->send(toClient::SERVER_MENU, messages::encode(messages::ServerMenu{FIGHT_MODE_CAPTIONS}));
     return;
+  }
+  if (p.menu.path.empty() && choice.select > fightModeOption(*npc)) {
+    const auto offered = shops::of(w, npc->templateId);
+    const auto k = static_cast<size_t>(choice.select - fightModeOption(*npc) - 1);
+    if (k < offered.size()) {
+      shops::open(w, p, offered[k]);
+      return;
+    }
   }
   p.menu.path.push_back(choice.select);
   for (const auto& r : npc->routes) {

@@ -23,6 +23,7 @@ struct MenuState {
   int npcTemplate = -1;
   std::vector<int> path;  // the options confirmed so far
   bool fightModeOpen = false;  // the fighting-mode menu (33) is open instead
+  int shop = -1;               // the shop of GameContent::shops this NPC opened, -1 none
 };
 
 // What a session knows of its character's fight beyond the saved record: when each skill was
@@ -33,6 +34,7 @@ struct FightState {
   int64_t lastPean = 0;
   bool peanAsked = false;
   int32_t duelOfferFrom = -1;  // char id of a player who offered a duel, -1 none
+  int64_t nextEffectTick = 0;  // when the timed effects next lose a second
 };
 
 // The destinations a capsule just offered (-91), in the list's order, and which capsule.

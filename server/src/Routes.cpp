@@ -19,6 +19,7 @@ RouteTable RouteTable::all() {
   addPlayerRoutes(t);
   addAntiBotRoutes(t);
   addCapsuleRoutes(t);
+  addShopRoutes(t);
   return t;
 }
 

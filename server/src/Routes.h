@@ -2,11 +2,11 @@
 // The one table from request to handler. Each domain adds its rows from its own file
 // (LoginRoutes.cpp, DataRoutes.cpp, MapRoutes.cpp, HomeRoutes.cpp, ChatRoutes.cpp,
 // FriendRoutes.cpp, NpcRoutes.cpp, VoiceRoutes.cpp, CombatRoutes.cpp, ItemRoutes.cpp,
-// PlayerRoutes.cpp, AntiBotRoutes.cpp, CapsuleRoutes.cpp): a row names the command (and
-// sub-command of a container), the stage the player must have reached, the handler, and
-// which of the client's limits it counts against (RequestLimits.h). A second row for the
-// same request is refused when the table is
-// built, so two domains cannot silently take one request.
+// PlayerRoutes.cpp, AntiBotRoutes.cpp, CapsuleRoutes.cpp, ShopRoutes.cpp): a row names the
+// command (and sub-command of a container), the stage the player must have reached, the
+// handler, and which of the client's limits it counts against (RequestLimits.h). A second row
+// for the same request is refused when the table is built, so two domains cannot silently
+// take one request.
 #include <cstdint>
 #include <map>
 #include <string>
@@ -61,5 +61,6 @@ void addItemRoutes(RouteTable& t);
 void addPlayerRoutes(RouteTable& t);
 void addAntiBotRoutes(RouteTable& t);
 void addCapsuleRoutes(RouteTable& t);
+void addShopRoutes(RouteTable& t);
 
 }  // namespace kvo::server

@@ -54,7 +54,11 @@ struct ServerConfig {
   LoginThrottleRules loginThrottle;
   bool longAsInt = false;  // how "long*" fields travel (the client's default: 8 bytes)
   uint64_t fightSeed = 0;  // seed of the fights' chances; 0: a fresh one each start
-  int mobDamagePercent = 100;  // monsters' blows, percent of their kind's damage
+  int mobDamagePercent = 100;  // monsters' and bosses' blows, percent of their kind's damage
+  // When the bosses first appear after the start, and come back after being beaten, in ms;
+  // -1: each boss kind's own times.
+  int64_t bossFirstMs = -1;
+  int64_t bossRespawnMs = -1;
   std::vector<StartingItem> startingItems;  // added to every new character's bag
 
   // The anti-bot question (docs/antibot.md): every so many minutes on a map (0: no schedule);

@@ -6,6 +6,7 @@
 #include "Bag.h"
 #include "Combat.h"
 #include "Quest.h"
+#include "TimedItems.h"
 #include "wire/messages/Fight.h"
 
 namespace kvo::server {
@@ -73,6 +74,7 @@ World::World(const ServerConfig& config, const ServerLog& log, AccountBackend& a
       decoy_(PasswordHash::make("", config.pbkdf2Iterations)),
       random_(seedOf(config)),
       antiBot_(config),
+      bosses_(content_, world_, config, clock_()),
       lastSave_(clock_()) {
   attachVoice(nullptr);
 }
@@ -197,9 +199,13 @@ void World::tick(int64_t now) {
   queue_.prune(now);
   voice_->poll();
   for (auto& [key, zone] : zones_) combat::stepZone(*this, *zone, now);
+  bosses_.step(*this, now);
   for (auto& [peer, player] : players_) {
     if (player->stage != Stage::InGame) continue;
-    if (player->zone) combat::regenerate(*this, *player, now);
+    if (player->zone) {
+      combat::regenerate(*this, *player, now);
+      timed::step(*this, *player, now);
+    }
     antiBot_.tick(*this, *player, now);
   }
   sendHeldMoves(now);
@@ -263,6 +269,7 @@ void World::enterWorld(Player& p, CharacterRecord& c) {
   p.peer->send(toClient::OWN_STATS, ownStats(c, width_));
   sendSkillKeys(p);
   quest::send(*this, p);
+  timed::sendAll(*this, p);
   const auto* map = world_.map(c.mapId);
   if (!map) map = world_.map(world_.homeMap(c.gender));
   log_.info(p.peer->label() + ": " + c.name + " enters map " + std::to_string(map->id));
@@ -347,6 +354,7 @@ void World::sendOthersInZone(Player& p) {
   for (const Player* other : p.zone->players())
     if (other != &p)
       p.peer->send(toClient::CHAR_ENTER, characterEnters({other->character, other->x, other->y}, width_));
+  BossKeeper::sendTo(*this, p);
 }
 
 void World::placeOnMap(Player& p, int mapId, int16_t x, int16_t y, int preferredZone) {
@@ -410,5 +418,11 @@ int64_t World::random(int64_t lo, int64_t hi) {
 
 void World::info(Player& p, const std::string& line) { p.peer->send(toClient::INFO, text(line)); }
 void World::alert(Player& p, const std::string& line) { p.peer->send(toClient::ALERT, text(line)); }
+
+void World::announce(const std::string& line) {
+  const ByteArray payload = text(line);
+  for (auto& [peer, player] : players_)
+    if (player->stage == Stage::InGame) player->peer->send(toClient::VIP_CHAT, payload);
+}
 
 }  // namespace kvo::server

@@ -14,6 +14,7 @@
 
 #include "AccountBackend.h"
 #include "AntiBot.h"
+#include "Bosses.h"
 #include "GameData.h"
 #include "LoginQueue.h"
 #include "LoginThrottle.h"
@@ -47,7 +48,8 @@ class World {
   // The world's own step, every TICK_MS: answers that were held back (throttled logins),
   // every SAVE_EVERY_MS the characters that changed, and forgetting old login-queue and
   // throttle entries; the monsters of every open zone (fighting back, coming back), drops
-  // losing their owner and going, KI coming back; the positions held back by the move limit.
+  // losing their owner and going, KI coming back, timed effects running out; the bosses
+  // (Bosses.h); the positions held back by the move limit.
   // What the world sends is gathered per client by the network loop, several messages to a
   // write.
   void tick(int64_t now);
@@ -55,8 +57,11 @@ class World {
   size_t playersOnline() const { return players_.size(); }
   size_t playersIn(int mapId, int zone) const;
   const GameData& gameData() const { return data_; }
-  // A zone that has opened (someone entered it), or null.
+  // A zone that has opened (someone entered it, or a boss came), or null.
   Zone* zoneAt(int mapId, int number);
+  // The zone, opened when it was not.
+  Zone& openZone(int mapId, int number);
+  BossKeeper& bosses() { return bosses_; }
   // Voice rooms on this voice server (null: voice off); grants finish in tick().
   void attachVoice(VoiceRoomService* service);
   VoiceControl& voice() { return *voice_; }
@@ -111,6 +116,8 @@ class World {
   // Another zone than `current` with room, the emptiest first, else a new one; -1 when none.
   int otherZoneWithRoom(int mapId, int current) const;
   void info(Player& p, const std::string& line);
+  // A line on the system notice line (93) of every player in the world.
+  void announce(const std::string& line);
   void alert(Player& p, const std::string& line);
   // The player's character changed (a fight, an item, a setting): saved with the next
   // periodic save.
@@ -130,7 +137,6 @@ class World {
   void leaveMap(Player& p);
   void joinZone(Player& p, Zone& zone);
   void sendVoice(int32_t charId, const ByteArray& payload);
-  Zone& openZone(int mapId, int number);
 
   const ServerConfig& config_;
   const ServerLog& log_;
@@ -154,6 +160,7 @@ class World {
   std::mt19937_64 random_;
   std::vector<Player*> heldMoves_;  // players with moveHeld, and some that no longer have it
   AntiBot antiBot_;
+  BossKeeper bosses_;
   int64_t lastSave_ = 0;
 };
 

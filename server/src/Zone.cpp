@@ -68,6 +68,12 @@ Player* Zone::player(int32_t charId) const {
   return nullptr;
 }
 
+Boss* Zone::boss(int32_t id) {
+  for (auto& b : bosses_)
+    if (b.id == id) return &b;
+  return nullptr;
+}
+
 GroundItem* Zone::groundItem(int16_t id) {
   for (auto& g : items_)
     if (g.id == id) return &g;

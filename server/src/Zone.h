@@ -1,11 +1,12 @@
 #pragma once
-// One zone of one map: the players standing in it, and its monsters and ground items, which
-// are the zone's own live state. They are placed from the map's layout when the zone first
+// One zone of one map: the players standing in it, and its monsters, bosses and ground items,
+// which are the zone's own live state. They are placed from the map's layout when the zone first
 // opens and kept from then on, so their indexes and ids stay the same for every player that
 // enters, and what happens to them lasts.
 #include <cstdint>
 #include <vector>
 
+#include "Boss.h"
 #include "Player.h"
 #include "wire/Bytes.h"
 #include "wire/messages/MapInfo.h"
@@ -60,6 +61,10 @@ class Zone {
 
   std::vector<Monster>& monsters() { return monsters_; }
   const std::vector<Monster>& monsters() const { return monsters_; }
+  std::vector<Boss>& bosses() { return bosses_; }
+  const std::vector<Boss>& bosses() const { return bosses_; }
+  // The boss here with that char id, or null.
+  Boss* boss(int32_t id);
   std::vector<GroundItem>& groundItems() { return items_; }
   const std::vector<GroundItem>& groundItems() const { return items_; }
   // The item of that ground id, or null.
@@ -78,6 +83,7 @@ class Zone {
   std::vector<Player*> players_;
   std::vector<Monster> monsters_;
   std::vector<GroundItem> items_;
+  std::vector<Boss> bosses_;
   int16_t nextGroundId_ = 1;
 };
 

@@ -7,8 +7,7 @@
 #include <functional>
 
 #include "Combat.h"
-#include "server/client/ServerFixture.h"
-#include "server/client/WorldHarness.h"
+#include "server/client/FightFixture.h"
 #include "wire/messages/Fight.h"
 #include "wire/messages/Items.h"
 #include "wire/messages/Play.h"
@@ -25,81 +24,10 @@ using test::parseMapEntry;
 
 constexpr int16_t HP_POTION = 8, BEAN = 12, SHIRT = 0;
 
-size_t countOf(const std::vector<Frame>& frames, int8_t command, int sub = -1) {
-  return static_cast<size_t>(std::count_if(frames.begin(), frames.end(), [&](const Frame& f) {
-    return f.command == command && (sub < 0 || (!f.payload.empty() && f.payload[0] == sub));
-  }));
-}
+using test::countOf;
+using test::firstOf;
 
-const Frame& firstOf(const std::vector<Frame>& frames, int8_t command, int sub = -1) {
-  for (const auto& f : frames)
-    if (f.command == command && (sub < 0 || (!f.payload.empty() && f.payload[0] == sub))) return f;
-  throw std::runtime_error("no command " + std::to_string(command));
-}
-
-// Public: the cases of a table reach into the fixture.
-class CombatTest : public ::testing::Test {
- public:
-  struct Someone {
-    std::unique_ptr<test::LinkDriver> link;
-    test::Entered entered;
-    int32_t id() const { return entered.charId; }
-  };
-
-  static ServerConfig fightConfig() {
-    ServerConfig config = test::testConfig({});  // accounts in memory
-    config.fightSeed = 7;
-    return config;
-  }
-
-  Someone enter(const std::string& name) {
-    Someone s;
-    s.link = harness.driver(++links);
-    s.link->exchangeKeys();
-    s.entered = s.link->enterAsNewGuest(name);
-    return s;
-  }
-  Zone& zoneOf(const Someone& s) {
-    Zone* z = world.zoneAt(s.entered.map.mapID, s.entered.map.zoneID);
-    if (!z) throw std::runtime_error("no zone");
-    return *z;
-  }
-  Player& playerOf(const Someone& s) { return *zoneOf(s).player(s.id()); }
-  AccountStore& store() { return harness.backend.store(); }
-  CharacterPlay& play(const Someone& s) { return store().character(s.id())->play; }
-  Monster& mob(const Someone& s, size_t i) { return zoneOf(s).monsters().at(i); }
-
-  void moveTo(Someone& s, int x, int y) {
-    s.link->send(toServer::CHAR_MOVE, encode(MoveRequest{0, static_cast<int16_t>(x), static_cast<int16_t>(y)}));
-  }
-  void standBeside(Someone& s, size_t mobIndex, int dx = 20) { moveTo(s, mob(s, mobIndex).x + dx, mob(s, mobIndex).y); }
-  void attackMob(Someone& s, int index) {
-    AttackRequest r;
-    r.mobs.push_back({index, false});
-    s.link->send(toServer::ATTACK_MOBS, encode(r, toServer::ATTACK_MOBS));
-  }
-  void attackChar(Someone& s, int32_t id) {
-    AttackRequest r;
-    r.chars.push_back(id);
-    s.link->send(toServer::ATTACK_CHARS, encode(r, toServer::ATTACK_CHARS));
-  }
-  // The clock moves on and the world ticks at its rate on the way.
-  void advance(int64_t ms) {
-    for (const int64_t end = now + ms; now < end;) harness.tick(std::min(end, now + World::TICK_MS));
-  }
-  // Moves everyone apart from the other players: the same map, another zone of it.
-  void putOnMap(Someone& s, int mapId, int x) {
-    Player& p = playerOf(s);
-    world.placeOnMap(p, mapId, static_cast<int16_t>(x), static_cast<int16_t>(world.worldData().map(mapId)->groundY()), 0);
-    s.entered.map.mapID = static_cast<uint8_t>(mapId);
-    s.entered.map.zoneID = static_cast<int8_t>(p.zone->number());
-  }
-
-  test::WorldHarness harness{fightConfig()};
-  World& world = harness.world;
-  int64_t& now = harness.now;
-  uint64_t links = 0;
-};
+class CombatTest : public test::FightFixture {};
 
 TEST_F(CombatTest, AHitIsDecidedByTheServerAndTheZoneSeesIt) {
   auto a = enter("Người Đánh");

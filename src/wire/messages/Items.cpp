@@ -85,4 +85,14 @@ void UseItem::write(myWriter& w) const {
   if (index == BY_TEMPLATE) w.writeShort(templateId);
 }
 
+void ItemTime::read(myReader& r) {
+  icon = r.readShort();
+  seconds = r.readShort();
+}
+
+void ItemTime::write(myWriter& w) const {
+  w.writeShort(icon);
+  w.writeShort(seconds);
+}
+
 }  // namespace kvo::messages

@@ -75,4 +75,13 @@ struct UseItem {
   bool operator==(const UseItem&) const = default;
 };
 
+// -106: an own timed effect: the icon id (short) and the seconds it has left (short; 0 or
+// less: it has ended).
+struct ItemTime {
+  int16_t icon = 0, seconds = 0;
+  void read(myReader& r);
+  void write(myWriter& w) const;
+  bool operator==(const ItemTime&) const = default;
+};
+
 }  // namespace kvo::messages

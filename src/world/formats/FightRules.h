@@ -35,6 +35,8 @@ bool canAttackPlayer(const Fighter& me, const Fighter& other, MapKind map);
 
 // Template types a pick-up adds to the money instead of the bag.
 inline constexpr int8_t TYPE_GOLD = 9, TYPE_GEMS = 10;
+// The option of a timed item that raises the damage by param percent while its effect runs.
+inline constexpr uint8_t DAMAGE_BOOST_OPTION = 7;
 
 // ---- restoratives -----------------------------------------------------------------------
 

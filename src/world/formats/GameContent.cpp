@@ -112,6 +112,7 @@ ItemRules readItemRules(const json& i, const std::string& where, size_t optionCo
     rules.options.emplace_back(static_cast<uint8_t>(id), static_cast<uint16_t>(param));
   }
   rules.maxStack = i.contains("stack") ? num<int32_t>(i, "stack", where, 1, 9999) : 1;
+  rules.effectSeconds = i.contains("effectSeconds") ? num<int32_t>(i, "effectSeconds", where, 1, 32767) : 0;
   return rules;
 }
 
@@ -203,6 +204,66 @@ void readTasks(const json& doc, GameContent& c) {
     }
     if (c.task(task.id)) bad("tasks", "two tasks with id " + std::to_string(task.id));
     c.tasks.push_back(std::move(task));
+  }
+}
+
+void readShops(const json& doc, GameContent& c) {
+  for (const auto& s : doc.value("shops", json::array())) {
+    Shop shop;
+    shop.npc = num<int>(s, "npc", "shops", 0, static_cast<int64_t>(c.npcTemplates.size()) - 1);
+    shop.caption = text(s, "caption", "shops");
+    shop.type = num<int8_t>(s, "type", shop.caption);
+    if (shop.type != SHOP_MONEY && shop.type != SHOP_SPECIAL) bad(shop.caption, "shop type is 0 or 3");
+    for (const auto& t : list(s, "tabs")) {
+      ShopTab tab;
+      tab.name = text(t, "name", shop.caption);
+      for (const auto& e : list(t, "items")) {
+        ShopEntry entry;
+        entry.item = num<int16_t>(e, "item", tab.name);
+        if (!c.isItem(entry.item)) bad(shop.caption, "unknown item " + std::to_string(entry.item));
+        if (shop.type == SHOP_MONEY) {
+          entry.gold = e.contains("gold") ? num<int32_t>(e, "gold", tab.name, 0) : 0;
+          entry.gems = e.contains("gems") ? num<int32_t>(e, "gems", tab.name, 0) : 0;
+          if (entry.gold == 0 && entry.gems == 0) bad(shop.caption, "an item with no price");
+        } else {
+          entry.currency = num<int16_t>(e, "currency", tab.name);
+          entry.price = num<int32_t>(e, "price", tab.name, 1);
+          if (!c.isItem(entry.currency)) bad(shop.caption, "unknown currency " + std::to_string(entry.currency));
+        }
+        if (shop.entry(entry.item)) bad(shop.caption, "item " + std::to_string(entry.item) + " sold twice");
+        tab.items.push_back(entry);
+      }
+      if (tab.items.empty() || tab.items.size() > 255) bad(shop.caption, "a tab holds 1 to 255 items");
+      shop.tabs.push_back(std::move(tab));
+    }
+    if (shop.tabs.empty()) bad(shop.caption, "no tabs");
+    c.shops.push_back(std::move(shop));
+  }
+}
+
+void readBosses(const json& doc, GameContent& c) {
+  for (const auto& b : doc.value("bosses", json::array())) {
+    BossKind k;
+    k.name = text(b, "name", "bosses");
+    // Boss lines and boss focus pass over names beginning with this letter.
+    if (k.name.empty() || k.name.rfind("Đ", 0) == 0) bad("bosses", "a boss name is empty or begins with Đ");
+    k.head = num<int16_t>(b, "head", k.name);
+    k.body = num<int16_t>(b, "body", k.name);
+    k.leg = num<int16_t>(b, "leg", k.name);
+    k.hp = num<int64_t>(b, "hp", k.name, 1, 1'000'000'000);
+    k.damage = num<int64_t>(b, "damage", k.name, 0, 1'000'000);
+    k.power = num<int64_t>(b, "power", k.name, 0, int64_t{1} << 40);
+    for (const auto& m : list(b, "maps")) k.maps.push_back(m.get<int>());
+    if (k.maps.empty()) bad(k.name, "no maps");
+    k.zone = num<int>(b, "zone", k.name, 0, 126);
+    k.firstSeconds = num<int>(b, "firstSeconds", k.name, 0, 86400);
+    k.respawnSeconds = num<int>(b, "respawnSeconds", k.name, 1, 86400);
+    for (const auto& t : list(b, "drops")) {
+      const auto id = t.get<int>();
+      if (!c.isItem(id)) bad(k.name, "unknown drop " + std::to_string(id));
+      k.drops.push_back(static_cast<int16_t>(id));
+    }
+    c.bosses.push_back(std::move(k));
   }
 }
 
@@ -310,6 +371,8 @@ GameContent GameContent::parse(std::string_view source) {
     readItems(doc, c);
     readTables(doc, c);
     readTasks(doc, c);
+    readShops(doc, c);
+    readBosses(doc, c);
     c.mobsPerMap = num<int>(doc, "mobsPerMap", "top level", 0, 20);
     c.groundItemsPerMap = num<int>(doc, "groundItemsPerMap", "top level", 0, 20);
   } catch (const json::exception& e) {
@@ -334,6 +397,13 @@ const CharacterLook& GameContent::look(int gender) const {
 
 bool GameContent::isItem(int id) const {
   return id >= 0 && static_cast<size_t>(id) < items.size() && !items[static_cast<size_t>(id)].name.empty();
+}
+
+const ShopEntry* Shop::entry(int16_t item) const {
+  for (const auto& tab : tabs)
+    for (const auto& e : tab.items)
+      if (e.item == item) return &e;
+  return nullptr;
 }
 
 const SkillTemplate* GameContent::skill(int templateId) const {

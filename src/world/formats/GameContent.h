@@ -36,6 +36,44 @@ struct CharacterLook {
 struct ItemRules {
   std::vector<std::pair<uint8_t, uint16_t>> options;  // option template id, param
   int32_t maxStack = 1;
+  // Using one starts a timed effect this long (0: not a timed item); the effect carries the
+  // template's icon id, which is how the client matches it to the item.
+  int32_t effectSeconds = 0;
+};
+
+// One entry of a shop: the item and its price. Shops of type 0 take gold and gems (either may
+// be 0: not sold for it); shops of type 3 take `price` of a special currency, the item
+// template `currency` (gold and gems count from the money, anything else from the bag).
+struct ShopEntry {
+  int16_t item = 0;
+  int32_t gold = 0, gems = 0;
+  int16_t currency = -1;
+  int32_t price = 0;
+};
+struct ShopTab {
+  std::string name;  // a line break splits the caption in two
+  std::vector<ShopEntry> items;
+};
+inline constexpr int8_t SHOP_MONEY = 0, SHOP_SPECIAL = 3;
+struct Shop {
+  int npc = 0;          // the NPC template whose menu offers it
+  std::string caption;  // its entry in that menu
+  int8_t type = SHOP_MONEY;
+  std::vector<ShopTab> tabs;
+  // The entry selling that item, or null.
+  const ShopEntry* entry(int16_t item) const;
+};
+
+// A boss: a strong fighter of the server's own that appears on a timer on one of its maps (in
+// turn), in a fixed zone, and comes back a while after it was beaten.
+struct BossKind {
+  std::string name;
+  int16_t head = 0, body = 0, leg = 0;
+  int64_t hp = 1, damage = 0, power = 0;
+  std::vector<int> maps;
+  int zone = 0;
+  int firstSeconds = 60, respawnSeconds = 300;
+  std::vector<int16_t> drops;  // one ground item each when it is beaten (gold: the drop table's amount)
 };
 
 // What a monster kind does in a fight beyond its template: the damage of one of its hits.
@@ -100,6 +138,8 @@ class GameContent {
   int mobsPerMap = 0, groundItemsPerMap = 0;
   std::vector<int16_t> groundItemTemplates;
   DropTable drops;
+  std::vector<Shop> shops;
+  std::vector<BossKind> bosses;
   GameDataTables tables;
   std::vector<IconInfo> icons;
   std::vector<TaskTemplate> tasks;  // by id order; the first is every new character's
