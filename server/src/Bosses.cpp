@@ -189,17 +189,7 @@ void BossKeeper::beaten(World& w, Zone& zone, Boss& b, Player& by) {
   b.target = Boss::NO_TARGET;
   zone.broadcastAll(toClient::CHAR_DIE, encode(Death{b.id, 0, b.x, b.y, {}}, true));
   for (int16_t templateId : kind.drops) {
-    GroundItem g;
-    g.id = zone.freeGroundId();
-    g.templateId = templateId;
-    g.x = static_cast<int16_t>(std::clamp<int64_t>(b.x + w.random(-DROP_SPREAD, DROP_SPREAD), 0, zone.map().pxw()));
-    g.y = b.y;
-    g.owner = by.character->id;
-    const bool gold = content_.items[static_cast<size_t>(templateId)].type == formats::TYPE_GOLD;
-    g.quantity = gold ? static_cast<int32_t>(w.random(content_.drops.goldMin, content_.drops.goldMax)) : 1;
-    g.ownedUntil = w.now() + combat::OWNED_MS;
-    g.expiresAt = w.now() + combat::DROP_LIFE_MS;
-    zone.groundItems().push_back(g);
+    const GroundItem& g = combat::dropFor(w, zone, templateId, b.x, b.y, by.character->id, DROP_SPREAD);
     zone.broadcastAll(toClient::ITEM_PLACED, encode(GroundItemPlaced{g.id, g.templateId, g.x, g.y, g.owner, 0}));
   }
   schedule_[b.kind].dueAt = w.now() + respawnMs(b.kind);

@@ -24,17 +24,7 @@ std::vector<MobDrop> dropFrom(World& w, Zone& zone, const Monster& m, int32_t ki
   const auto& drops = w.content().drops;
   if (drops.templates.empty()) return {};
   const int16_t templateId = drops.templates[static_cast<size_t>(w.random(0, static_cast<int64_t>(drops.templates.size()) - 1))];
-  GroundItem g;
-  g.id = zone.freeGroundId();
-  g.templateId = templateId;
-  g.x = static_cast<int16_t>(std::clamp<int64_t>(m.x + w.random(-20, 20), 0, zone.map().pxw()));
-  g.y = m.y;
-  g.owner = killer;
-  const bool gold = w.content().items[static_cast<size_t>(templateId)].type == formats::TYPE_GOLD;
-  g.quantity = gold ? static_cast<int32_t>(w.random(drops.goldMin, drops.goldMax)) : 1;
-  g.ownedUntil = w.now() + OWNED_MS;
-  g.expiresAt = w.now() + DROP_LIFE_MS;
-  zone.groundItems().push_back(g);
+  const GroundItem& g = dropFor(w, zone, templateId, m.x, m.y, killer, 20);
   return {MobDrop{g.id, g.templateId, g.x, g.y, g.owner}};
 }
 
@@ -112,6 +102,30 @@ void gainPower(World& w, Player& p, int64_t amount) {
   c.play.mp = s.mpFull;
   sendStats(w, p);
   w.info(p, "Bạn đã lên cấp " + std::to_string(s.level));
+}
+
+const GroundItem& dropFor(World& w, Zone& zone, int16_t templateId, int16_t x, int16_t y, int32_t owner, int spread) {
+  GroundItem g;
+  g.id = zone.freeGroundId();
+  g.templateId = templateId;
+  g.x = static_cast<int16_t>(std::clamp<int64_t>(x + w.random(-spread, spread), 0, zone.map().pxw()));
+  g.y = y;
+  g.owner = owner;
+  const auto& drops = w.content().drops;
+  const bool gold = w.content().items[static_cast<size_t>(templateId)].type == formats::TYPE_GOLD;
+  g.quantity = gold ? static_cast<int32_t>(w.random(drops.goldMin, drops.goldMax)) : 1;
+  g.ownedUntil = w.now() + OWNED_MS;
+  g.expiresAt = w.now() + DROP_LIFE_MS;
+  zone.groundItems().push_back(g);
+  return zone.groundItems().back();
+}
+
+void sendBagSlot(Player& p, int index, int32_t quantity) {
+  messages::BagUpdate update;
+  update.action = messages::BagUpdate::QUANTITY;
+  update.index = static_cast<int8_t>(index);
+  update.quantity = quantity;
+  p.peer->send(toClient::BAG, encode(update));
 }
 
 Stats statsOf(const CharacterRecord& c) {

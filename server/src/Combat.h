@@ -7,6 +7,7 @@
 
 #include "Player.h"
 #include "Stats.h"
+#include "Zone.h"
 #include "world/formats/GameContent.h"
 
 namespace kvo::server {
@@ -46,6 +47,9 @@ Blow blowOf(World& w, const Stats& attacker, const formats::SkillLevel& skill);
 // dies with its drop, it fights back the attacker, and the attacker gains power; with the
 // anti-bot question open the attacker gains nothing and the monster drops nothing.
 void hitMonster(World& w, Player& attacker, size_t mobIndex, const Blow& blow);
+// An item falls within `spread` pixels of x for its owner, theirs alone for OWNED_MS and gone
+// after DROP_LIFE_MS; gold comes in the drop table's amounts. The caller tells the zone.
+const GroundItem& dropFor(World& w, Zone& zone, int16_t templateId, int16_t x, int16_t y, int32_t owner, int spread);
 // Power and potential from a blow, and the level that may come with them.
 void gainPower(World& w, Player& p, int64_t amount);
 // The blow lands on another player of the zone; skillId is what the zone paints.
@@ -68,6 +72,8 @@ void setFightingMode(World& w, Player& p, int8_t pkType);
 void sendHp(World& w, Player& p);
 void sendMp(World& w, Player& p);
 void sendBag(World& w, Player& p);
+// One bag slot's new quantity (-36 action 2; 0 empties it).
+void sendBagSlot(Player& p, int index, int32_t quantity);
 void sendStats(World& w, Player& p);
 
 // The tick of one zone: monsters fight back and come back, drops lose their owner and go.

@@ -84,14 +84,6 @@ bool restore(World& w, Player& p, const formats::BagSlot& what) {
   return true;
 }
 
-void sendSlotQuantity(Player& p, int index, int32_t quantity) {
-  messages::BagUpdate update;
-  update.action = messages::BagUpdate::QUANTITY;
-  update.index = static_cast<int8_t>(index);
-  update.quantity = quantity;
-  p.peer->send(toClient::BAG, messages::encode(update));
-}
-
 // Types 1 and 2 (the request and its confirmation): the slot is thrown away, gone for good.
 // The automatic filter sends the request alone, so the request does it; a confirmation
 // finds the slot empty.
@@ -99,7 +91,7 @@ void discard(World& w, Player& p, int index) {
   auto& slot = p.character->play.bag[static_cast<size_t>(index)];
   const std::string name = w.content().items[static_cast<size_t>(slot.templateId)].name;
   slot = BagItem{};
-  sendSlotQuantity(p, index, 0);
+  combat::sendBagSlot(p, index, 0);
   w.info(p, "Đã vứt bỏ " + name);
   w.changed(p);
 }
@@ -135,7 +127,7 @@ void onUseItem(World& w, Player& p, myReader& in) {
     return;
   }
   if (--slot.quantity <= 0) slot = BagItem{};
-  sendSlotQuantity(p, index, slot.quantity);
+  combat::sendBagSlot(p, index, slot.quantity);
   w.changed(p);
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Combat.h"
 #include "World.h"
 #include "wire/messages/Items.h"
 #include "world/formats/FightRules.h"
@@ -40,11 +41,7 @@ void use(World& w, Player& p, size_t bagIndex) {
   play.effects.push_back(effect);
   if (play.effects.size() == 1) p.fight.nextEffectTick = w.now() + SECOND_MS;
   if (--slot.quantity <= 0) slot = BagItem{};
-  messages::BagUpdate update;
-  update.action = messages::BagUpdate::QUANTITY;
-  update.index = static_cast<int8_t>(bagIndex);
-  update.quantity = slot.quantity;
-  p.peer->send(toClient::BAG, messages::encode(update));
+  combat::sendBagSlot(p, static_cast<int>(bagIndex), slot.quantity);
   sendEffect(p, effect.icon, effect.secondsLeft);
   w.info(p, "Bạn đã dùng " + item.name);
   w.changed(p);
