@@ -287,7 +287,8 @@ TEST_F(BossTest, ItFightsBackIsBeatenDropsForItsVictorAndComesBackElsewhere) {
   ASSERT_EQ(countOf(frames, toClient::CHAR_DIE), 1u);
   EXPECT_EQ(countOf(frames, toClient::ITEM_PLACED), first().drops.size());
   for (const auto& f : frames) {
-    if (f.command == toClient::ITEM_PLACED) EXPECT_EQ(test::decodeFrame<GroundItemPlaced>(f).owner, hunter.id());
+    if (f.command != toClient::ITEM_PLACED) continue;
+    EXPECT_EQ(test::decodeFrame<GroundItemPlaced>(f).owner, hunter.id());
   }
   EXPECT_EQ(textsOf(other.link->receive(), toClient::VIP_CHAT),
             std::vector<std::string>{"BOSS: " + first().name + " đã bị Người Diệt Boss tiêu diệt"});
