@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/FontLibrary.h"
+#include "platform/LayerPieces.h"
 #include "platform/mGraphics.h"
 
 namespace kvo {
@@ -84,7 +85,7 @@ void CommandReplayer::replay(const mGraphics& g) {
   const bool hasLayer = !layer.empty() && layer.end <= commands.size();
   for (size_t i = 0; i < commands.size(); ++i) {
     if (hasLayer && i == layer.begin &&
-        paintCachedLayer(std::span(commands).subspan(layer.begin, layer.end - layer.begin))) {
+        paintCachedLayer(std::span(commands).subspan(layer.begin, layer.end - layer.begin), layer.tx, layer.ty)) {
       i = layer.end - 1;
       continue;
     }
@@ -148,48 +149,68 @@ bool CommandReplayer::coversTarget(const DrawCommand& command) const {
          int64_t{r.y} + std::min(r.h, MAX_PIXEL_EXTENT) >= size.y;
 }
 
-// A background that moves is drawn straight onto the target; once its commands repeat
-// those of the frames before, it is drawn once into a picture and copied from there.
-bool CommandReplayer::paintCachedLayer(std::span<const DrawCommand> layer) {
+// The background's pieces are kept in a picture a margin larger than the view, placed in
+// the world; each frame draws into it only the pieces new to it and copies the view out.
+bool CommandReplayer::paintCachedLayer(std::span<const DrawCommand> layer, int tx, int ty) {
   if (clipped_ || clippedOut_ || layer.empty() || !coversTarget(layer.front())) return false;
-  const bool clips = std::any_of(layer.begin(), layer.end(), [](const DrawCommand& c) {
-    return std::holds_alternative<SetClip>(c) || std::holds_alternative<ResetClip>(c);
-  });
-  if (clips) return false;
-  const SDL_Point size = targetSize();
-  const bool same = layerZoom_ == zoom_ && layerW_ == size.x && layerH_ == size.y &&
-                    std::equal(layer.begin(), layer.end(), layer_.begin(), layer_.end());
-  if (!same) {
-    layer_.assign(layer.begin(), layer.end());
-    layerZoom_ = zoom_;
-    layerW_ = size.x;
-    layerH_ = size.y;
-    layerDrawn_ = false;
-    layerRepeats_ = 0;
-    return false;
+  std::vector<LayerPiece> pieces;
+  pieces.reserve(layer.size() - 1);
+  for (const DrawCommand& c : layer.subspan(1)) {
+    std::optional<LayerPiece> piece = layerPieceOf(c, -tx, -ty, zoom_);
+    if (!piece) return false;
+    pieces.push_back(std::move(*piece));
   }
-  // A view that pauses for a frame while it moves is not worth the extra copy.
-  if (!layerDrawn_ && ++layerRepeats_ < LAYER_REPEATS_BEFORE_KEEPING) return false;
-  if (!layerDrawn_ && !drawLayerPicture(size)) return false;
-  SDL_RenderCopy(renderer_, layerPicture_.get(), nullptr, nullptr);
+  const uint32_t sky = std::get<FillRect>(layer.front()).rgb;
+  const SDL_Point size = targetSize();
+  const PixelBox view{-int64_t{tx} * zoom_, -int64_t{ty} * zoom_, size.x, size.y};
+  const bool sameView = layerPicture_ && layerZoom_ == zoom_ && layerW_ == size.x && layerH_ == size.y &&
+                        layerSky_ == sky && layerBox_.contains(view);
+  std::optional<std::vector<size_t>> fresh;
+  if (sameView) fresh = layerPieces_.take(pieces, view);
+  if (!fresh) {
+    if (!startLayerPicture(size, view, sky)) return false;
+    fresh = layerPieces_.take(pieces, view);
+  }
+  if (!drawIntoLayerPicture(pieces, *fresh)) return false;
+  const SDL_Rect from{static_cast<int>(view.x - layerBox_.x), static_cast<int>(view.y - layerBox_.y), size.x,
+                      size.y};
+  SDL_RenderCopy(renderer_, layerPicture_.get(), &from, nullptr);
   return true;
 }
 
-bool CommandReplayer::drawLayerPicture(SDL_Point size) {
-  int w = 0, h = 0;
-  if (layerPicture_) SDL_QueryTexture(layerPicture_.get(), nullptr, nullptr, &w, &h);
-  if (!layerPicture_ || w != size.x || h != size.y) {
-    layerPicture_.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                          SDL_TEXTUREACCESS_TARGET, size.x, size.y));
-    if (!layerPicture_) return false;
-    SDL_SetTextureBlendMode(layerPicture_.get(), SDL_BLENDMODE_NONE);
-  }
+// A picture of sky alone around the view, with nothing of the world drawn in it yet.
+bool CommandReplayer::startLayerPicture(SDL_Point size, const PixelBox& view, uint32_t sky) {
+  layerPieces_.clear();
+  layerPicture_.reset();
+  const int margin = LAYER_MARGIN_PIXELS / zoom_ * zoom_;  // whole canvas units
+  const int w = size.x + 2 * margin, h = size.y + 2 * margin;
+  layerPicture_.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h));
+  if (!layerPicture_) return false;
+  SDL_SetTextureBlendMode(layerPicture_.get(), SDL_BLENDMODE_NONE);
+  layerBox_ = {view.x - margin, view.y - margin, w, h};
+  layerZoom_ = zoom_;
+  layerW_ = size.x;
+  layerH_ = size.y;
+  layerSky_ = sky;
   SDL_Texture* target = SDL_GetRenderTarget(renderer_);
   if (SDL_SetRenderTarget(renderer_, layerPicture_.get()) != 0) return false;
-  for (const DrawCommand& c : layer_) draw(c, zoom_);
+  setColor(sky, 255);
+  SDL_RenderClear(renderer_);
+  SDL_SetRenderTarget(renderer_, target);
+  return true;
+}
+
+bool CommandReplayer::drawIntoLayerPicture(std::span<const LayerPiece> pieces, const std::vector<size_t>& fresh) {
+  if (fresh.empty()) return true;
+  SDL_Texture* target = SDL_GetRenderTarget(renderer_);
+  if (SDL_SetRenderTarget(renderer_, layerPicture_.get()) != 0) {
+    layerPicture_.reset();
+    return false;
+  }
+  const int dx = static_cast<int>(-layerBox_.x / zoom_), dy = static_cast<int>(-layerBox_.y / zoom_);
+  for (size_t i : fresh) draw(movedBy(pieces[i].command, dx, dy), zoom_);
   SDL_SetRenderTarget(renderer_, target);
   SDL_RenderSetClipRect(renderer_, nullptr);
-  layerDrawn_ = true;
   return true;
 }
 

@@ -2,8 +2,8 @@
 // Replays a recorded command list onto an SDL_Renderer: canvas units × zoom level become
 // pixels. Keeps between frames: textures of pictures (in the target's pixel format, so a
 // copy needs no conversion; opaque ones are copied without blending) and of text (a name
-// drawn over its shadow becomes one texture), and the frame's cached layer as a picture
-// while its commands stay the same.
+// drawn over its shadow becomes one texture), and the frame's cached layer as a picture of
+// the world a margin larger than the view, drawn into as new pieces come in sight.
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/DrawCommand.h"
+#include "platform/LayerPieces.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -27,8 +28,8 @@ class mGraphics;
 class CommandReplayer {
  public:
   static constexpr size_t MAX_TEXT_TEXTURES = 1024;
-  // Frames in a row with the same cached layer before it is kept as a picture.
-  static constexpr int LAYER_REPEATS_BEFORE_KEEPING = 2;
+  // How far the kept background reaches beyond each side of the view.
+  static constexpr int LAYER_MARGIN_PIXELS = 320;
 
   CommandReplayer(SDL_Renderer* renderer, FontLibrary& fonts);
   ~CommandReplayer();
@@ -76,10 +77,11 @@ class CommandReplayer {
   SDL_Rect pixelsOf(const FillRect& c) const;
   SDL_Point targetSize() const;
   bool coversTarget(const DrawCommand& command) const;
-  // The layer from its kept picture when its commands are those of the last frame (drawing
-  // the picture first if need be); false when it has to be drawn command by command.
-  bool paintCachedLayer(std::span<const DrawCommand> layer);
-  bool drawLayerPicture(SDL_Point size);
+  // The layer copied from the kept picture of the world's pieces, drawing those new to it;
+  // false when it has to be drawn command by command.
+  bool paintCachedLayer(std::span<const DrawCommand> layer, int tx, int ty);
+  bool startLayerPicture(SDL_Point size, const PixelBox& view, uint32_t sky);
+  bool drawIntoLayerPicture(std::span<const LayerPiece> pieces, const std::vector<size_t>& fresh);
   // The pair "shadow, then the same text one unit up and left" as one texture.
   bool paintShadowedText(const DrawCommand& first, const DrawCommand& second);
   void roundRect(int64_t x, int64_t y, int64_t w, int64_t h, int arcW, int arcH, bool fill);
@@ -98,12 +100,12 @@ class CommandReplayer {
   bool clippedOut_ = false;
   bool clipped_ = false;
   uint64_t frame_ = 0;
-  std::vector<DrawCommand> layer_;  // the cached layer of the last frame
-  TexturePtr layerPicture_;
+  TexturePtr layerPicture_;  // the world's pieces around the view, over the sky
+  PixelBox layerBox_;        // where the picture sits in the world
+  LayerPieces layerPieces_;  // what is drawn in it
   int layerW_ = 0, layerH_ = 0;
   int layerZoom_ = 0;
-  bool layerDrawn_ = false;  // layerPicture_ shows layer_
-  int layerRepeats_ = 0;     // frames in a row that drew layer_
+  uint32_t layerSky_ = 0;
   std::unordered_map<const void*, ImageTexture> images_;
   std::unordered_map<std::string, TextTexture> texts_;
 };

@@ -51,16 +51,22 @@ class mGraphics {
   int getClipWidth() const { return clipW_; }
   int getClipHeight() const { return clipH_; }
 
-  // The commands recorded between these two paint a background that stays as it is while
-  // the view stands still (a map's sky and tiles), starting with a fill of the whole view.
-  // A backend may keep it as a picture and paint it again only when those commands change.
-  // The command list itself is the same either way. One such layer per frame.
+  // The commands recorded between these two paint a background of the world (a map's sky
+  // and tiles): a fill of the whole view, then pieces drawn under the translation in effect
+  // at the end (the view's place in the world). A backend may keep the world's pieces as a
+  // picture larger than the view and draw only those new to it while the view moves. The
+  // command list itself is the same either way. One such layer per frame.
   struct CommandRange {
     size_t begin = 0, end = 0;
+    int tx = 0, ty = 0;  // the translation of the pieces
     bool empty() const { return end <= begin; }
   };
   void beginCachedLayer() { cachedLayer_ = {commands_.size(), 0}; }
-  void endCachedLayer() { cachedLayer_.end = commands_.size(); }
+  void endCachedLayer() {
+    cachedLayer_.end = commands_.size();
+    cachedLayer_.tx = tx_;
+    cachedLayer_.ty = ty_;
+  }
   const CommandRange& cachedLayer() const { return cachedLayer_; }
 
   // Translation back to 0, no clip, opaque; the command list is kept.

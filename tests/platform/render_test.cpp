@@ -260,6 +260,53 @@ TEST_F(Render, ACachedLayerShowsWhatItsCommandsDrawFrameAfterFrame) {
   }
 }
 
+// A view that moves over a map of tiles shows from the kept background exactly what drawing
+// every tile would: while it scrolls, when a tile under it changes, past the kept margin.
+TEST_F(Render, AScrollingBackgroundLooksAsWhenDrawnTileByTile) {
+  const int w = engine->screenWidth(), h = engine->screenHeight();
+  constexpr int ZOOM = 2, TILE = 4;  // canvas units; tiles are 8 px pictures
+  auto grass = Image::createRGBImage(std::vector<uint32_t>(64, 0x00FF00FF), 8, 8);
+  auto glass = Image::createRGBImage(std::vector<uint32_t>(64, 0xFF000080), 8, 8);  // translucent
+  ASSERT_TRUE(grass && glass);
+  auto frame = [&](int cmx, int cmy, bool cached, int changed) {
+    mGraphics g;
+    g.zoomLevel = ZOOM;
+    if (cached) g.beginCachedLayer();
+    g.setColor(BLUE);
+    g.fillRect(0, 0, w, h);
+    g.translate(-cmx, -cmy);
+    for (int ty = cmy / TILE; ty <= (cmy + h / ZOOM) / TILE + 1; ++ty) {
+      for (int tx = cmx / TILE; tx <= (cmx + w / ZOOM) / TILE + 1; ++tx) {
+        if ((tx + ty) % 3 == 0) continue;  // sky shows between tiles
+        const bool odd = ((tx * 7 + ty) % 2 != 0) != (tx * 1000 + ty == changed);
+        g.drawImage(odd ? *grass : *glass, tx * TILE, ty * TILE, Anchor::TOP_LEFT);
+      }
+    }
+    if (cached) g.endCachedLayer();
+    g.translate(cmx, cmy);
+    g.setColor(WHITE);
+    g.fillRect(20, 20, 3, 3);  // a figure over the background
+    return g;
+  };
+  auto pixels = [&] {
+    std::vector<uint32_t> all;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) all.push_back(at(x, y));
+    return all;
+  };
+  struct View {
+    int cmx, cmy, changed;
+  };
+  for (const View v : {View{0, 0, -1}, View{3, 0, -1}, View{6, 1, -1}, View{9, 2, -1}, View{9, 2, 3 * 1000 + 2},
+                       View{12, 2, 3 * 1000 + 2}, View{400, 30, -1}, View{397, 27, -1}, View{-5, -7, -1}}) {
+    SCOPED_TRACE(testing::Message() << "view at " << v.cmx << "," << v.cmy);
+    shoot(frame(v.cmx, v.cmy, true, v.changed));
+    const auto kept = pixels();
+    shoot(frame(v.cmx, v.cmy, false, v.changed));
+    EXPECT_TRUE(kept == pixels());
+  }
+}
+
 // Names are drawn over their shadow; the pair becomes one texture that looks the same as
 // the two drawn one after the other (within rounding), at every zoom level.
 TEST_F(Render, ANameOverItsShadowLooksAsWhenDrawnApart) {
