@@ -5,6 +5,7 @@
 
 #include "game/Actions.h"
 #include "game/Fighting.h"
+#include "game/InputBinder.h"
 #include "platform/base/mSystem.h"
 #include "protocol/Service.h"
 #include "world/Char.h"
@@ -45,6 +46,11 @@ void AutoPlay::run(int32_t gameTick, bool isTouch) {
   timeSkill = 2;  // counted down at the start of each run: the next one waits
 }
 
+void AutoPlay::stopOnMovement(const InputBinder& input) {
+  for (const InputAction action : MOVEMENT_ACTIONS)
+    if (input.pressed(action) || input.held(action)) map_.isAutoPlay = false;
+}
+
 bool AutoPlay::mayAct() const {
   if (!map_.canAutoPlay || map_.isChangeZone) return false;
   const auto me = world_.myCharz();
@@ -80,6 +86,8 @@ bool AutoPlay::target() {
 }
 
 std::shared_ptr<Skill> AutoPlay::chooseSkill(bool isTouch) const {
+  // While a skill animation runs every slot is passed over.
+  if (world_.myCharz()->skillPaint) return nullptr;
   const auto& slots = isTouch ? map_.skillSlots.onScreenSkill : map_.skillSlots.keySkill;
   std::shared_ptr<Skill> best;
   for (const auto& skill : slots)

@@ -15,6 +15,7 @@ class MapState;
 class Service;
 class Actions;
 class Fighting;
+class InputBinder;
 class Mob;
 struct Skill;
 
@@ -30,12 +31,17 @@ class AutoPlay {
   // else the key slots.
   void run(int32_t gameTick, bool isTouch);
 
+  // The game screen's key pass: a movement action pressed or held switches the auto-play
+  // off, whatever the keys then do to the character.
+  void stopOnMovement(const InputBinder& input);
+
   // Runs to wait before the next skill choice: after a skill is fired, one run, so its
   // animation starts before the next choice.
   int32_t timeSkill = 0;
 
   // The usable skill of the largest cool-down among the slots, in slot order (a later slot
-  // wins only with a strictly larger one), or null. Exposed for the tests of the rule.
+  // wins only with a strictly larger one), or null; null while a skill animation runs.
+  // Exposed for the tests of the rule.
   std::shared_ptr<Skill> chooseSkill(bool isTouch) const;
 
  private:

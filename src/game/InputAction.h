@@ -40,6 +40,10 @@ enum class InputAction : uint8_t {
 };
 inline constexpr int INPUT_ACTION_COUNT = static_cast<int>(InputAction::UsePotion) + 1;
 
+// The actions that steer the own character on the game screen. The player who steers takes
+// the character back from the stock auto-play (game/AutoPlay.h).
+inline constexpr InputAction MOVEMENT_ACTIONS[] = {InputAction::MoveLeft, InputAction::MoveRight, InputAction::Jump};
+
 // The skill key of a digit (0 to 9).
 inline InputAction skillKeyOfDigit(int digit) {
   return digit == 0 ? InputAction::Skill0 : static_cast<InputAction>(static_cast<int>(InputAction::Skill1) + digit - 1);

@@ -16,6 +16,7 @@
 #include "text/T1.h"
 #include "text/mResources.h"
 #include "wire/Commands.h"
+#include "world/SkillPaint.h"
 
 namespace kvo::test {
 namespace {
@@ -199,6 +200,9 @@ TEST_F(AutoPlayTest, SkillsItPassesOver) {
   auto cooling = skill(1, 60000);
   cooling->lastTimeUseThisSkill = mSystem::currentTimeMillis();
   EXPECT_FALSE(only(cooling)) << "still cooling down";
+  me->skillPaint = std::make_shared<SkillPaint>(formats::SkillPaintInfo{}, false);
+  EXPECT_FALSE(only(skill(1, 500))) << "a skill animation runs";
+  me->skillPaint = nullptr;
 
   me->cMPFull = 1000;
   const struct {

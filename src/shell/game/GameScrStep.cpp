@@ -199,6 +199,7 @@ void GameScr::updateKey() {
   // Until the touch pass of the game pad takes them over.
   if (main_.mapState().capcha.isOpen()) updateKeyTouchCapcha();
   fightKeys();
+  main_.autoPlay().stopOnMovement(main_.gameCanvas().input);
   moveOwnCharacterByArrows();
   tapOnMap();
   main_.fighting().doSeleckSkillFlag = false;
