@@ -1,15 +1,14 @@
-// The hub's step and its reactions to the server's notices: intrinsic results, notices, hub
-// actions.
+#include "automation/ModFunc.h"
+// The hub's reactions to the server's notices: information lines, alerts, NPC words,
+// intrinsic results, the scrolling notices, the long NPC message while hunting.
 #include <cstdlib>
 #include <string>
 
-#include "automation/ModFunc.h"
 #include "automation/AutoXmap.h"
 #include "automation/PickMob.h"
 #include "automation/TextMatch.h"
 #include "platform/base/Text.h"
 #include "protocol/handlers/ServerUi.h"
-#include "world/MapState.h"
 
 namespace kvo {
 
@@ -30,43 +29,57 @@ std::string intrinsicName(const std::string& info, size_t* valueFrom) {
   return {};
 }
 
-std::string onOff(bool on) { return on ? "[Bật]" : "[Tắt]"; }
-
 const char* const POWER_LIMIT_TEXT = "Vui lòng mở giới hạn sức mạnh";
 const char* const STATS_MAXED_INFO = "Chỉ số đã đạt tối đa";
 constexpr int16_t NPC_UPGRADE = 21;
 
 }  // namespace
 
-void ModFunc::step() {
-  if (!canUpdate) return;
-  autoXmap_.Update();
-  Update();
-}
-
 bool ModFunc::onEvent(const GameEvent& event) {
   if (std::holds_alternative<event::MapEntered>(event)) {
     canUpdate = true;
+  } else if (const auto* line = std::get_if<event::InfoLine>(&event)) {
+    return infoLineReaction(line->text);
   } else if (const auto* alert = std::get_if<event::ServerAlert>(&event)) {
     onServerAlert(std::string(alert->text));
   } else if (const auto* npc = std::get_if<event::NpcDialog>(&event)) {
     onNpcDialog(npc->npcId, std::string(npc->text));
   } else if (std::holds_alternative<event::NpcLongMessage>(event)) {
     // While hunting the hub answers the long message itself: the massacre goes on.
-    if (!pickMob_.tanSat) return false;
-    perform(ACTION_TAN_SAT, true);
+    if (!p_.pickMob.tanSat) return false;
+    perform(A_TAN_SAT, true);
     return true;
   } else if (const auto* result = std::get_if<event::IntrinsicResult>(&event)) {
     CheckAutoIntrinsic(std::string(result->info));
   } else if (const auto* notice = std::get_if<event::ModNotice>(&event)) {
     AddNotifTichXanh(std::string(notice->text));
+  } else if (const auto* key = std::get_if<event::KeyTyped>(&event)) {
+    return !p_.host.chatOpen() && UpdateKey(key->code);
   }
   return false;
 }
 
-void ModFunc::AddNotifTichXanh(const std::string& text) {
-  listNotifTichXanh.push_back(text);
-  if (listNotifTichXanh.size() > MAX_NOTIF_TICH_XANH) listNotifTichXanh.erase(listNotifTichXanh.begin());
+bool ModFunc::infoLineReaction(std::string_view text) {
+  p_.autoXmap.Info(std::string(text));
+  const std::string lower = toLowerUtf8(text);
+  auto has = [&](std::string_view word) { return lower.find(word) != std::string::npos; };
+  if (indexAutoPoint != -1 && has("tiềm năng") && (has("không đủ") || has("thiếu"))) {
+    indexAutoPoint = -1;
+    pointIncrease = 0;
+    autoPointForPet = false;
+  }
+  if (has("hành trang") && has("không đủ")) isAutoBuying = false;
+  if (!isAutoVQMM) return false;
+  if (has("hành trang đã đầy")) {
+    isAutoVQMM = false;
+    say("Hành trang đầy, đã tắt Auto VQMM (1)");
+    return true;
+  }
+  if (has("rương") && has(" đã đầy")) {
+    CollectAllThuongDe();
+    return true;
+  }
+  return false;
 }
 
 void ModFunc::onServerAlert(const std::string& text) {
@@ -75,7 +88,7 @@ void ModFunc::onServerAlert(const std::string& text) {
     indexAutoPoint = -1;
     pointIncrease = 0;
     autoPointForPet = false;
-    if (powerLimit) map_.info1.addInfo(STATS_MAXED_INFO, 0);
+    if (powerLimit) say(STATS_MAXED_INFO);
   }
   if (containsIgnoreCase(text, "hành trang") || containsIgnoreCase(text, "không đủ")) isAutoBuying = false;
   autoLogin.waitToNextLogin = false;
@@ -86,32 +99,19 @@ void ModFunc::onNpcDialog(int16_t npcId, const std::string& text) {
 }
 
 void ModFunc::CheckAutoIntrinsic(const std::string& info) {
-  if (paramIntrinsic == -1 || watchedIntrinsic.empty()) return;
+  if (paramIntrinsic == -1 || curSelectIntrinsic.empty()) return;
   size_t valueFrom = 0;
   std::string name = intrinsicName(info, &valueFrom);
-  if (name.empty() || name != watchedIntrinsic) return;
+  if (name.empty() || name != curSelectIntrinsic) return;
   size_t pct = info.find('%', valueFrom);
   std::string digits(trim(std::string_view(info).substr(valueFrom, pct == std::string::npos ? std::string::npos : pct - valueFrom)));
   char* end = nullptr;
   long value = std::strtol(digits.c_str(), &end, 10);
   if (digits.empty() || end == digits.c_str() || value < paramIntrinsic) return;
-  map_.info1.addInfo("Mở nội tại " + name + " " + std::to_string(value) + "% thành công!", 0);
+  say("Mở nội tại " + name + " " + std::to_string(value) + "% thành công!");
   paramIntrinsic = -1;
-  watchedIntrinsic.clear();
-  ui_.menuOpen = false;
-}
-
-void ModFunc::perform(int idAction, bool value) {
-  PickMob& pick = pickMob_;
-  if (idAction == ACTION_TAN_SAT) {
-    pick.tsPlayer = false;
-    pick.tanSat = value;
-    map_.info1.addInfo("Tàn sát " + onOff(pick.tanSat), 0);
-  } else if (idAction == ACTION_TAN_SAT_PLAYER) {
-    pick.tanSat = false;
-    pick.tsPlayer = value;
-    map_.info1.addInfo("Tàn sát người " + onOff(pick.tsPlayer), 0);
-  }
+  curSelectIntrinsic.clear();
+  p_.ui.menuOpen = false;
 }
 
 }  // namespace kvo

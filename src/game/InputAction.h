@@ -37,8 +37,31 @@ enum class InputAction : uint8_t {
   Skill9,
   Skill0,
   UsePotion,
+  // Typed characters on the game screen that no key slot holds (InputBinder::typedAction):
+  // "r" opens the chat field; the automation hub's hotkeys.
+  OpenChat,
+  HubMoveLeft,       // a
+  HubMoveRight,      // d
+  HubMoveUp,         // w
+  HubMoveDown,       // s
+  HubBossCommand,    // b
+  HubCapsule,        // c
+  HubTrainingCharm,  // t
+  HubFriends,        // e
+  HubFusion,         // f
+  HubTrade,          // g
+  HubZoneUpdates,    // h
+  HubTravelLeft,     // j
+  HubTravelCenter,   // k
+  HubTravelRight,    // l
+  HubZoneList,       // m
+  HubPickUp,         // n
+  HubAutoAttack,     // u
+  HubMenu,           // x
 };
-inline constexpr int INPUT_ACTION_COUNT = static_cast<int>(InputAction::UsePotion) + 1;
+// The actions up to UsePotion stand for key slots; the rest come from typed characters.
+inline constexpr int SLOT_ACTION_COUNT = static_cast<int>(InputAction::UsePotion) + 1;
+inline constexpr int INPUT_ACTION_COUNT = static_cast<int>(InputAction::HubMenu) + 1;
 
 // The actions that steer the own character on the game screen. The player who steers takes
 // the character back from the stock auto-play (game/AutoPlay.h).

@@ -23,11 +23,16 @@ class InputBinder {
   InputBinder(KeySlotArray& pressed, KeySlotArray& held, KeySlotArray& released, const bool& desktop)
       : pressed_(pressed), held_(held), released_(released), desktop_(desktop) {}
 
-  // The key slot an action reads on this device.
+  // The key slot an action reads on this device; -1 for an action of typed characters.
   int slotOf(InputAction action) const {
+    if (!hasSlot(action)) return -1;
     const auto& slots = desktop_ ? DESKTOP_SLOTS : PAD_SLOTS;
     return slots[static_cast<size_t>(action)];
   }
+  static bool hasSlot(InputAction action) { return static_cast<int>(action) < SLOT_ACTION_COUNT; }
+  // The action of a character typed on the game screen (GameCanvas.keyAsciiPress) that no
+  // key slot holds: the chat key and the automation hub's hotkeys; none for other codes.
+  static std::optional<InputAction> typedAction(int32_t code);
 
   // ---- feeding ----
   // A key went down or up: every slot of its code (text/KeySlots.h).
@@ -40,11 +45,12 @@ class InputBinder {
   void tapMap(int32_t x, int32_t y) { tap_ = MapTap{x, y}; }
 
   // ---- reading ----
-  // Pressed since the step's keys were last cleared.
-  bool pressed(InputAction action) const { return pressed_[slotOf(action)]; }
-  bool held(InputAction action) const { return held_[slotOf(action)]; }
+  // Pressed since the step's keys were last cleared (never for an action of typed characters).
+  bool pressed(InputAction action) const { return hasSlot(action) && pressed_[slotOf(action)]; }
+  bool held(InputAction action) const { return hasSlot(action) && held_[slotOf(action)]; }
   // Pressed, and the press is used up.
   bool take(InputAction action) {
+    if (!hasSlot(action)) return false;
     bool& slot = pressed_[slotOf(action)];
     const bool was = slot;
     slot = false;
@@ -53,8 +59,8 @@ class InputBinder {
   std::optional<MapTap> takeMapTap();
 
  private:
-  // By action, in InputAction's order.
-  using SlotTable = std::array<int, INPUT_ACTION_COUNT>;
+  // By action, in InputAction's order, for the actions that stand for key slots.
+  using SlotTable = std::array<int, SLOT_ACTION_COUNT>;
   static constexpr SlotTable DESKTOP_SLOTS = {
       keyslot::UP,        keyslot::DOWN,       keyslot::LEFT, keyslot::RIGHT, keyslot::FIRE, keyslot::LEFT_SOFT,
       keyslot::RIGHT_SOFT, keyslot::LEFT,      keyslot::RIGHT, keyslot::UP,   keyslot::TAB,  keyslot::Q,

@@ -125,8 +125,11 @@ void LoopEngine::startNewObjects() {
   }
 }
 
-void LoopEngine::runFixedSteps(int64_t elapsedMs) {
+void LoopEngine::accumulate(int64_t elapsedMs) {
   accumulatorMs_ += static_cast<double>(std::min(elapsedMs, MAX_FRAME_DELTA_MS)) * timeScale_;
+}
+
+void LoopEngine::runFixedSteps() {
   while (accumulatorMs_ >= FIXED_STEP_MS && !quit_) {
     accumulatorMs_ -= FIXED_STEP_MS;
     if (beforeFixedStep_) beforeFixedStep_(fixedSteps_ + 1);
@@ -220,8 +223,9 @@ void LoopEngine::runFrame() {
   const int64_t elapsed = lastFrameMs_ ? std::max<int64_t>(0, now - *lastFrameMs_) : 0;
   lastFrameMs_ = now;
 
+  accumulate(elapsed);
   startNewObjects();
-  runFixedSteps(elapsed);
+  runFixedSteps();
 
   input_.primaryPressed = input_.primaryReleased = false;
   input_.scrollAxis = 0;

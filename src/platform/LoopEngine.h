@@ -111,7 +111,10 @@ class LoopEngine : public Engine {
 
   void adoptPendingObjects();
   void startNewObjects();
-  void runFixedSteps(int64_t elapsedMs);
+  // The time since the last frame counts at the time scale it passed under; the steps it
+  // makes run after the new objects have started.
+  void accumulate(int64_t elapsedMs);
+  void runFixedSteps();
   void applyToState(const RawInput& in);
   std::optional<GuiEvent> toGuiEvent(const RawInput& in) const;
   void handleInput(const RawInput& in);

@@ -80,7 +80,9 @@ class ClientPort {
 
   // ---- notices the features take up ----
   virtual void mapEntered() = 0;
-  virtual void infoLine(const std::string& text) = 0;
+  // A line for the information line: true when a feature took it (it then shows what it
+  // wants instead, or nothing).
+  virtual bool infoLine(const std::string& text) = 0;
   virtual void serverAlert(const std::string& text) = 0;
   virtual void systemNotice(const std::string& text) = 0;
   virtual void npcDialog(int16_t npcId, const std::string& text) = 0;

@@ -649,12 +649,16 @@ void GameCanvas::mapKeyPress(int32_t keyCode) {
     keyAsciiPress = 0;
     return;
   }
-  // The side panel has the keys while it is shown (and its own open key while it is not).
-  if (panel != nullptr && panel->keyPress(keyCode)) {
+  // The side panel has the keys while it is shown (and its own open key while it is not),
+  // unless the chat field is open.
+  if (!isChatOpen && panel != nullptr && panel->keyPress(keyCode)) {
     keyAsciiPress = 0;
     return;
   }
+  const bool chatWasOpen = isChatOpen;
   if (currentScreen != nullptr) currentScreen->keyPress(keyCode);
+  // The chat field has taken the key (Enter that sends it too): it is no game key.
+  if ((chatWasOpen || isChatOpen) && screenIsGameScr()) return;
   if (isMoveOrFireKeyCode(keyCode) && screenIsGameScr()) {
     const auto& me = main_.world().myChar;
     if (me && me->isAttack) {

@@ -13,6 +13,7 @@
 #include "shell/ServerListScreen.h"
 #include "shell/ServerScr.h"
 #include "shell/SessionWiring.h"
+#include "shell/HubClient.h"
 #include "shell/VariantClient.h"
 #include "storage/Rms.h"
 #include "text/mResources.h"
@@ -75,17 +76,20 @@ Main::Main(const VariantInfo& info, Engine& engine, Management* management)
           Outbox{*service_, *client_})),
       gameScr_(std::make_unique<GameScr>(*this)),
       features_(std::make_unique<FeatureRegistry>()),
-      autoXmap_(std::make_unique<AutoXmap>(controller_->ui())),
-      pickMob_(std::make_unique<PickMob>(*autoXmap_)),
-      modFunc_(std::make_unique<ModFunc>(*mapState_, controller_->ui(), *pickMob_, *autoXmap_)),
-      transportScr_(std::make_unique<TransportScr>(*this)),
       pace_(std::make_unique<Pace>()),
       actions_(std::make_unique<Actions>(*world_, *mapState_, *tileMap_, *popUps_, *service_,
                                          controller_->isStopReadMessage, *gameScr_)),
       fighting_(std::make_unique<Fighting>(*world_, *mapState_, *tileMap_, *popUps_, *service_, *actions_, *gameScr_,
                                            *resources_)),
       panel_(std::make_unique<Panel>(*this)),
-      autoPlay_(std::make_unique<AutoPlay>(*world_, *mapState_, *service_, *actions_, *fighting_)) {
+      autoPlay_(std::make_unique<AutoPlay>(*world_, *mapState_, *service_, *actions_, *fighting_)),
+      autoXmap_(std::make_unique<AutoXmap>(controller_->ui())),
+      pickMob_(std::make_unique<PickMob>(*autoXmap_)),
+      hubClient_(std::make_unique<HubClient>(*this)),
+      modFunc_(std::make_unique<ModFunc>(HubParts{engine, [this]() -> Rms& { return rms(); }, *world_, *mapState_,
+                                                  *tileMap_, *service_, *actions_, *pace_, controller_->ui(),
+                                                  *pickMob_, *autoXmap_, *hubClient_})),
+      transportScr_(std::make_unique<TransportScr>(*this)) {
   features_->add(*modFunc_);
   features_->add(*pickMob_);
   features_->add(*autoXmap_);

@@ -46,6 +46,7 @@ class MapLoader;
 class GameData;
 class TransportScr;
 class VariantClient;
+class HubClient;
 class Service;
 class Session_ME;
 class Session_ME2;
@@ -164,7 +165,9 @@ class Main : public Behaviour {
   FeatureRegistry& features() { return *features_; }
   // Adds a feature the variant keeps until it goes.
   void addFeature(std::unique_ptr<Feature> feature);
+  // The automation hub, and what it asks of the interface.
   ModFunc& modFunc() { return *modFunc_; }
+  HubClient& hubClient() { return *hubClient_; }
   PickMob& pickMob() { return *pickMob_; }
   AutoXmap& autoXmap() { return *autoXmap_; }
   TileMap& tileMap() { return *tileMap_; }
@@ -216,16 +219,17 @@ class Main : public Behaviour {
   std::unique_ptr<Controller> controller_;
   std::unique_ptr<GameScr> gameScr_;
   std::unique_ptr<FeatureRegistry> features_;
-  std::unique_ptr<AutoXmap> autoXmap_;
-  std::unique_ptr<PickMob> pickMob_;
-  std::unique_ptr<ModFunc> modFunc_;
-  std::vector<std::unique_ptr<Feature>> ownFeatures_;
-  std::unique_ptr<TransportScr> transportScr_;
   std::unique_ptr<Pace> pace_;
   std::unique_ptr<Actions> actions_;
   std::unique_ptr<Fighting> fighting_;
   std::unique_ptr<Panel> panel_;
   std::unique_ptr<AutoPlay> autoPlay_;
+  std::unique_ptr<AutoXmap> autoXmap_;
+  std::unique_ptr<PickMob> pickMob_;
+  std::unique_ptr<HubClient> hubClient_;
+  std::unique_ptr<ModFunc> modFunc_;
+  std::vector<std::unique_ptr<Feature>> ownFeatures_;
+  std::unique_ptr<TransportScr> transportScr_;
   std::unique_ptr<ServerListScreen> serverListScreen_;
   std::unique_ptr<ServerScr> serverScr_;
   std::unique_ptr<LoginScr> loginScr_;

@@ -28,6 +28,7 @@
 #include "storage/Rms.h"
 #include "text/MyKeyMap.h"
 #include "shell/game/GameScr.h"
+#include "automation/ModFunc.h"
 
 namespace kvo {
 namespace {
@@ -128,6 +129,7 @@ void Main::start() {
   isIPhone = IphoneVersionApp = kMobileBuild;
   isPC = !kMobileBuild;
   started = true;
+  modFunc().LoadGame();
   if (isPC) {
     engine_.setWindowIcon(engine_.resourcesDir() / res / "x4" / "char" / "0.png");
     level = rms().loadRMSInt("levelScreenKN");
@@ -172,7 +174,7 @@ void Main::fixedUpdate() {
   followScreenSize();
   ++updateCount;
   if (midlet_ && midlet_->gameCanvas != nullptr) midlet_->gameCanvas->update();
-  f = (f + 1) % 9;
+  f = (f + modFunc().PaceBuoc()) % 9;
 }
 
 void Main::onGUI(const GuiEvent& event) {

@@ -27,8 +27,9 @@ std::pair<int, int> captionSize(const mFont& font, const std::string& caption) {
 
 }  // namespace
 
-void Menu::startAt(std::vector<std::shared_ptr<Command>> items, int focus) {
+void Menu::startAt(std::vector<std::shared_ptr<Command>> items, int focus, std::string caption) {
   menuItems = std::move(items);
+  title = std::move(caption);
   menuSelectedItem = std::clamp<int32_t>(focus, 0, std::max<int32_t>(0, static_cast<int32_t>(menuItems.size()) - 1));
   showMenu = !menuItems.empty();
   layout();
@@ -104,6 +105,15 @@ bool Menu::keyPress(int32_t keyCode) {
 
 void Menu::paint(mGraphics& g) {
   const Fonts& f = main_.fonts();
+  if (!title.empty() && !menuItems.empty()) {
+    const int top = menuItems.front()->y;
+    const int w = f.tahoma_7b_white.getWidth(title) + 2 * PAD;
+    g.setColor(0x000000, 0.6f);
+    g.fillRoundRect((main_.gameCanvas().w - w) / 2, top - GAP - f.tahoma_7b_white.getHeight() - 4, w,
+                    f.tahoma_7b_white.getHeight() + 4, 4, 4);
+    f.tahoma_7b_white.drawString(g, title, main_.gameCanvas().w / 2, top - GAP - f.tahoma_7b_white.getHeight() - 2,
+                                 mFont::CENTER);
+  }
   for (size_t i = 0; i < menuItems.size(); ++i) {
     Paint::paintCommand(g, f, *menuItems[i], static_cast<int32_t>(i) == menuSelectedItem);
   }

@@ -5,6 +5,7 @@
 // right soft key or a tap beside it closes it.
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "shell/CanvasLayer.h"
@@ -18,8 +19,8 @@ class Menu : public CanvasLayer {
  public:
   explicit Menu(Main& main) : main_(main) {}
 
-  // Shows the entries with `focus` focused.
-  void startAt(std::vector<std::shared_ptr<Command>> items, int focus = 0);
+  // Shows the entries with `focus` focused, under `title` when one is given.
+  void startAt(std::vector<std::shared_ptr<Command>> items, int focus = 0, std::string title = {});
   void close() { showMenu = false; }
 
   bool isShown() const override { return showMenu; }
@@ -29,6 +30,7 @@ class Menu : public CanvasLayer {
 
   bool showMenu = false;
   std::vector<std::shared_ptr<Command>> menuItems;
+  std::string title;
   int32_t menuSelectedItem = 0;
 
   static constexpr int32_t GAP = 6, PAD = 8, MIN_W = 56;

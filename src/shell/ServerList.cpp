@@ -2,32 +2,11 @@
 
 #include <charconv>
 
+#include "platform/base/HexXor.h"
 #include "platform/base/Text.h"
 
 namespace kvo::ServerList {
 namespace {
-
-std::vector<std::string_view> split(std::string_view s, std::string_view sep) {
-  std::vector<std::string_view> out;
-  size_t from = 0;
-  while (true) {
-    const size_t at = s.find(sep, from);
-    if (at == std::string_view::npos) {
-      out.push_back(s.substr(from));
-      return out;
-    }
-    out.push_back(s.substr(from, at - from));
-    from = at + sep.size();
-  }
-}
-
-bool wholeNumber(std::string_view text, int64_t lo, int64_t hi, int64_t& value) {
-  text = trim(text);
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  return !text.empty() && ec == std::errc() && end == text.data() + text.size() && value >= lo &&
-         value <= hi;
-}
 
 std::string shown(std::string_view text) {
   std::string out(text.substr(0, 40));
@@ -68,12 +47,6 @@ ServerEntry parseEntry(std::string_view text, size_t index) {
   return e;
 }
 
-int hexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 }  // namespace
 
@@ -105,37 +78,11 @@ std::optional<ServerListData> parse(std::string_view text) {
   return out;
 }
 
-std::string scramble(std::string_view text) {
-  static constexpr char digits[] = "0123456789abcdef";
-  std::string out;
-  out.reserve(text.size() * 2);
-  for (size_t i = 0; i < text.size(); ++i) {
-    const auto b = static_cast<uint8_t>(static_cast<uint8_t>(text[i]) ^
-                                        static_cast<uint8_t>(STORE_KEY[i % STORE_KEY.size()]));
-    out += digits[b >> 4];
-    out += digits[b & 0x0F];
-  }
-  return out;
-}
+std::string scramble(std::string_view text) { return hexXorEncode(text, STORE_KEY); }
 
 std::optional<std::string> unscramble(std::string_view stored) {
   if (stored.size() > 2 * MAX_TEXT_BYTES + MAX_TEXT_BYTES) return std::nullopt;
-  std::string out;
-  int high = -1;
-  for (char c : stored) {
-    if (c == '-' && high < 0) continue;
-    const int v = hexValue(c);
-    if (v < 0) return std::nullopt;
-    if (high < 0) {
-      high = v;
-      continue;
-    }
-    const size_t i = out.size();
-    out += static_cast<char>((high << 4 | v) ^ static_cast<uint8_t>(STORE_KEY[i % STORE_KEY.size()]));
-    high = -1;
-  }
-  if (high >= 0) return std::nullopt;
-  return out;
+  return hexXorDecode(stored, STORE_KEY);
 }
 
 std::vector<ServerEntry> parseStored(std::string_view decoded,

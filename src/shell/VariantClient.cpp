@@ -194,7 +194,7 @@ bool VariantClient::lowGraphic() const { return main_.gameCanvas().lowGraphic; }
 std::optional<Image> VariantClient::loadImage(std::string_view path) { return main_.gameCanvas().loadImage(path); }
 
 void VariantClient::mapEntered() { publish(event::MapEntered{}); }
-void VariantClient::infoLine(const std::string& text) { publish(event::InfoLine{text}); }
+bool VariantClient::infoLine(const std::string& text) { return publish(event::InfoLine{text}); }
 void VariantClient::serverAlert(const std::string& text) { publish(event::ServerAlert{text}); }
 void VariantClient::systemNotice(const std::string& text) { publish(event::SystemNotice{text}); }
 void VariantClient::npcDialog(int16_t npcId, const std::string& text) { publish(event::NpcDialog{npcId, text}); }

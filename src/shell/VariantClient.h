@@ -58,7 +58,7 @@ class VariantClient final : public ClientPort {
   std::optional<Image> loadImage(std::string_view path) override;
 
   void mapEntered() override;
-  void infoLine(const std::string& text) override;
+  bool infoLine(const std::string& text) override;
   void serverAlert(const std::string& text) override;
   void systemNotice(const std::string& text) override;
   void npcDialog(int16_t npcId, const std::string& text) override;

@@ -67,12 +67,14 @@ inline constexpr std::string_view autoWakeUp = "autoWakeUp";
 inline constexpr std::string_view newLogo = "new logo";
 inline constexpr std::string_view logo = "logo";
 inline constexpr std::string_view logoGif = "logoGif";
-inline constexpr std::string_view logogif = "logogif";
 inline constexpr std::string_view editbutton = "editbutton";
 inline constexpr std::string_view background = "background";
 inline constexpr std::string_view anplayer = "anplayer";
 inline constexpr std::string_view vietnamese = "vietnamese";
 inline constexpr std::string_view IntroOff = "IntroOff";
+inline constexpr std::string_view inventory = "inventory";
+inline constexpr std::string_view effectinven = "effectinven";
+inline constexpr std::string_view showid = "showid";
 
 // Records holding passwords: kept sealed on disk. "passAo" takes the server index.
 bool isPasswordRecord(std::string_view name);

@@ -60,7 +60,7 @@ TEST_F(Reactions, TransportListGoesToTheTravelPanelUnlessTravelUsedACapsule) {
 
 TEST_F(Reactions, IntrinsicResultEndsTheRerollAtItsTarget) {
   mod().paramIntrinsic = 10;
-  mod().watchedIntrinsic = "Tăng sức đánh";
+  mod().curSelectIntrinsic = "Tăng sức đánh";
   dispatch(112, Payload().t("Tăng sức đánh +8%").b(0));
   EXPECT_EQ(mod().paramIntrinsic, 10);
   dispatch(112, Payload().t("Tăng sức đánh +12%").b(1).t("x"));

@@ -147,7 +147,7 @@ TEST_F(Canvas, TheSameErrorIsLoggedOncePerFiveSeconds) {
   frames(10);  // the first errors, and more within the same 200 ms
   EXPECT_EQ(count(update), 1);
   EXPECT_EQ(count(paint), 1);
-  engine->advanceClock(5000 - 9 * Engine::FIXED_STEP_MS - 1);
+  engine->advanceClock(5000 - 9 * stepMs() - 1);
   engine->runFrame();  // 4999 ms after the first
   EXPECT_EQ(count(update), 1);
   EXPECT_EQ(count(paint), 1);

@@ -1,11 +1,36 @@
 #include "platform/base/Text.h"
 
+#include <charconv>
+
 namespace kvo {
 
 std::string_view trim(std::string_view s, std::string_view chars) {
   const size_t b = s.find_first_not_of(chars);
   if (b == std::string_view::npos) return {};
   return s.substr(b, s.find_last_not_of(chars) - b + 1);
+}
+
+std::vector<std::string_view> split(std::string_view s, std::string_view sep) {
+  std::vector<std::string_view> out;
+  if (sep.empty()) return {s};
+  size_t from = 0;
+  while (true) {
+    const size_t at = s.find(sep, from);
+    if (at == std::string_view::npos) {
+      out.push_back(s.substr(from));
+      return out;
+    }
+    out.push_back(s.substr(from, at - from));
+    from = at + sep.size();
+  }
+}
+
+bool wholeNumber(std::string_view text, int64_t lo, int64_t hi, int64_t& value) {
+  text = trim(text);
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return !text.empty() && ec == std::errc() && end == text.data() + text.size() && value >= lo &&
+         value <= hi;
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kvo {
 
@@ -13,6 +14,12 @@ inline constexpr std::string_view kWhiteSpace = " \t\n\r\v\f";
 
 // `s` without the leading and trailing characters found in `chars`.
 std::string_view trim(std::string_view s, std::string_view chars = kWhiteSpace);
+
+// The pieces of `s` between the occurrences of `sep` (an empty piece where two meet).
+std::vector<std::string_view> split(std::string_view s, std::string_view sep);
+
+// A whole decimal number from lo to hi, white space around it and a leading "+" allowed.
+bool wholeNumber(std::string_view text, int64_t lo, int64_t hi, int64_t& value);
 
 // Copies well-formed UTF-8 through unchanged and replaces each maximal ill-formed
 // subsequence by one U+FFFD (EF BF BD).

@@ -160,8 +160,7 @@ void sortSkills(Char& ch) {
 }
 
 void addInfo(HandlerContext& c, const std::string& text, int32_t type) {
-  mapState(c).info1.addInfo(text, type);
-  c.client.infoLine(text);
+  if (!c.client.infoLine(text)) mapState(c).info1.addInfo(text, type);
 }
 
 void reachStage(HandlerContext& c, Stage stage) {

@@ -14,6 +14,7 @@
 #include "game/GameUi.h"
 #include "platform/mGraphics.h"
 #include "platform/Image.h"
+#include "shell/game/ChatTextField.h"
 #include "shell/mScreen.h"
 #include "world/Char.h"
 #include "world/MotionStep.h"
@@ -23,7 +24,7 @@ namespace kvo {
 
 class GameScr : public mScreen, public GameUi {
  public:
-  explicit GameScr(Main& main) : mScreen(main) {}
+  explicit GameScr(Main& main) : mScreen(main), chatField(main) {}
 
   // What the game's actions ask of the screen.
   void startWaitDlg() override;
@@ -68,6 +69,17 @@ class GameScr : public mScreen, public GameUi {
   void update() override;
   // Arrow keys drive the own character, taps walk it; then the command bar.
   void updateKey() override;
+  // While the chat field is open it takes the keys and the typed text; otherwise "r" opens it
+  // and the other keys go to the features (event::KeyTyped), unless the anti-bot question is
+  // open.
+  void keyPress(int keyCode) override;
+  void onTextInput(std::string_view text) override;
+
+  // --- The chat field and where a sent line goes (GameScrChat.cpp).
+  ChatTextField chatField;
+  // A line the player sent from the chat field `to` (its title): the bag wipe ("vd"), the
+  // features' commands, the answers of the hub's prompts, else map chat.
+  void onChatFromMe(const std::string& text, const std::string& to);
   // Moves the camera a quarter of the way to its target, with sixteenth-pixel carry.
   void updateCamera();
   // Starts a jump of the own character with horizontal speed cvx.
@@ -94,6 +106,8 @@ class GameScr : public mScreen, public GameUi {
   int32_t clickToX = 0, clickToY = 0, clickMovingP1 = 0, clickMovingTimeOut = 0;
   int32_t lastClickCMX = 0, lastClickCMY = 0;
   bool isLockKey = false;
+  // The on-screen stick is on (the record "analog").
+  int32_t isAnalog = 0;
   // The name of the map just entered, shown large for a moment.
   void showArrival(const std::string& mapName);
   std::string arrivalName;
@@ -116,8 +130,6 @@ class GameScr : public mScreen, public GameUi {
   void paintSelectedSkill(mGraphics& g);
   // The question's monster with the picture and the input above it, then the touch keys.
   void paintCapcha(mGraphics& g);
-  // A key that went down goes to the variant's features (their typed-character shortcuts).
-  void keyPress(int keyCode) override;
 
   // --- Fighting on the screen (GameScrFight.cpp, GameScrHud.cpp, GameScrMenu.cpp).
   // A number or word rising from where something happened, for a while.

@@ -265,6 +265,7 @@ void GameScr::paint(mGraphics& g) {
   g.translate(cmx, cmy);
   paintSelectedSkill(g);
   paintArrival(g);
+  chatField.paint(g);
 
   paintHud(g);
   paintMenu(g);

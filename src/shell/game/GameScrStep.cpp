@@ -115,6 +115,7 @@ void GameScr::updateWorld() {
   takeServerMenu();
   updateDeathCommands();
   if (isMeCallWishSpirit && cmy > yR - 100) --cmy;
+  chatField.update();
 }
 
 StepContext GameScr::stepContext(Intents& intents) {
@@ -205,10 +206,6 @@ void GameScr::updateKey() {
   main_.fighting().doSeleckSkillFlag = false;
 }
 
-void GameScr::keyPress(int keyCode) {
-  // An open anti-bot question takes the typed characters instead.
-  if (!main_.mapState().capcha.isOpen()) main_.features().publish(event::KeyTyped{keyCode});
-}
 
 // Left and right run (steer in the air), up jumps, until the movement keys of their own.
 void GameScr::moveOwnCharacterByArrows() {

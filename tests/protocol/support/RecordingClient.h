@@ -57,7 +57,10 @@ class RecordingClient : public ClientPort {
   bool lowGraphic() const override { return lowGraphics; }
   std::optional<Image> loadImage(std::string_view) override { return std::nullopt; }
   void mapEntered() override { add("mapEntered"); }
-  void infoLine(const std::string& text) override { add("infoLine " + text); }
+  bool infoLine(const std::string& text) override {
+    add("infoLine " + text);
+    return false;
+  }
   void serverAlert(const std::string& text) override { add("serverAlert " + text); }
   void systemNotice(const std::string& text) override { add("systemNotice " + text); }
   void npcDialog(int16_t npcId, const std::string& text) override {

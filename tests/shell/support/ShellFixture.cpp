@@ -2,6 +2,7 @@
 
 #include <stdlib.h>
 
+#include <cmath>
 #include <variant>
 
 #include "platform/DrawCommand.h"
@@ -49,9 +50,16 @@ void ShellFixture::start(int width, int height) {
 
 void ShellFixture::frames(int n) {
   for (int i = 0; i < n; ++i) {
-    engine->advanceClock(Engine::FIXED_STEP_MS);
+    engine->advanceClock(stepMs());
     engine->runFrame();
   }
+}
+
+int64_t ShellFixture::stepMs() const {
+  // The automation hub sets the engine's time scale at start-up: a step is then shorter.
+  const float scale = engine->timeScale();
+  return scale > 0 ? static_cast<int64_t>(std::ceil(static_cast<float>(Engine::FIXED_STEP_MS) / scale))
+                   : Engine::FIXED_STEP_MS;
 }
 
 void ShellFixture::runUntilUp() {

@@ -1,6 +1,7 @@
 #pragma once
 // The whole application on a headless engine with a manual clock: one frame advances the
-// clock by one fixed step, so frame n runs fixed step n. Input goes in in canvas units.
+// clock by one fixed step (at the engine's time scale), so frame n runs fixed step n. Input
+// goes in in canvas units.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -30,6 +31,8 @@ class ShellFixture : public ::testing::Test {
     SetUp();
   }
   void frames(int n = 1);
+  // Milliseconds of the clock one frame advances: one fixed step at the time scale.
+  int64_t stepMs() const;
   // Runs until variant 1 finished its first-time set-up.
   void runUntilUp();
   // A tap (press, release) at canvas units of the front variant, or a key stroke, delivered

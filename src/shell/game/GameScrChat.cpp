@@ -1,0 +1,51 @@
+// The game screen's chat field and its handler: where a line the player sent goes.
+#include "automation/ModFunc.h"
+#include "game/FeatureRegistry.h"
+#include "game/InputBinder.h"
+#include "protocol/Service.h"
+#include "shell/GameCanvas.h"
+#include "shell/Main.h"
+#include "shell/game/GameScr.h"
+#include "world/MapState.h"
+
+namespace kvo {
+
+void GameScr::onChatFromMe(const std::string& text, const std::string& to) {
+  ModFunc& hub = main_.modFunc();
+  if (text == "vd") hub.RemoveAllItem();
+  chatField.close();
+  if (main_.features().chatCommand(text)) return;
+  struct Prompt {
+    const char* title;
+    void (ModFunc::*answer)(const std::string&);
+  };
+  static constexpr Prompt PROMPTS[] = {{ModFunc::PROMPT_SPEED, &ModFunc::ChangeGameSpeed},
+                                       {ModFunc::PROMPT_FPS, &ModFunc::Changeisfps},
+                                       {ModFunc::PROMPT_PACE, &ModFunc::ChangePace},
+                                       {ModFunc::PROMPT_POINT, &ModFunc::SetIncreasePoint}};
+  for (const Prompt& p : PROMPTS) {
+    if (to != p.title) continue;
+    if (!text.empty()) (hub.*p.answer)(text);
+    chatField.reset();
+    return;
+  }
+  if (!text.empty()) main_.service().chat(text);
+}
+
+void GameScr::keyPress(int keyCode) {
+  if (chatField.isShow()) {
+    chatField.keyPress(keyCode);
+    return;
+  }
+  // An open anti-bot question takes the typed characters instead.
+  if (main_.mapState().capcha.isOpen()) return;
+  if (InputBinder::typedAction(keyCode) == InputAction::OpenChat) {
+    chatField.startChat();
+    return;
+  }
+  main_.features().publish(event::KeyTyped{keyCode});
+}
+
+void GameScr::onTextInput(std::string_view text) { chatField.insertText(text); }
+
+}  // namespace kvo
