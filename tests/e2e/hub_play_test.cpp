@@ -1,0 +1,87 @@
+// The automation hub as a player meets it, headless against the local server: "r" opens the
+// chat field, "k 1" changes zone, "s 5" the engine's time scale, "ak" the automatic attack,
+// and the switches the settings tab stores survive a restart of the client.
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL_keycode.h>
+
+#include <string>
+
+#include "automation/ModFunc.h"
+#include "e2e/support/PlayFixture.h"
+#include "platform/RawInput.h"
+#include "shell/GameCanvas.h"
+#include "shell/ServerListScreen.h"
+#include "shell/game/GameScr.h"
+#include "world/MapState.h"
+#include "world/TileMap.h"
+
+namespace kvo::test {
+namespace {
+
+class HubPlay : public PlayFixture {
+ protected:
+  void press(int32_t sdlKey) {
+    engine->inject(RawInput::key(RawInput::Kind::KeyDown, sdlKey));
+    frames(1);
+    engine->inject(RawInput::key(RawInput::Kind::KeyUp, sdlKey));
+    frames(1);
+  }
+  // A line typed into the chat field as a keyboard does it: "r", the text, Return.
+  void chat(Main& m, const std::string& line) {
+    press(SDLK_r);
+    ASSERT_TRUE(m.gameScr().chatField.isShow()) << "r opens the chat field";
+    engine->inject(RawInput::typed(line));
+    frames(1);
+    ASSERT_EQ(m.gameScr().chatField.text(), line);
+    press(SDLK_RETURN);
+    EXPECT_FALSE(m.gameScr().chatField.isShow()) << "Return sends and closes it";
+  }
+  bool inGame(Main& m) const { return m.gameCanvas().currentScreen == &m.gameScr() && m.modFunc().canUpdate; }
+};
+
+TEST_F(HubPlay, ChatCommandsChangeZoneSpeedAndSwitchesThatSurviveARestart) {
+  startServer();
+  startClient();
+  Main& m = v1();
+  reachServerScreen(m);
+  pressServerButton(m, ServerListScreen::CHOI);
+  createAndEnter(m, "Người Gõ Lệnh");
+  ASSERT_TRUE(runUntil([&] { return inGame(m); }));
+  EXPECT_EQ(engine->timeScale(), 2.0f) << "the hub starts the game at its speed";
+  ASSERT_EQ(m.tileMap().zoneID, 0);
+
+  chat(m, "k 1");
+  ASSERT_TRUE(runUntil([&] { return m.tileMap().zoneID == 1 && inGame(m); })) << "zone " << m.tileMap().zoneID;
+
+  chat(m, "s 5");
+  EXPECT_EQ(engine->timeScale(), 5.0f);
+  EXPECT_EQ(m.mapState().info1.last(), "Tốc độ game: 5");
+
+  const bool attack = m.modFunc().autoAttack;
+  chat(m, "ak");
+  EXPECT_NE(m.modFunc().autoAttack, attack);
+
+  // Settings rows the hub stores: own revival and hidden players.
+  ModFunc& hub = m.modFunc();
+  for (const char* caption : {"Tự Động Hồi Sinh", "Ẩn Player"}) {
+    for (int32_t page = 1; page <= ModFunc::SETTINGS_PAGES; ++page) {
+      const auto rows = hub.settingRows(page);
+      for (size_t i = 0; i < rows.size(); ++i)
+        if (rows[i].caption == caption) hub.selectSetting(page, static_cast<int32_t>(i));
+    }
+  }
+  ASSERT_TRUE(hub.autoWakeUp);
+  ASSERT_TRUE(hub.AnPlayer);
+  frames(5);  // the store writes on the steps
+
+  stopClient();
+  startClient();
+  Main& again = v1();
+  frames(2);
+  EXPECT_TRUE(again.modFunc().autoWakeUp) << "read back at start-up";
+  EXPECT_TRUE(again.modFunc().AnPlayer);
+}
+
+}  // namespace
+}  // namespace kvo::test
