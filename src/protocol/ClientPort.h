@@ -91,6 +91,8 @@ class ClientPort {
   virtual void mapTransportList() = 0;
   virtual void intrinsicResult(const std::string& info) = 0;
   virtual void modNotice(const std::string& text) = 0;
+  // An image-by-name reply was stored under its name (the sprite sheets of bodies).
+  virtual void imageByNameArrived(const std::string& name, const Image& image) = 0;
   virtual void hit(int32_t charId, int64_t damage, bool critical) = 0;
   // A voice control message (115), its payload whole.
   virtual void voiceMessage(const ByteArray& payload) = 0;

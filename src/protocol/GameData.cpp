@@ -440,11 +440,15 @@ void GameData::onImageByName(Message& msg) {
   const int8_t frames = d.readByte();
   ByteArray bytes = messages::readBlock(d);
   auto image = decodeImage(bytes);
-  if (!image) return;
+  if (!image) {
+    mSystem::logLoiNong("readGetImgByName " + name, "the picture does not decode");
+    return;
+  }
   pictureBudget.charge({PictureBudget::Table::ByName, name}, pictureBytes(image));
   imgByName[name] = *image;
   imgByNameFrames[name] = frames;
   storeResource("ImgByName_" + std::to_string(out_.client.zoomLevel()), name, bytes);
+  out_.client.imageByNameArrived(name, *image);
 }
 
 void GameData::onMobTemplateData(Message& msg) {

@@ -1,5 +1,6 @@
 #include "shell/Main.h"
 
+#include "automation/Ctv2Loader.h"
 #include "shell/Fonts.h"
 #include "shell/GameCanvas.h"
 #include "shell/GameMidlet.h"
@@ -89,7 +90,8 @@ Main::Main(const VariantInfo& info, Engine& engine, Management* management)
       modFunc_(std::make_unique<ModFunc>(HubParts{engine, [this]() -> Rms& { return rms(); }, *world_, *mapState_,
                                                   *tileMap_, *service_, *actions_, *pace_, controller_->ui(),
                                                   *pickMob_, *autoXmap_, *hubClient_})),
-      transportScr_(std::make_unique<TransportScr>(*this)) {
+      transportScr_(std::make_unique<TransportScr>(*this)),
+      ctv2Loader_(std::make_unique<Ctv2Loader>(*service_, [this] { return int64_t{gameCanvas().gameTick}; })) {
   features_->add(*modFunc_);
   features_->add(*pickMob_);
   features_->add(*autoXmap_);

@@ -47,6 +47,7 @@ class GameData;
 class TransportScr;
 class VariantClient;
 class HubClient;
+class Ctv2Loader;
 class Service;
 class Session_ME;
 class Session_ME2;
@@ -168,6 +169,8 @@ class Main : public Behaviour {
   // The automation hub, and what it asks of the interface.
   ModFunc& modFunc() { return *modFunc_; }
   HubClient& hubClient() { return *hubClient_; }
+  // Bodies drawn from the sprite sheets the server sends.
+  Ctv2Loader& ctv2Loader() { return *ctv2Loader_; }
   PickMob& pickMob() { return *pickMob_; }
   AutoXmap& autoXmap() { return *autoXmap_; }
   TileMap& tileMap() { return *tileMap_; }
@@ -230,6 +233,7 @@ class Main : public Behaviour {
   std::unique_ptr<ModFunc> modFunc_;
   std::vector<std::unique_ptr<Feature>> ownFeatures_;
   std::unique_ptr<TransportScr> transportScr_;
+  std::unique_ptr<Ctv2Loader> ctv2Loader_;
   std::unique_ptr<ServerListScreen> serverListScreen_;
   std::unique_ptr<ServerScr> serverScr_;
   std::unique_ptr<LoginScr> loginScr_;

@@ -1,5 +1,6 @@
 #include "shell/VariantClient.h"
 
+#include "automation/Ctv2Loader.h"
 #include "game/FeatureRegistry.h"
 #include "net/NetConfig.h"
 #include "platform/mGraphics.h"
@@ -202,6 +203,9 @@ bool VariantClient::takeNpcLongMessage() { return publish(event::NpcLongMessage{
 void VariantClient::mapTransportList() { publish(event::MapTransportList{}); }
 void VariantClient::intrinsicResult(const std::string& info) { publish(event::IntrinsicResult{info}); }
 void VariantClient::modNotice(const std::string& text) { publish(event::ModNotice{text}); }
+void VariantClient::imageByNameArrived(const std::string& name, const Image& image) {
+  main_.ctv2Loader().OnImageArrived(name, image);
+}
 void VariantClient::hit(int32_t charId, int64_t damage, bool critical) { publish(event::Hit{charId, damage, critical}); }
 void VariantClient::voiceMessage(const ByteArray& payload) { publish(event::VoiceMessage{payload}); }
 

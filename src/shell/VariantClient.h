@@ -66,6 +66,7 @@ class VariantClient final : public ClientPort {
   void mapTransportList() override;
   void intrinsicResult(const std::string& info) override;
   void modNotice(const std::string& text) override;
+  void imageByNameArrived(const std::string& name, const Image& image) override;
   void hit(int32_t charId, int64_t damage, bool critical) override;
   void voiceMessage(const ByteArray& payload) override;
 

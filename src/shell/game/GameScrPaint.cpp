@@ -7,8 +7,10 @@
 #include <set>
 #include <string>
 
-#include "platform/mFont.h"
+#include "automation/Ctv2Loader.h"
 #include "game/FeatureRegistry.h"
+#include "platform/DrawCommand.h"
+#include "platform/mFont.h"
 #include "platform/mGraphics.h"
 #include "shell/Fonts.h"
 #include "shell/GameCanvas.h"
@@ -245,10 +247,14 @@ void GameScr::paint(mGraphics& g) {
     g.fillRect(item->x - 5, item->y - 10, 10, 10);
     names.add(ITEM_NAME, item->template_ ? item->template_->name : "", item->x, item->y - 12, 0xFFFFFF);
   }
-  // Characters as the game draws them everywhere (head, body and legs), the name just above.
+  // Characters as the game draws them everywhere (head, body and legs), or from the whole-body
+  // sheet the server sends for their body; the name just above.
   auto character = [&](const Char& c, uint32_t rgb, int priority, uint32_t nameRgb) {
     if (!inView(c.cx, c.cy)) return;
-    int h = main_.gameCanvas().charFigure.paint(g, {c.head, c.body, c.leg, c.cgender}, c.cx, c.cy);
+    const int transform = c.cdir < 0 ? Transform::MIRROR : Transform::NONE;
+    int h = main_.ctv2Loader().Paint(g, &c, c.cx, c.cy, c.cdir, c.cf, transform)
+                ? Ctv2Loader::KHUNG_CAO - Ctv2Loader::CHAN_Y
+                : main_.gameCanvas().charFigure.paint(g, {c.head, c.body, c.leg, c.cgender}, c.cx, c.cy);
     if (h == 0) {
       h = 36;
       g.setColor(rgb);

@@ -73,6 +73,7 @@ class RecordingClient : public ClientPort {
   void mapTransportList() override { add("mapTransportList"); }
   void intrinsicResult(const std::string& info) override { add("intrinsicResult " + info); }
   void modNotice(const std::string& text) override { add("modNotice " + text); }
+  void imageByNameArrived(const std::string& name, const Image&) override { add("imageByNameArrived " + name); }
   void hit(int32_t charId, int64_t damage, bool critical) override {
     add("hit " + std::to_string(charId) + " " + std::to_string(damage) + (critical ? " critical" : ""));
   }
