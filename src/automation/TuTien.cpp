@@ -126,15 +126,10 @@ void TuTien::PaintPet2TuTien(mGraphics& g, int32_t x, int32_t /*y*/, int64_t pow
                              const Bar* gameBar) {
   const TuTienInfo info = GetInfo(power);
   LoadImages();
-  const mFont yellow(fonts_, FONT_SIZE, YELLOW, true), white(fonts_, FONT_SIZE, WHITE, true), grey(fonts_, FONT_SIZE, GREY, true);
-  auto outlined = [&](const mFont& font, const std::string& text, int32_t tx, int32_t ty, int align) {
-    grey.drawString(g, text, tx + 1, ty + 1, align);
-    font.drawString(g, text, tx, ty, align);
-  };
   std::string title = info.realm->name;
   if (serverRealmStr.find(CLOSED_DOOR) != std::string::npos) title += " (BQ)";
-  outlined(yellow, title, x, TITLE_Y, mFont::LEFT);
-  outlined(yellow, "Tu vi", x, TU_VI_Y, mFont::LEFT);
+  outlined(g, YELLOW, title, x, TITLE_Y, mFont::LEFT);
+  outlined(g, YELLOW, "Tu vi", x, TU_VI_Y, mFont::LEFT);
   const Image* frame = nullptr;
   const Image* fill = nullptr;
   int32_t textY = TEXT_Y_IMAGES;
@@ -147,7 +142,7 @@ void TuTien::PaintPet2TuTien(mGraphics& g, int32_t x, int32_t /*y*/, int64_t pow
     textY = TEXT_Y_GAME_BAR;
   }
   if (!frame) {
-    outlined(white, info.progressBarText + " " + std::to_string(info.percent) + "%", x + BAR_DX, TU_VI_Y, mFont::LEFT);
+    outlined(g, WHITE, info.progressBarText + " " + std::to_string(info.percent) + "%", x + BAR_DX, TU_VI_Y, mFont::LEFT);
     return;
   }
   paintBar(g, x + BAR_DX, *frame, *fill, info.percent, textY);
@@ -162,10 +157,13 @@ void TuTien::paintBar(mGraphics& g, int32_t x, const Image& frame, const Image& 
   g.setClip(x, BAR_Y, w * percent / 100, h);
   g.drawImage(fill, x, BAR_Y, Anchor::TOP_LEFT);
   g.resetClip();
-  const mFont white(fonts_, FONT_SIZE, WHITE, true), grey(fonts_, FONT_SIZE, GREY, true);
-  const std::string text = std::to_string(percent) + "%";
-  grey.drawString(g, text, x + w / 2 + 1, textY + 1, mFont::CENTER);
-  white.drawString(g, text, x + w / 2, textY, mFont::CENTER);
+  outlined(g, WHITE, std::to_string(percent) + "%", x + w / 2, textY, mFont::CENTER);
+}
+
+// The game's small text with a grey outline below and to the right.
+void TuTien::outlined(mGraphics& g, uint32_t rgb, const std::string& text, int32_t x, int32_t y, int align) {
+  mFont(fonts_, FONT_SIZE, GREY, true).drawString(g, text, x + 1, y + 1, align);
+  mFont(fonts_, FONT_SIZE, rgb, true).drawString(g, text, x, y, align);
 }
 
 }  // namespace kvo

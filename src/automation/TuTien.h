@@ -59,6 +59,7 @@ class TuTien {
 
  private:
   void paintBar(mGraphics& g, int32_t x, const Image& frame, const Image& fill, int32_t percent, int32_t textY);
+  void outlined(mGraphics& g, uint32_t rgb, const std::string& text, int32_t x, int32_t y, int align);
 
   FontLibrary& fonts_;
   ImageLoader load_;
