@@ -1,5 +1,5 @@
-// Moving on a map and between maps: position reports, exits, zones, the grid request and the
-// zone list.
+// Moving on a map and between maps: position reports, exits, zones, the grid request, the
+// zone list and the way to another player.
 #include <algorithm>
 
 #include "World.h"
@@ -81,6 +81,18 @@ void onMapGrid(World& w, Player& p, myReader& in) {
 
 void onZoneList(World& w, Player& p, myReader&) { sendZoneList(w, p); }
 
+// 18: to where another player of the server stands, in its zone when that has room.
+void onGotoPlayer(World& w, Player& p, myReader& in) {
+  const int32_t charId = in.readInt();
+  Player* other = w.playing(charId);
+  if (other == &p || p.dead()) return;
+  if (!other || !other->zone) {
+    w.info(p, "Người chơi này không trực tuyến");
+    return;
+  }
+  w.placeOnMap(p, other->zone->map().id, other->x, other->y, other->zone->number());
+}
+
 // Sent by the client as a matter of course; nothing to answer yet.
 void onMapLoaded(World&, Player&, myReader&) {}
 
@@ -92,6 +104,7 @@ void addMapRoutes(RouteTable& t) {
   t.add({toServer::CHANGE_ZONE, Route::NO_SUB, Stage::InGame, &onChangeZone});
   t.add({cmd::NOT_MAP, toServer::notMap::MAP_GRID, Stage::InGame, &onMapGrid});
   t.add({toServer::OPEN_ZONE_LIST, Route::NO_SUB, Stage::InGame, &onZoneList});
+  t.add({toServer::GOTO_PLAYER, Route::NO_SUB, Stage::InGame, &onGotoPlayer});
   t.add({toServer::FINISH_LOAD_MAP, Route::NO_SUB, Stage::InGame, &onMapLoaded});
 }
 

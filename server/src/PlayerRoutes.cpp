@@ -1,9 +1,11 @@
 // One player asking about another: its information (-79), the player menu (-30/63) and its
 // actions (-30/64): see the information, greet, offer a duel or end one. A duel offer is a
-// menu of kind 27 to the other player, answered by its value (27 back).
+// menu of kind 27 to the other player, answered by its value (27 back). A trade invitation
+// (-86/0) reaches the other player; the trade itself is not kept.
 #include "Combat.h"
 #include "World.h"
 #include "wire/messages/Play.h"
+#include "wire/myWriter.h"
 #include "world/formats/FightRules.h"
 
 namespace kvo::server {
@@ -91,6 +93,19 @@ void onMenuId(World& w, Player& p, myReader& in) {
   combat::setFightingMode(w, p, formats::PK_THIDAU);
 }
 
+// -86/0: a trade invitation goes to the other player of the zone, who learns who asks.
+void onTrade(World& w, Player& p, myReader& in) {
+  constexpr int8_t INVITE = 0;
+  if (in.readByte() != INVITE) return;
+  Player* other = otherIn(p, in.readInt());
+  if (!other || p.dead() || other->dead()) return;
+  myWriter out;
+  out.writeByte(INVITE);
+  out.writeInt(p.character->id);
+  other->peer->send(toClient::TRADE, *out.getData());
+  w.info(*other, p.character->name + " muốn giao dịch với bạn");
+}
+
 }  // namespace
 
 void addPlayerRoutes(RouteTable& t) {
@@ -98,6 +113,7 @@ void addPlayerRoutes(RouteTable& t) {
   t.add({cmd::SUB_COMMAND, toServer::subCommand::PLAYER_MENU, Stage::InGame, &onPlayerMenu});
   t.add({cmd::SUB_COMMAND, toServer::subCommand::PLAYER_MENU_ACTION, Stage::InGame, &onPlayerMenuAction});
   t.add({toServer::MENU_ID, Route::NO_SUB, Stage::InGame, &onMenuId});
+  t.add({toServer::TRADE, Route::NO_SUB, Stage::InGame, &onTrade});
 }
 
 }  // namespace kvo::server

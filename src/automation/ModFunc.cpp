@@ -335,7 +335,7 @@ void ModFunc::dumpState(nlohmann::json& out) const {
       {"isLogo", isLogo},                 {"isLogoGif", isLogoGif},           {"GiamDungLuong", GiamDungLuong},
       {"AnPlayer", AnPlayer},             {"isShowID", isShowID},             {"isEditButton", isEditButton},
       {"ModNotLogo", ModNotLogo},         {"ModNotLogoGif", ModNotLogoGif},   {"isAutoUseItem", isAutoUseItem},
-      {"isShowMenuChat", isShowMenuChat},
+      {"isShowMenuChat", isShowMenuChat}, {"isPaintBg", isPaintBg},
   };
   nlohmann::json buttons = nlohmann::json::object();
   for (const auto& b : buttonPositions.buttons()) buttons[b.name] = {b.at.x, b.at.y};

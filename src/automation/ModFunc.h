@@ -139,6 +139,8 @@ class ModFunc final : public Feature {
   bool onEvent(const GameEvent& event) override;
   bool onChatCommand(std::string_view line) override { return Chat(std::string(line)); }
   bool onHotkey(InputAction action) override;
+  // Another player's menu offers "teleport to" (TeleportToPlayer).
+  void characterMenuRows(int32_t charId, std::vector<MenuRow>& rows) override;
   void paintOverlay(mGraphics& g) override;
   void dumpState(nlohmann::json& out) const override;
   bool holdsMapTaps() const override { return isShowMenuChat || isEditButton || isShowFilterList; }

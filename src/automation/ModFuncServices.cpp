@@ -95,6 +95,10 @@ std::string ModFunc::DecodeByteArrayString(std::string_view s, std::string_view 
 
 void ModFunc::TeleportToPlayer(int32_t charId) { p_.service.gotoPlayer(charId); }
 
+void ModFunc::characterMenuRows(int32_t charId, std::vector<MenuRow>& rows) {
+  rows.push_back({strTeleportTo, [this, charId] { TeleportToPlayer(charId); }});
+}
+
 void ModFunc::RemoveAllItem() {
   std::vector<int8_t> indexes;
   for (const auto& item : me()->arrItemBag)

@@ -15,6 +15,7 @@
 #include "shell/ServerScr.h"
 #include "shell/SessionWiring.h"
 #include "shell/HubClient.h"
+#include "automation/SettingsTab.h"
 #include "shell/VariantClient.h"
 #include "storage/Rms.h"
 #include "text/mResources.h"
@@ -103,6 +104,7 @@ Main::Main(const VariantInfo& info, Engine& engine, Management* management)
   panel_->addTab(makeZoneTab(*this));
   panel_->addTab(makeFriendTab(*this, *panel_));
   panel_->addTab(makeChatTab(*this, *panel_));
+  panel_->addTab(std::make_unique<SettingsTab>(*modFunc_));
   gameCanvas_->panel = panel_.get();
   VariantSessions sessions = makeSessions(*this);
   setSessions(std::move(sessions.main), std::move(sessions.second));

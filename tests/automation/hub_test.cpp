@@ -9,6 +9,7 @@
 #include "automation/AutoXmap.h"
 #include "automation/ModFunc.h"
 #include "automation/PickMob.h"
+#include "automation/SettingsTab.h"
 #include "platform/LoopEngine.h"
 #include "platform/base/mSystem.h"
 #include "protocol/Service.h"
@@ -18,6 +19,7 @@
 #include "shell/Menu.h"
 #include "shell/ServerListScreen.h"
 #include "shell/game/GameScr.h"
+#include "shell/panel/Panel.h"
 #include "shell/support/HeadlessVariant.h"
 #include "storage/RecordNames.h"
 #include "storage/Rms.h"
@@ -337,6 +339,45 @@ TEST_F(Hub, DamagedSettingsFallBackToTheDefaultsWithOneLogLine) {
   EXPECT_EQ(lines, 1);
   EXPECT_TRUE(log.contains("buttonPositions"));
   EXPECT_TRUE(log.contains(rec::background));
+}
+
+TEST_F(Hub, SettingsTabOfThePanelShowsAPageAndFlipsItsRows) {
+  mod().LoadGame();
+  auto* tab = dynamic_cast<SettingsTab*>(main().panel().tab("mod"));
+  ASSERT_NE(tab, nullptr) << "the panel has the hub's tab";
+  EXPECT_EQ(tab->title(), "Chức Năng MOD");
+  EXPECT_EQ(tab->header(), std::vector<std::string>{"Trang 1/4"});
+  auto rows = tab->rows();
+  ASSERT_EQ(rows.size(), mod().settingRows(1).size());
+  EXPECT_EQ(rows[0].text, "[x]   FPS Cao");
+  EXPECT_EQ(rows[3].text, "[  ]   Thông Tin Bản Thân");
+
+  auto commands = tab->commands(3);
+  ASSERT_EQ(commands.size(), 3u);
+  EXPECT_EQ(commands[0].caption, "Bật");
+  commands[0].run();
+  EXPECT_TRUE(mod().showInfoMe);
+  EXPECT_EQ(tab->rows()[3].text, "[x]   Thông Tin Bản Thân");
+  EXPECT_EQ(tab->commands(3)[0].caption, "Tắt");
+
+  // The page turns both ways and wraps; the logo rows stay hidden on page 3.
+  tab->commands(0)[2].run();
+  EXPECT_EQ(tab->page(), 4);
+  tab->commands(0)[1].run();
+  EXPECT_EQ(tab->page(), 1);
+  tab->turnPage(2);
+  for (const auto& row : tab->rows()) EXPECT_EQ(row.text.find("Logo"), std::string::npos) << row.text;
+  EXPECT_TRUE(tab->details(99).empty());
+  EXPECT_EQ(tab->commands(99).size(), 2u) << "past the rows: only the page commands";
+}
+
+TEST_F(Hub, AnotherPlayersMenuOffersTheWayToThatPlayer) {
+  std::vector<MenuRow> rows;
+  mod().characterMenuRows(77, rows);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].caption, ModFunc::strTeleportTo);
+  rows[0].choose();
+  EXPECT_EQ(sent.last(cmd::toServer::GOTO_PLAYER), (ByteArray{0, 0, 0, 77}));
 }
 
 TEST(ButtonLayoutForm, ParseRefusesDamagedText) {

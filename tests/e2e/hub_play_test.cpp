@@ -12,7 +12,9 @@
 #include "platform/RawInput.h"
 #include "shell/GameCanvas.h"
 #include "shell/ServerListScreen.h"
+#include "shell/Menu.h"
 #include "shell/game/GameScr.h"
+#include "shell/panel/Panel.h"
 #include "world/MapState.h"
 #include "world/TileMap.h"
 
@@ -58,9 +60,37 @@ TEST_F(HubPlay, ChatCommandsChangeZoneSpeedAndSwitchesThatSurviveARestart) {
   EXPECT_EQ(engine->timeScale(), 5.0f);
   EXPECT_EQ(m.mapState().info1.last(), "Tốc độ game: 5");
 
+  // The speed prompt of the "Khác" menu: an answer out of range changes nothing.
+  for (const char* answer : {"150", "3"}) {
+    m.modFunc().perform(ModFunc::A_SPEED_PROMPT);
+    ASSERT_EQ(m.gameScr().chatField.title(), ModFunc::PROMPT_SPEED);
+    engine->inject(RawInput::typed(answer));
+    frames(1);
+    press(SDLK_RETURN);
+    EXPECT_EQ(m.gameScr().chatField.title(), ChatTextField::TITLE_CHAT) << "the field gets its title back";
+  }
+  EXPECT_EQ(engine->timeScale(), 3.0f);
+
   const bool attack = m.modFunc().autoAttack;
   chat(m, "ak");
   EXPECT_NE(m.modFunc().autoAttack, attack);
+
+  // The main automation menu, the settings tab and the overlays, kept for a look.
+  press(SDLK_x);
+  ASSERT_TRUE(m.gameCanvas().popupMenu().isShown()) << "x opens the main automation menu";
+  EXPECT_TRUE(drawn(m, "Luyện tập"));
+  screenshot("hub_menu");
+  m.gameCanvas().popupMenu().close();
+  m.modFunc().showInfoMe = true;
+  frames(2);
+  EXPECT_TRUE(drawn(m, "Sư Phụ :")) << "the own stats overlay";
+  screenshot("hub_overlays");
+  m.panel().show("mod");
+  frames(2);
+  EXPECT_TRUE(drawn(m, "[x]   FPS Cao"));
+  screenshot("hub_settings_tab");
+  m.panel().hide();
+  m.modFunc().showInfoMe = false;
 
   // Settings rows the hub stores: own revival and hidden players.
   ModFunc& hub = m.modFunc();

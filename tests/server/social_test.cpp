@@ -9,6 +9,8 @@
 #include "wire/messages/Items.h"
 #include "wire/messages/Play.h"
 #include "wire/messages/ServerDefined.h"
+#include "wire/myReader.h"
+#include "wire/myWriter.h"
 
 namespace kvo::server {
 namespace {
@@ -165,6 +167,50 @@ TEST_F(SocialTest, AThrownAwayItemIsGoneFromTheBag) {
   // The confirmation a client may send after it finds the slot empty.
   send(a, toServer::USE_ITEM, encode(UseItem{2, UseItem::FROM_BAG, 0}));
   EXPECT_TRUE(a.link->receive().empty());
+}
+
+TEST_F(SocialTest, GoingToAnotherPlayerPutsTheAskerWhereThatPlayerStands) {
+  auto a = enter("Người Tìm");
+  auto b = enter("Người Được Tìm", 1);  // another home map
+  ASSERT_NE(a.entered.map.mapID, b.entered.map.mapID);
+  server::Player* target = harness.world.playing(b.id());
+  ASSERT_NE(target, nullptr);
+  auto asked = [](int32_t id) {
+    myWriter w;
+    w.writeInt(id);
+    return *w.getData();
+  };
+
+  send(a, toServer::GOTO_PLAYER, asked(b.id()));
+  a.link->receive();
+  const server::Player* me = harness.world.playing(a.id());
+  ASSERT_NE(me, nullptr);
+  EXPECT_EQ(me->zone->map().id, target->zone->map().id);
+  EXPECT_EQ(me->zone->number(), target->zone->number());
+  EXPECT_EQ(me->x, target->x);
+
+  send(a, toServer::GOTO_PLAYER, asked(424242));
+  EXPECT_EQ(infoLines(a.link->receive()), std::vector<std::string>{"Người chơi này không trực tuyến"});
+  send(a, toServer::GOTO_PLAYER, asked(a.id()));
+  EXPECT_TRUE(a.link->receive().empty()) << "to oneself: nothing";
+}
+
+TEST_F(SocialTest, ATradeInvitationReachesThePlayerOfTheZone) {
+  auto a = enter("Người Mời");
+  auto b = enter("Người Được Mời");
+  ASSERT_EQ(a.entered.map.mapID, b.entered.map.mapID);
+  b.link->receive();
+  myWriter w;
+  w.writeByte(0);
+  w.writeInt(b.id());
+  send(a, toServer::TRADE, *w.getData());
+  const auto frames = b.link->receive();
+  const auto invites = only(frames, toClient::TRADE);
+  ASSERT_EQ(invites.size(), 1u);
+  myReader r(invites[0].payload);
+  EXPECT_EQ(r.readByte(), 0);
+  EXPECT_EQ(r.readInt(), a.id());
+  EXPECT_EQ(infoLines(frames), std::vector<std::string>{"Người Mời muốn giao dịch với bạn"});
 }
 
 }  // namespace

@@ -277,10 +277,12 @@ TEST_F(StepTest, AnotherPlayersMenuEndsWithTheFeaturesRows) {
   main().controller().ui().showMenu(asked);
   gs().update();
   ASSERT_TRUE(gs().menu.has_value());
-  ASSERT_EQ(gs().menu->entries.size(), 2u);
+  // The server's entries, then the rows of the features in their order (the hub's first).
+  ASSERT_EQ(gs().menu->entries.size(), 3u);
   EXPECT_EQ(gs().menu->entries[0].caption, "Giao dịch");
-  EXPECT_EQ(gs().menu->entries[1].caption, "Tố cáo");
-  gs().menu->entries[1].choose();
+  EXPECT_EQ(gs().menu->entries[1].caption, "Dịch\nchuyển tới");
+  EXPECT_EQ(gs().menu->entries[2].caption, "Tố cáo");
+  gs().menu->entries[2].choose();
   EXPECT_EQ(feature.chosenFor, std::vector<int32_t>{77});
 
   // A menu of an NPC gets no such rows.

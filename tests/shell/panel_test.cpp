@@ -97,7 +97,7 @@ TEST_F(PanelTest, ItsKeyOpensItOnTheGameScreenAndItHasTheKeysWhileShown) {
   EXPECT_EQ(me->statusMe, Char::A_STAND) << "the arrows are the panel's, the character stays";
   key(SDLK_LEFT);
   key(SDLK_LEFT);
-  EXPECT_EQ(state()["tab"], "chat") << "the tabs wrap around";
+  EXPECT_EQ(state()["tab"], "mod") << "the tabs wrap around";
   key(SDLK_ESCAPE);
   EXPECT_FALSE(panel().isShown());
 
