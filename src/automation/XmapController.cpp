@@ -31,6 +31,7 @@ bool hasInfo(const MapNext& link, size_t count) { return link.Info && link.Info-
 void XmapController::StartRunToMapId(int idMap) {
   IdMapEnd = idMap;
   sw_.IsXmapRunning = true;
+  lastMap_ = -1;
 }
 
 void XmapController::FinishXmap() {
@@ -77,6 +78,11 @@ void XmapController::Update() {
   }
   const int current = game_.currentMapId();
   const std::vector<int>& way = *WayXmap;
+  // The menu of a hop's NPC comes along with the map change; it has no use on the new map.
+  if (current != lastMap_) {
+    if (lastMap_ >= 0) game_.closeMenu();
+    lastMap_ = current;
+  }
   if (current == way.back() && !game_.isMyCharDie()) {
     FinishXmap();
     return;
@@ -171,25 +177,26 @@ void XmapController::CrossByNpcMenu(const MapNext& link) {
     Fixtl();
     return;
   }
+  const std::string_view wanted = CaptionFor(link.MapID);
+  const std::vector<std::string> captions = game_.menuCaptions(npc);
   game_.gotoNpc(npc);
   game_.openMenu(npc);
-  if (const auto entry = MenuEntryFor(link.MapID)) {
-    game_.confirmMenu(npc, *entry);
-    return;
-  }
+  // The server answers the menu later: a link found by its caption waits for the menu and is
+  // crossed by the next try.
+  if (!wanted.empty() && captions.empty()) return;
+  for (size_t i = 0; !wanted.empty() && i < captions.size(); ++i)
+    if (normalized(captions[i]).find(wanted) != std::string::npos) {
+      game_.confirmMenu(npc, static_cast<int>(i));
+      return;
+    }
   for (size_t k = 1; k < info.size(); ++k) game_.confirmMenu(npc, info[k]);
 }
 
-std::optional<int> XmapController::MenuEntryFor(int target) const {
-  std::string_view wanted;
-  if (target == MAP_ARENA) wanted = CAPTION_ARENA;
-  else if (target >= MAP_FUTURE_FIRST && target <= MAP_FUTURE_LAST) wanted = CAPTION_FUTURE;
-  else if (target >= MAP_FAR_PLANET_FIRST && target <= MAP_FAR_PLANET_LAST) wanted = CAPTION_FAR_PLANET;
-  else return std::nullopt;
-  const std::vector<std::string> captions = game_.menuCaptions();
-  for (size_t i = 0; i < captions.size(); ++i)
-    if (normalized(captions[i]).find(wanted) != std::string::npos) return static_cast<int>(i);
-  return std::nullopt;
+std::string_view XmapController::CaptionFor(int target) {
+  if (target == MAP_ARENA) return CAPTION_ARENA;
+  if (target >= MAP_FUTURE_FIRST && target <= MAP_FUTURE_LAST) return CAPTION_FUTURE;
+  if (target >= MAP_FAR_PLANET_FIRST && target <= MAP_FAR_PLANET_LAST) return CAPTION_FAR_PLANET;
+  return {};
 }
 
 void XmapController::CrossByNpcPanel(const MapNext& link) {

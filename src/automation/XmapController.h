@@ -6,6 +6,7 @@
 // happens. Runs on the frame thread.
 #include <cstdint>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "automation/XmapGraph.h"
@@ -71,8 +72,9 @@ class XmapController {
   void CrossByWaypoint(const MapNext& link);
   void CrossByNpcMenu(const MapNext& link);
   void CrossByNpcPanel(const MapNext& link);
-  // The index of the open menu's entry that leads to the target, by its caption.
-  std::optional<int> MenuEntryFor(int target) const;
+  // What the caption of the NPC menu's entry to the target contains, when the entry is found
+  // by its caption ("" else).
+  static std::string_view CaptionFor(int target);
   void StartHopClock();
 
   XmapTravel& game_;
@@ -80,6 +82,7 @@ class XmapController {
   XmapSwitches& sw_;
   bool inFixtl_ = false;   // the roaming search crosses links itself; it does not nest
   int64_t hopSince_ = 0;   // the current map of the route became the one to leave
+  int lastMap_ = -1;       // the map of the last decision
 };
 
 }  // namespace kvo

@@ -39,8 +39,8 @@ class XmapTravel : public XmapGame {
   virtual bool npcInMap(int npcTemplateId) const = 0;
   // The first NPC of the map whose template lies in [lo, hi] becomes the focus; its place.
   virtual std::optional<TravelPoint> focusNpcOfTemplates(int lo, int hi) = 0;
-  // The captions of the menu open now, in order (empty when none).
-  virtual std::vector<std::string> menuCaptions() const = 0;
+  // The captions of that NPC's menu, in order (empty when it has sent none).
+  virtual std::vector<std::string> menuCaptions(int npcId) const = 0;
 
   // ---- what travel does ----
   // Puts the character at (x, y) and reports the position.
@@ -59,6 +59,8 @@ class XmapTravel : public XmapGame {
   virtual void showDialog(const std::string& text) = 0;
   virtual void hideInfoDlg() = 0;
   virtual void hidePanel() = 0;
+  // The menu on the screen goes (an NPC's menu a hop opened follows the character otherwise).
+  virtual void closeMenu() = 0;
 };
 
 }  // namespace kvo

@@ -81,6 +81,7 @@ TEST_F(Journey, WalksExitByExitWaitingBetweenHopsAndStopsOnArrival) {
   }
   EXPECT_EQ(nextAction(), std::vector<std::string>{"hidePanel"});
   EXPECT_FALSE(sw.IsXmapRunning);
+  EXPECT_EQ(game.menusClosed, 3) << "a menu left from a hop goes on each new map";
   EXPECT_FALSE(data.MyLinkMaps.has_value()) << "the graph is dropped at the end";
   EXPECT_FALSE(xmap.WayXmap.has_value());
 }
@@ -100,13 +101,18 @@ TEST_F(Journey, NpcLinksConfirmTheirMenuPathOrTheEntryTheCaptionNames) {
   xmap.StartRunToMapId(149);
   EXPECT_EQ(nextAction(), (std::vector<std::string>{"gotoNpc 67", "openMenu 67", "confirmMenu 67 3", "confirmMenu 67 0"}));
 
-  // Into the future the entry is found by its caption, whatever the link's numbers say.
-  FakeXmapTravel& g = game;
+  // Into the future the entry is found by its caption, whatever the link's numbers say: the
+  // first try opens the menu, the next one picks from it.
   xmap.FinishXmap();
-  g.take();
+  game.take();
   arrive(27);
-  g.captions = {"Đến Rặng Mây Trắng", "  Đến Thành phố TƯƠNG LAI ", "Từ chối"};
   xmap.StartRunToMapId(102);
+  EXPECT_EQ(nextAction(), (std::vector<std::string>{"gotoNpc 38", "openMenu 38"}));
+  game.menuNpc = 38;
+  game.captions = {"Đến Rặng Mây Trắng", "Để sau", "  Đến Thành phố TƯƠNG LAI ", "Từ chối"};
+  EXPECT_EQ(nextAction(), (std::vector<std::string>{"gotoNpc 38", "openMenu 38", "confirmMenu 38 2"}));
+  // A menu without such an entry: the link's numbers.
+  game.captions = {"Đến Rặng Mây Trắng", "Từ chối"};
   EXPECT_EQ(nextAction(), (std::vector<std::string>{"gotoNpc 38", "openMenu 38", "confirmMenu 38 1"}));
 }
 
@@ -124,7 +130,7 @@ TEST_F(Journey, ARoamingNpcIsSoughtBetween27And29Through28UntilItShows) {
     game.npcs.erase(38);
   }
   game.npcs.insert(38);
-  EXPECT_EQ(nextAction(), (std::vector<std::string>{"gotoNpc 38", "openMenu 38", "confirmMenu 38 1"}));
+  EXPECT_EQ(nextAction(), (std::vector<std::string>{"gotoNpc 38", "openMenu 38"}));
 }
 
 TEST_F(Journey, DeathOnTheWaySendsTheCharacterHomeAndPlansFromThere) {

@@ -20,7 +20,8 @@ struct FakeXmapTravel : FakeXmapGameOf<XmapTravel> {
   bool enterOnline = false, enterOffline = false;
   std::set<int> npcs;  // templates on the map
   std::map<int, TravelPoint> npcPlaces;
-  std::vector<std::string> captions;
+  std::vector<std::string> captions;  // of the menu of NPC menuNpc
+  int menuNpc = -1;
   std::vector<std::string> did;
 
   int mapWidth() const override { return width; }
@@ -39,7 +40,9 @@ struct FakeXmapTravel : FakeXmapGameOf<XmapTravel> {
       }
     return std::nullopt;
   }
-  std::vector<std::string> menuCaptions() const override { return captions; }
+  std::vector<std::string> menuCaptions(int npcId) const override {
+    return npcId == menuNpc ? captions : std::vector<std::string>{};
+  }
 
   void moveTo(int x, int y) override { log("moveTo " + std::to_string(x) + " " + std::to_string(y)); }
   void gotoNpc(int npc) override { log("gotoNpc " + std::to_string(npc)); }
@@ -54,6 +57,8 @@ struct FakeXmapTravel : FakeXmapGameOf<XmapTravel> {
   void showDialog(const std::string& text) override { log("dialog " + text); }
   void hideInfoDlg() override { log("hideInfoDlg"); }
   void hidePanel() override { log("hidePanel"); }
+  void closeMenu() override { ++menusClosed; }
+  int menusClosed = 0;
 
   void log(std::string line) { did.push_back(std::move(line)); }
   // What was done since the last call.
