@@ -480,16 +480,6 @@ void Fighting::skillKey(int digit) {
   if (skill) doSelectSkill(skill, true);
 }
 
-void Fighting::fireKey() {
-  const auto mine = me();
-  if (mine->isAttack) return;
-  if (mine->statusMe == Char::A_STAND) {
-    if (!doSeleckSkillFlag) doFire(false, false);
-    return;
-  }
-  doFire(false, true);
-}
-
 void Fighting::doUseHP() {
   const auto mine = me();
   std::vector<formats::BagSlot> bag;

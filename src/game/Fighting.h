@@ -81,8 +81,6 @@ class Fighting {
   // ---- the game screen's keys ----
   // Key slot d (1..9, 0) was typed: its key slot's skill is selected.
   void skillKey(int digit);
-  // The fire key (the press was taken): fire with an exit when standing, without in the air.
-  void fireKey();
   // The potion key: the bag's restorative for what is short (formats/FightRules.h).
   void doUseHP();
   // Tab: the next focus, the nearest monster first.

@@ -17,10 +17,10 @@ enum class InputAction : uint8_t {
   Fire,
   LeftSoft,
   RightSoft,
-  // The game screen: the arrows run and jump on every device.
-  MoveLeft,
-  MoveRight,
-  Jump,
+  // The game screen's movement keys also read Up, Down, Left, Right and Fire, and the two
+  // diagonals of the phone pad (1 and 3; the slots of the digits on every device).
+  UpLeft,
+  UpRight,
   // The game screen's hotkeys: Tab focuses the next object, Q picks up the nearest item.
   NextFocus,
   PickItem,
@@ -65,7 +65,8 @@ inline constexpr int INPUT_ACTION_COUNT = static_cast<int>(InputAction::HubMenu)
 
 // The actions that steer the own character on the game screen. The player who steers takes
 // the character back from the stock auto-play (game/AutoPlay.h).
-inline constexpr InputAction MOVEMENT_ACTIONS[] = {InputAction::MoveLeft, InputAction::MoveRight, InputAction::Jump};
+inline constexpr InputAction MOVEMENT_ACTIONS[] = {InputAction::Left, InputAction::Right, InputAction::Up,
+                                                   InputAction::UpLeft, InputAction::UpRight};
 
 // The skill key of a digit (0 to 9).
 inline InputAction skillKeyOfDigit(int digit) {

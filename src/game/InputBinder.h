@@ -63,12 +63,12 @@ class InputBinder {
   using SlotTable = std::array<int, SLOT_ACTION_COUNT>;
   static constexpr SlotTable DESKTOP_SLOTS = {
       keyslot::UP,        keyslot::DOWN,       keyslot::LEFT, keyslot::RIGHT, keyslot::FIRE, keyslot::LEFT_SOFT,
-      keyslot::RIGHT_SOFT, keyslot::LEFT,      keyslot::RIGHT, keyslot::UP,   keyslot::TAB,  keyslot::Q,
+      keyslot::RIGHT_SOFT, keyslot::UP_LEFT,   keyslot::UP_RIGHT, keyslot::TAB, keyslot::Q,
       1, 2, 3, 4, 5, 6, 7, 8, 9, 0, keyslot::STAR};
   static constexpr SlotTable PAD_SLOTS = {
       keyslot::PAD_UP,    keyslot::PAD_DOWN,   keyslot::PAD_LEFT, keyslot::PAD_RIGHT, keyslot::PAD_FIRE,
-      keyslot::LEFT_SOFT, keyslot::RIGHT_SOFT, keyslot::LEFT,     keyslot::RIGHT,     keyslot::UP,
-      keyslot::TAB,       keyslot::Q,          1, 2, 3, 4, 5, 6, 7, 8, 9, 0, keyslot::STAR};
+      keyslot::LEFT_SOFT, keyslot::RIGHT_SOFT, keyslot::UP_LEFT,  keyslot::UP_RIGHT,  keyslot::TAB,
+      keyslot::Q,         1, 2, 3, 4, 5, 6, 7, 8, 9, 0, keyslot::STAR};
 
   KeySlotArray& pressed_;
   KeySlotArray& held_;

@@ -184,11 +184,17 @@ void parseLine(std::string_view line, std::vector<ScriptEvent>& out) {
     e.tab = static_cast<int>(parseInteger(nextWord(rest), 1, 2, "the variant"));
     expectEnd(rest);
     out.push_back(e);
+  } else if (verb == "blur") {
+    expectEnd(rest);
+    ScriptEvent e;
+    e.step = step;
+    e.input.kind = RawInput::Kind::FocusLost;
+    out.push_back(e);
   } else if (verb.empty()) {
     throw LineError("event missing after the step");
   } else {
     throw LineError("unknown event '" + std::string(verb.substr(0, 40)) +
-                    "' (tap, drag, key, keydown, keyup, text, tab)");
+                    "' (tap, drag, key, keydown, keyup, text, tab, blur)");
   }
 }
 

@@ -6,6 +6,7 @@
 //   key NAME | keydown NAME | keyup NAME   (key = down and up at step N)
 //   text "UTF-8 text"            typed text (\" \\ \n escapes); reaches an active text field
 //   tab N                        brings variant N (1 or 2) to the front
+//   blur                         the window loses focus (held keys and pointer let go)
 // '#' starts a comment; blank lines are ignored. Coordinates are canvas units (multiplied
 // by the zoom level when played) unless written with a "px" suffix (window pixels from the
 // top-left). Key names are SDL key names ("Return", "Escape", "Left", "A", "-", "F1"...).

@@ -211,11 +211,22 @@ void LoopEngine::handleInput(const RawInput& in) {
     case RawInput::Kind::Quit: requestQuit(); return;
     case RawInput::Kind::Pause: notifyPause(true); return;
     case RawInput::Kind::Resume: notifyPause(false); return;
+    case RawInput::Kind::FocusLost: letGoOfEverything(); return;
     default: break;
   }
   if (in.kind == RawInput::Kind::Text && !textInput_) return;  // typed into nothing
   applyToState(in);
   if (auto event = toGuiEvent(in)) guiPass(*event);
+}
+
+void LoopEngine::letGoOfEverything() {
+  // Each held key and a held pointer are released as if the player had let go.
+  const std::vector<int32_t> keys = keysHeld_;
+  for (int32_t code : keys) handleInput(RawInput::key(RawInput::Kind::KeyUp, code));
+  if (input_.primaryHeld) {
+    handleInput(RawInput::pointer(RawInput::Kind::PointerUp, input_.pointerX,
+                                  static_cast<float>(screenHeight()) - input_.pointerY));
+  }
 }
 
 void LoopEngine::runFrame() {

@@ -118,6 +118,8 @@ class LoopEngine : public Engine {
   void applyToState(const RawInput& in);
   std::optional<GuiEvent> toGuiEvent(const RawInput& in) const;
   void handleInput(const RawInput& in);
+  // The window lost focus: every held key and the held pointer are released.
+  void letGoOfEverything();
   void guiPass(const GuiEvent& event);
   template <typename Fn> void forEachObject(Fn&& fn);
 

@@ -7,8 +7,10 @@
 namespace kvo {
 
 struct RawInput {
+  // FocusLost: the window lost the keyboard and the pointer; the engine lets go of whatever
+  // was held, so nothing stays pressed while another window has them.
   enum class Kind { PointerDown, PointerMove, PointerUp, KeyDown, KeyUp, Text, Scroll, Pause,
-                    Resume, Quit };
+                    Resume, Quit, FocusLost };
   Kind kind = Kind::PointerMove;
   float x = 0, y = 0;   // pointer kinds
   int32_t keyCode = 0;  // SDL keycode for key kinds

@@ -106,6 +106,10 @@ void SdlBackend::poll(std::vector<RawInput>& out) {
         in.text = e.text.text;
         break;
       case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+          in.kind = RawInput::Kind::FocusLost;
+          break;
+        }
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
           width_ = std::clamp(e.window.data1, 1, MAX_SIDE);
           height_ = std::clamp(e.window.data2, 1, MAX_SIDE);

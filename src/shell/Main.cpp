@@ -25,6 +25,7 @@
 #include "game/AutoPlay.h"
 #include "game/FeatureRegistry.h"
 #include "game/Fighting.h"
+#include "game/MovementKeys.h"
 #include "world/Pace.h"
 #include "automation/ModFunc.h"
 #include "automation/PickMob.h"
@@ -83,6 +84,8 @@ Main::Main(const VariantInfo& info, Engine& engine, Management* management)
                                          controller_->isStopReadMessage, *gameScr_)),
       fighting_(std::make_unique<Fighting>(*world_, *mapState_, *tileMap_, *popUps_, *service_, *actions_, *gameScr_,
                                            *resources_)),
+      movementKeys_(std::make_unique<MovementKeys>(*world_, *mapState_, *pace_, gameCanvas_->input, *fighting_,
+                                                   *actions_, *gameScr_)),
       panel_(std::make_unique<Panel>(*this)),
       autoPlay_(std::make_unique<AutoPlay>(*world_, *mapState_, *service_, *actions_, *fighting_)),
       autoXmap_(std::make_unique<AutoXmap>(controller_->ui())),

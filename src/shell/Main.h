@@ -33,6 +33,7 @@ class Pace;
 class Actions;
 class Fighting;
 class AutoPlay;
+class MovementKeys;
 class ModFunc;
 class World;
 class PickMob;
@@ -160,6 +161,7 @@ class Main : public Behaviour {
   Actions& actions() { return *actions_; }
   Fighting& fighting() { return *fighting_; }
   AutoPlay& autoPlay() { return *autoPlay_; }
+  MovementKeys& movementKeys() { return *movementKeys_; }
   World& world() { return *world_; }
   // The variant's features, in their order: the automation hub, mob picking, route travel,
   // then whatever the process adds (voice chat on variant 1, the state dump's play fields).
@@ -225,6 +227,7 @@ class Main : public Behaviour {
   std::unique_ptr<Pace> pace_;
   std::unique_ptr<Actions> actions_;
   std::unique_ptr<Fighting> fighting_;
+  std::unique_ptr<MovementKeys> movementKeys_;
   std::unique_ptr<Panel> panel_;
   std::unique_ptr<AutoPlay> autoPlay_;
   std::unique_ptr<AutoXmap> autoXmap_;

@@ -17,6 +17,38 @@
 
 namespace kvo {
 
+namespace {
+
+// The action states by number (Char::A_*), as the dump names them.
+const char* actionName(int32_t state) {
+  switch (state) {
+    case Char::A_STAND: return "stand";
+    case Char::A_RUN: return "run";
+    case Char::A_JUMP: return "jump";
+    case Char::A_FALL: return "fall";
+    case Char::A_DEADFLY: return "deadFly";
+    case Char::A_NOTHING: return "nothing";
+    case Char::A_ATTK: return "attack";
+    case Char::A_INJURE: return "injure";
+    case Char::A_AUTOJUMP: return "autoJump";
+    case Char::A_FLY: return "fly";
+    case Char::SKILL_STAND: return "skillStand";
+    case Char::SKILL_FALL: return "skillFall";
+    case Char::A_DEAD: return "dead";
+    case Char::A_HIDE: return "hide";
+    default: return "other";
+  }
+}
+
+nlohmann::json heldSlots(const KeySlotArray& held) {
+  nlohmann::json out = nlohmann::json::array();
+  for (size_t slot = 0; slot < held.size(); ++slot)
+    if (held[slot]) out.push_back(slot);
+  return out;
+}
+
+}  // namespace
+
 void playState(Main& m, nlohmann::json& out) {
   const ServerListScreen& servers = m.serverListScreen();
   out["server"] = {{"name", servers.tenMayChu()},
@@ -36,7 +68,7 @@ void playState(Main& m, nlohmann::json& out) {
   if (w.myChar) {
     const Char& me = *w.myChar;
     out["me"] = {{"id", me.charID}, {"name", me.cName}, {"x", me.cx}, {"y", me.cy},
-                 {"state", me.statusMe}};
+                 {"state", me.statusMe}, {"action", actionName(me.statusMe)}, {"dir", me.cdir}};
   } else {
     out["me"] = nullptr;
   }
@@ -54,6 +86,7 @@ void playState(Main& m, nlohmann::json& out) {
   out["waits"] = {{"login", c.isContinueToLogin || w.timeLogin > 0},
                   {"loginQueue", w.timeLogin},
                   {"loadingMap", w.isLoadingMap}};
+  out["input"] = {{"touch", !m.isPC}, {"held", heldSlots(c.keyHold)}};
   const LoginScr& login = m.loginScr();
   out["login"] = {{"isLogin2", login.isLogin2}, {"isCheck", login.isCheck}};
 }

@@ -12,7 +12,9 @@ constexpr int KEY_SLOT_COUNT = 30;
 using KeySlotArray = std::array<bool, KEY_SLOT_COUNT>;
 
 namespace keyslot {
-// Slots 0-9 are the digits; on a phone pad 2, 4, 6, 8 and 5 are the arrows and fire.
+// Slots 0-9 are the digits; on a phone pad 2, 4, 6, 8 and 5 are the arrows and fire, 1 and 3
+// the upward diagonals.
+constexpr int UP_LEFT = 1, UP_RIGHT = 3;
 constexpr int PAD_UP = 2, PAD_LEFT = 4, PAD_FIRE = 5, PAD_RIGHT = 6, PAD_DOWN = 8;
 constexpr int STAR = 10, HASH = 11, LEFT_SOFT = 12, RIGHT_SOFT = 13, CLEAR = 14;
 constexpr int FIRE_KEY = 15;  // fire sets this and FIRE

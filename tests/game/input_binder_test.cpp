@@ -22,8 +22,8 @@ TEST_F(Binder, EachActionReadsItsSlotOnTheDevice) {
   const Case cases[] = {
       {InputAction::Up, 21, 2},         {InputAction::Down, 22, 8},       {InputAction::Left, 23, 4},
       {InputAction::Right, 24, 6},      {InputAction::Fire, 25, 5},       {InputAction::LeftSoft, 12, 12},
-      {InputAction::RightSoft, 13, 13}, {InputAction::MoveLeft, 23, 23},  {InputAction::MoveRight, 24, 24},
-      {InputAction::Jump, 21, 21},      {InputAction::NextFocus, 16, 16}, {InputAction::PickItem, 17, 17},
+      {InputAction::RightSoft, 13, 13}, {InputAction::UpLeft, 1, 1},      {InputAction::UpRight, 3, 3},
+      {InputAction::NextFocus, 16, 16}, {InputAction::PickItem, 17, 17},  {InputAction::UsePotion, 10, 10},
   };
   for (const Case& c : cases) {
     desktop = true;
@@ -54,12 +54,13 @@ TEST_F(Binder, KeysAndTheTouchPadFeedTheSameActions) {
   input.release(InputAction::Fire);
   EXPECT_FALSE(input.held(InputAction::Fire));
 
-  // The arrows run and jump whatever the device; their release clears the hold only.
+  // The arrows are the desktop's; a phone reads the pad's 6. Their release clears the hold only.
   input.keyDown(-4);
-  EXPECT_TRUE(input.held(InputAction::MoveRight));
   EXPECT_FALSE(input.held(InputAction::Right)) << "a phone screen reads the pad's 6";
+  desktop = true;
+  EXPECT_TRUE(input.held(InputAction::Right));
   input.keyUp(-4);
-  EXPECT_FALSE(input.held(InputAction::MoveRight));
+  EXPECT_FALSE(input.held(InputAction::Right));
   EXPECT_FALSE(released[24]);
 }
 

@@ -67,6 +67,29 @@ TEST_F(Loop, OneGuiPassPerEventThenOneRepaintAfterTheFixedSteps) {
   EXPECT_THAT(log, ElementsAre("S:gui:Repaint"));  // nothing left over
 }
 
+TEST_F(Loop, LosingFocusLetsGoOfTheHeldKeysAndPointer) {
+  auto& obj = loadRecordingScene("S");
+  frame(0);
+  engine->inject(RawInput::key(RawInput::Kind::KeyDown, SDLK_LEFT));
+  engine->inject(RawInput::key(RawInput::Kind::KeyDown, SDLK_UP));
+  engine->inject(RawInput::key(RawInput::Kind::KeyUp, SDLK_UP));
+  engine->inject(RawInput::pointer(RawInput::Kind::PointerDown, 10, 50));
+  frame(20);
+  log.clear();
+  obj.events.clear();
+  engine->inject(RawInput::of(RawInput::Kind::FocusLost));
+  frame(0);
+  EXPECT_THAT(log, ElementsAre("S:gui:KeyUp", "S:gui:MouseUp", "S:gui:Repaint"));
+  EXPECT_EQ(obj.events[0].keyCode, SDLK_LEFT);
+  EXPECT_FALSE(engine->input().anyKeyDown);
+  EXPECT_FALSE(engine->input().primaryHeld);
+  // Nothing held: nothing to let go of.
+  log.clear();
+  engine->inject(RawInput::of(RawInput::Kind::FocusLost));
+  frame(0);
+  EXPECT_THAT(log, ElementsAre("S:gui:Repaint"));
+}
+
 TEST_F(Loop, FrameFlagsLastOneFrameAndHeldStateCarriesOver) {
   loadRecordingScene("S");
   engine->inject(RawInput::pointer(RawInput::Kind::PointerDown, 5, 5));

@@ -23,12 +23,14 @@ TEST(InputScriptTest, EachEventKindExpandsToTimedInput) {
       "50 text \"Xin chào \\\"bạn\\\"\\n\"\n"
       "60 tab 2\n"
       "61 tap 100px 50px\n"
-      "70 keydown -\n",
+      "70 keydown -\n"
+      "80 blur\n",
       &error);
   ASSERT_TRUE(script) << error;
   const auto& e = script->events();
-  ASSERT_EQ(e.size(), 16u);
+  ASSERT_EQ(e.size(), 17u);
   EXPECT_EQ(e[15].input.keyCode, SDLK_MINUS);
+  EXPECT_EQ(e[16].input.kind, Kind::FocusLost);
   // Sorted by step, file order kept within a step.
   EXPECT_EQ(e[0].step, 5);
   EXPECT_EQ(e[0].input.kind, Kind::KeyDown);

@@ -295,29 +295,33 @@ TEST_F(StepTest, AnotherPlayersMenuEndsWithTheFeaturesRows) {
   main().features().remove(feature);
 }
 
-TEST_F(StepTest, ArrowKeysRunAndJumpTheOwnCharacter) {
+TEST_F(StepTest, TheArrowKeysRunAndJumpTheOwnCharacterOnADesktop) {
   GameCanvas& c = main().gameCanvas();
+  main().isPC = true;
   auto me = main().world().myCharz();
   me->cspeedGoc = 6;
   me->statusMe = Char::A_STAND;
-  c.keyHold[24] = true;
+  me->cdir = 1;
+  c.input.keyDown(-4);  // right
   gs().updateKey();
   EXPECT_EQ(me->statusMe, Char::A_RUN);
   EXPECT_EQ(me->cvx, 6);
   gs().update();
   EXPECT_EQ(me->cx, 306);
-  c.keyHold[24] = false;
-  gs().updateKey();
+  // Released, the run ends before the next step moves it.
+  c.input.keyUp(-4);
+  gs().update();
   EXPECT_EQ(me->statusMe, Char::A_STAND);
-  c.keyPressed[21] = true;
+  EXPECT_EQ(me->cx, 306);
+  c.input.keyDown(-1);  // up
   gs().updateKey();
   EXPECT_EQ(me->statusMe, Char::A_JUMP);
   EXPECT_EQ(me->cvy, -10);
+  c.input.keyUp(-1);
   // Nothing moves while the keys are locked (a map change is pending).
-  c.keyPressed[21] = false;
   me->statusMe = Char::A_STAND;
   main().world().isLockKey = true;
-  c.keyHold[23] = true;
+  c.input.keyDown(-4);
   gs().updateKey();
   EXPECT_EQ(me->statusMe, Char::A_STAND);
   // ... nor while a dialog is open.
@@ -328,6 +332,12 @@ TEST_F(StepTest, ArrowKeysRunAndJumpTheOwnCharacter) {
   c.endDlg();
   gs().updateKey();
   EXPECT_EQ(me->statusMe, Char::A_RUN);
+  // A dialog that opens during a run does not keep the character running once the key is up.
+  c.startOKDlg("Thông báo");
+  c.input.keyUp(-4);
+  gs().update();
+  EXPECT_EQ(me->statusMe, Char::A_STAND);
+  c.endDlg();
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #pragma once
 // The game screen: the view of the current map (camera, painting), its step, which runs the
-// world's objects of GameScr's lists (world/MapState.h), and its key pass, where the arrow
+// world's objects of GameScr's lists (world/MapState.h), and its key pass, where the movement
 // keys and taps on the map move the own character.
 #include <array>
 #include <cstdint>
@@ -67,7 +67,7 @@ class GameScr : public mScreen, public GameUi {
   // One logic step of the world while this screen is current; failures are logged and end
   // only the rest of that step.
   void update() override;
-  // Arrow keys drive the own character, taps walk it; then the command bar.
+  // The command bar, the skill digits, taps on the map, then the movement keys.
   void updateKey() override;
   // While the chat field is open it takes the keys and the typed text; otherwise "r" opens it
   // and the other keys go to the features (event::KeyTyped), unless the anti-bot question is
@@ -82,7 +82,7 @@ class GameScr : public mScreen, public GameUi {
   void onChatFromMe(const std::string& text, const std::string& to);
   // Moves the camera a quarter of the way to its target, with sixteenth-pixel carry.
   void updateCamera();
-  // Starts a jump of the own character with horizontal speed cvx.
+  // Starts a jump of the own character with horizontal speed cvx (the movement keys' own).
   void setCharJump(int32_t cvx);
   // A tap at map point (xClick, yClick) becomes the own character's move point.
   void checkClickMoveTo(int32_t xClick, int32_t yClick, int32_t index);
@@ -168,7 +168,7 @@ class GameScr : public mScreen, public GameUi {
   void takeServerMenu();
   // The effects the world queued: floating texts become floaters.
   void takeWorldEvents();
-  // The fighting keys of the key pass: skill digits, fire, the potion key.
+  // The skill digits of the key pass (fire and the potion key are the movement keys').
   void fightKeys();
   // The menu takes the keys and taps while it is open; true when it did.
   bool menuKeys();
@@ -176,7 +176,6 @@ class GameScr : public mScreen, public GameUi {
   void updateDeathCommands();
   void updateMovementReport();
   void updateBars();
-  void moveOwnCharacterByArrows();
   void tapOnMap();
   // The view's target follows the own character, a sixth of the view ahead without touch
   // controls.

@@ -1,6 +1,5 @@
-// The game screen's side of fighting: the fighting keys of its key pass (skill digits, fire,
-// the potion key), what the game's actions ask of the screen (the OK dialog, menus, the tap
-// marker), the menus the server opens with their answers, the floating texts the world
+// The game screen's side of fighting: the skill digits of its key pass, what the game's
+// actions ask of the screen (the OK dialog, menus, the tap marker), the menus the server opens with their answers, the floating texts the world
 // queued, and the way back a dead character is offered.
 #include <algorithm>
 #include <cstdlib>
@@ -15,7 +14,6 @@
 #include "shell/Command.h"
 #include "shell/game/GameScr.h"
 #include "game/InputBinder.h"
-#include "text/KeySlots.h"
 #include "text/mResources.h"
 #include "world/MapState.h"
 #include "world/World.h"
@@ -181,11 +179,6 @@ void GameScr::fightKeys() {
     }
   }
   c.keyAsciiPress = 0;
-  if (in.take(InputAction::UsePotion)) f.doUseHP();
-  if (in.take(InputAction::Fire)) {
-    c.keyPressed[keyslot::FIRE_KEY] = false;  // fire sets both
-    if (!dead(*main_.world().myCharz())) f.fireKey();
-  }
 }
 
 }  // namespace kvo

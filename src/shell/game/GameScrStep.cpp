@@ -1,6 +1,6 @@
 // The game screen's logic step: the variant's features, their hotkeys, every object of the
-// map, the camera that follows the own character, the bars; and its key pass, where the
-// arrow keys and taps on the map move the own character.
+// map, the camera that follows the own character, the bars; and its key pass: the skill
+// digits, taps on the map, then the movement keys (game/MovementKeys.h).
 #include <algorithm>
 #include <cstdlib>
 #include <exception>
@@ -10,6 +10,7 @@
 #include "game/FeatureRegistry.h"
 #include "platform/base/mSystem.h"
 #include "game/Fighting.h"
+#include "game/MovementKeys.h"
 #include "protocol/Controller.h"
 #include "protocol/Service.h"
 #include "shell/CanvasLayer.h"
@@ -92,6 +93,7 @@ void GameScr::updateWorld() {
   StepContext ctx = stepContext(intents_);
   forEachLive(map.vCharInMap, [&](Char& ch) { ch.update(ctx); });
   const auto me = main_.world().myCharz();
+  main_.movementKeys().endRunWithoutSideKey();
   me->update(ctx);
   followOwnCharacter(*me);
   forEachLive(map.vMob, [](Mob& m) { m.update(); });
@@ -181,14 +183,7 @@ void GameScr::updateCamera() {
   gssye = std::min(cmy / tm.size + gssh, tm.tmh - 1);
 }
 
-void GameScr::setCharJump(int32_t cvx) {
-  const auto me = main_.world().myCharz();
-  main_.actions().charMove();
-  me->cvy = -10;
-  me->cvx = cvx;
-  me->statusMe = Char::A_JUMP;
-  me->cp1 = 0;
-}
+void GameScr::setCharJump(int32_t cvx) { main_.movementKeys().setCharJump(cvx); }
 
 // ---- key pass --------------------------------------------------------------------------
 
@@ -201,49 +196,15 @@ void GameScr::updateKey() {
   if (main_.mapState().capcha.isOpen()) updateKeyTouchCapcha();
   fightKeys();
   main_.autoPlay().stopOnMovement(main_.gameCanvas().input);
-  moveOwnCharacterByArrows();
   tapOnMap();
-  main_.fighting().doSeleckSkillFlag = false;
-}
-
-
-// Left and right run (steer in the air), up jumps, until the movement keys of their own.
-void GameScr::moveOwnCharacterByArrows() {
-  World& world = main_.world();
-  GameCanvas& c = main_.gameCanvas();
-  const auto me = world.myCharz();
-  if (world.isLockKey || isLockKey) return;
-  const InputBinder& in = c.input;
-  const bool left = in.held(InputAction::MoveLeft), right = in.held(InputAction::MoveRight);
-  const bool up = in.pressed(InputAction::Jump) || in.held(InputAction::Jump);
-  const int32_t dir = left ? -1 : right ? 1 : 0;
-  const bool grounded = me->statusMe == Char::A_STAND || me->statusMe == Char::A_RUN;
-  if (dir == 0 && !up) {
-    if (me->statusMe == Char::A_RUN && !me->hasCurrentMovePoint) {
-      me->statusMe = Char::A_STAND;
-      me->cvx = 0;
-      main_.actions().charMove();
-    }
+  // Nothing moves the character while a map change holds the keys.
+  if (main_.world().isLockKey || isLockKey) {
+    main_.fighting().doSeleckSkillFlag = false;
     return;
   }
-  main_.mapState().isAutoPlay = false;
-  if (dir != 0) {
-    me->hasCurrentMovePoint = false;
-    clickMoving = false;
-    me->cdir = dir;
-  }
-  if (me->isLockMove) return;
-  const int32_t speed = me->get_cspeed(main_.pace(), c.gameTick);
-  if (grounded && up) {
-    setCharJump(dir * speed);
-  } else if (grounded) {
-    me->statusMe = Char::A_RUN;
-    me->cvx = dir * speed;
-  } else if (dir != 0 && (me->statusMe == Char::A_JUMP || me->statusMe == Char::A_FLY ||
-                          me->statusMe == Char::A_FALL)) {
-    me->cvx = dir * speed;
-  }
+  main_.movementKeys().pass(main_.gameCanvas().gameTick);
 }
+
 
 // A completed tap on the view becomes a tap on the map (the binder's); the map tap is taken
 // here, wherever it came from.
