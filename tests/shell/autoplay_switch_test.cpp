@@ -99,6 +99,7 @@ TEST_F(AutoPlaySwitch, TheGameStepRunsItOnEveryTwentiethTickWhileItIsOn) {
 
 TEST_F(AutoPlaySwitch, TheMovementKeysSwitchItOffInEveryStateOthersLeaveItOn) {
   enter();
+  main().isPC = true;  // the arrows are a desktop's movement keys
   const auto me = main().world().myCharz();
   InputBinder& in = main().gameCanvas().input;
   const struct {
@@ -114,7 +115,9 @@ TEST_F(AutoPlaySwitch, TheMovementKeysSwitchItOffInEveryStateOthersLeaveItOn) {
       gs().updateKey();
       in.keyUp(k.key);
       main().gameCanvas().clearKeyPressed();  // as the canvas does after the key pass
-      EXPECT_EQ(map().isAutoPlay, !k.stops) << "key " << k.key << " in state " << state;
+      // A jump's key pass takes the character back whatever the key.
+      const bool stops = k.stops || state == Char::A_JUMP;
+      EXPECT_EQ(map().isAutoPlay, !stops) << "key " << k.key << " in state " << state;
     }
   }
 }
