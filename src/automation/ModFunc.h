@@ -25,6 +25,7 @@
 #include "automation/HubQueue.h"
 #include "automation/NotBuiltYet.h"
 #include "game/Feature.h"
+#include "game/Fighting.h"
 #include "world/WorldEvent.h"
 
 namespace kvo {
@@ -56,6 +57,7 @@ struct HubParts {
   TileMap& tileMap;
   Service& service;
   Actions& actions;
+  Fighting& fighting;
   Pace& pace;
   ServerUi& ui;
   PickMob& pickMob;
@@ -196,6 +198,8 @@ class ModFunc final : public Feature {
   void AttackMob(const std::shared_ptr<Mob>& m);
   void AttackChar();
   void SetUsedSkill(Skill& s);
+  // The game screen's double tap on a map object: focus it, stop, and fire at it.
+  void DoDoubleClickToObj(const MapObject& o);
   // Queues a line for the information line from any thread.
   void AddInfoSafe(std::string msg) { queue_.postInfo(std::move(msg)); }
   // Runs `task` on the frame thread, from any thread.

@@ -81,6 +81,8 @@ void ModFunc::AttackChar() {
   p_.service.sendPlayerAttack({}, chars, 2);
 }
 
+void ModFunc::DoDoubleClickToObj(const MapObject& o) { p_.fighting.doDoubleClickToObj(o); }
+
 void ModFunc::SetUsedSkill(Skill& s) {
   s.paintCanNotUseSkill = true;
   s.lastTimeUseThisSkill = now();

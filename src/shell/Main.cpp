@@ -92,7 +92,7 @@ Main::Main(const VariantInfo& info, Engine& engine, Management* management)
       pickMob_(std::make_unique<PickMob>(*autoXmap_)),
       hubClient_(std::make_unique<HubClient>(*this)),
       modFunc_(std::make_unique<ModFunc>(HubParts{engine, [this]() -> Rms& { return rms(); }, *world_, *mapState_,
-                                                  *tileMap_, *service_, *actions_, *pace_, controller_->ui(),
+                                                  *tileMap_, *service_, *actions_, *fighting_, *pace_, controller_->ui(),
                                                   *pickMob_, *autoXmap_, *hubClient_})),
       transportScr_(std::make_unique<TransportScr>(*this)),
       ctv2Loader_(std::make_unique<Ctv2Loader>(*service_, [this] { return int64_t{gameCanvas().gameTick}; })) {

@@ -1,11 +1,15 @@
 #include "shell/TField.h"
 
+#include <cctype>
+
+#include "automation/ModFunc.h"
 #include "platform/Engine.h"
 #include "platform/mGraphics.h"
 #include "shell/Fonts.h"
 #include "shell/GameCanvas.h"
 #include "shell/Main.h"
 #include "platform/base/Text.h"
+#include "text/Telex.h"
 
 namespace kvo {
 namespace {
@@ -29,11 +33,15 @@ void TField::setFocus(bool focus) {
   if (focus && !engine.textInputActive()) engine.startTextInput();
 }
 
+bool TField::telexOn() const { return !isPassword && !main_.isPC && main_.modFunc().isVietnamese; }
+
 bool TField::insertText(std::string_view utf8) {
   if (!isFocus) return false;
   const std::string add = Utf8Chars::printable(utf8);
   if (add.empty()) return true;
-  text_ = Utf8Chars::capBytes(text_ + add, maxBytes_);
+  // One letter at a time the Telex keys may change the word being typed.
+  const bool telexKey = add.size() == 1 && std::isalpha(static_cast<unsigned char>(add[0])) && telexOn();
+  text_ = Utf8Chars::capBytes(telexKey ? telexType(text_, add[0]) : text_ + add, maxBytes_);
   caretTick_ = 0;
   return true;
 }

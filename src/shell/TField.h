@@ -2,7 +2,8 @@
 // A one-line text field. On desktop the platform's text input feeds it (so an input method
 // can compose Vietnamese); on touch builds the on-screen keyboard opens when it gets the
 // focus, and key codes type into it where no text input arrives. Backspace deletes one
-// character; text is capped in bytes at a character boundary.
+// character; text is capped in bytes at a character boundary. On touch builds with the
+// hub's Vietnamese typing on (the "vietnamese" record, "gtv"), letters type by Telex.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -42,6 +43,8 @@ class TField {
   int32_t x = 0, y = 0, width = 160, height = 22;
 
  private:
+  bool telexOn() const;
+
   Main& main_;
   std::string text_;
   size_t maxBytes_;

@@ -183,7 +183,9 @@ TEST_F(Hub, SpeedPaceAndFrameRateAnswersAreCheckedBeforeAnythingChanges) {
     (mod().*c.answer)(c.input);
     const bool changed = mod().gameSpeed != 7 || main().pace().pace != 2 || mod().isfpscao != 77;
     EXPECT_EQ(changed, c.taken) << c.input;
-    if (!c.taken) EXPECT_TRUE(lastInfo().starts_with("Chỉ nhập số từ ")) << c.input << ": " << lastInfo();
+    if (!c.taken) {
+      EXPECT_TRUE(lastInfo().starts_with("Chỉ nhập số từ ")) << c.input << ": " << lastInfo();
+    }
   }
   mod().ChangeGameSpeed("5");
   EXPECT_EQ(v->engine->timeScale(), 5.0f);
@@ -288,7 +290,9 @@ TEST_F(Hub, SettingsRowsFlipStoreAndSurviveARestart) {
     const bool after = mod().settingRows(c.page)[static_cast<size_t>(index)].value;
     EXPECT_NE(after, before) << c.caption;
     EXPECT_TRUE(lastInfo().starts_with(after ? "Đã bật" : "Đã tắt")) << c.caption << ": " << lastInfo();
-    if (!c.record.empty()) EXPECT_EQ(main().rms().loadRMSInt(c.record), after ? 1 : 0) << c.caption;
+    if (!c.record.empty()) {
+      EXPECT_EQ(main().rms().loadRMSInt(c.record), after ? 1 : 0) << c.caption;
+    }
     flipped.push_back(after);
   }
   mod().selectSetting(1, 99);  // no such row: nothing happens
@@ -378,6 +382,38 @@ TEST_F(Hub, AnotherPlayersMenuOffersTheWayToThatPlayer) {
   EXPECT_EQ(rows[0].caption, ModFunc::strTeleportTo);
   rows[0].choose();
   EXPECT_EQ(sent.last(cmd::toServer::GOTO_PLAYER), (ByteArray{0, 0, 0, 77}));
+}
+
+TEST_F(Hub, TelexTypesInTheTextFieldsOfATouchBuildWhileVietnameseIsOn) {
+  ChatTextField& field = main().gameScr().chatField;
+  auto type = [&](std::string_view keys) {
+    field.startChat();
+    for (char k : keys) field.insertText(std::string(1, k));
+    return field.text();
+  };
+  mod().isVietnamese = true;
+  EXPECT_EQ(type("chaof bajn"), "chào bạn");
+  mod().isVietnamese = false;
+  EXPECT_EQ(type("chaof"), "chaof");
+  mod().isVietnamese = true;
+  main().isPC = true;
+  EXPECT_EQ(type("chaof"), "chaof") << "a desktop has its own input methods";
+}
+
+TEST_F(Hub, DoubleTapServiceFocusesTheObjectAndGoesForIt) {
+  auto me = main().world().myCharz();
+  me->cx = 300;
+  me->cy = 240;
+  auto mob = std::make_shared<Mob>();
+  mob->x = 360;
+  mob->y = 240;
+  mob->hp = mob->maxHp = 100;
+  main().mapState().vMob.addElement(mob);
+  me->cvx = 4;
+  mod().DoDoubleClickToObj(mob);
+  EXPECT_EQ(me->mobFocus.lock(), mob);
+  EXPECT_EQ(me->cvx, 0) << "the character stops first";
+  EXPECT_EQ(main().mapState().auto_, 10);
 }
 
 TEST(ButtonLayoutForm, ParseRefusesDamagedText) {
