@@ -34,7 +34,7 @@ void mobDies(World& w, Player& killer, Zone& zone, size_t index, const Blow& blo
   m.hp = 0;
   m.status = Monster::DEAD;
   m.target = Monster::NO_TARGET;
-  m.respawnAt = w.now() + RESPAWN_MS;
+  m.respawnAt = w.now() + w.config().mobRespawnMs;
   MobDie die{static_cast<uint8_t>(index), blow.damage, blow.critical, gains ? dropFrom(w, zone, m, idOf(killer)) : std::vector<MobDrop>{}};
   zone.broadcastAll(toClient::MOB_DIE, encode(die, w.longWidth()));
   w.antiBot().killed(w, killer);

@@ -18,7 +18,6 @@ class Zone;
 namespace combat {
 
 inline constexpr int64_t MOB_ATTACK_EVERY_MS = 1500;
-inline constexpr int64_t RESPAWN_MS = 8000;
 inline constexpr int64_t OWNED_MS = 8000;       // a drop is its killer's alone this long
 inline constexpr int64_t DROP_LIFE_MS = 60000;  // then anyone's until it goes
 inline constexpr int64_t REGEN_EVERY_MS = 2000;

@@ -55,6 +55,7 @@ struct ServerConfig {
   bool longAsInt = false;  // how "long*" fields travel (the client's default: 8 bytes)
   uint64_t fightSeed = 0;  // seed of the fights' chances; 0: a fresh one each start
   int mobDamagePercent = 100;  // monsters' and bosses' blows, percent of their kind's damage
+  int64_t mobRespawnMs = 8000;  // a dead monster comes back with full HP after this long
   // When the bosses first appear after the start, and come back after being beaten, in ms;
   // -1: each boss kind's own times.
   int64_t bossFirstMs = -1;

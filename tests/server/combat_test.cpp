@@ -169,7 +169,7 @@ TEST_F(CombatTest, AMonsterDiesLeavesItsKillersDropAndComesBack) {
   EXPECT_EQ(zoneOf(a).groundItem(drop.groundId), nullptr);
   EXPECT_NE(play(a), before) << "the bag or the gold changed";
 
-  advance(combat::RESPAWN_MS);
+  advance(ServerConfig{}.mobRespawnMs);
   const auto back = decodeFrame<MobRespawn>(firstOf(b.link->receive(), toClient::MOB_RESPAWN), LongWidth::Eight);
   EXPECT_EQ(back.mob, 0);
   EXPECT_EQ(back.hp, mob(a, 0).maxHp);

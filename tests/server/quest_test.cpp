@@ -51,7 +51,7 @@ class QuestTest : public ::testing::Test {
     auto& mobs = player().zone->monsters();
     const auto m = std::find_if(mobs.begin(), mobs.end(), [&](const Monster& x) { return x.templateId == mobTemplate; });
     if (m == mobs.end()) throw std::runtime_error("no such monster here");
-    advance(combat::RESPAWN_MS);
+    advance(ServerConfig{}.mobRespawnMs);
     m->hp = 1;
     link->send(toServer::CHAR_MOVE, encode(MoveRequest{0, static_cast<int16_t>(m->x + 20), m->y}));
     link->receive();

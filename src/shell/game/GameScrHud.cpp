@@ -130,11 +130,12 @@ void GameScr::paintHud(mGraphics& g) {
     if (target.hp >= 0) bar(g, x, BAR_Y + 11, w, texts.hp, target.hp, target.hpFull, 0xE05020);
   }
 
-  // The skill bar: the key slots 1 to 9 and 0, as the digit keys select them.
+  // The skill bar: the key slots 1 to 9 and 0, as the digit keys select them; an open
+  // anti-bot question's keys take its place.
   const int totalW = SLOT_COUNT * SLOT + (SLOT_COUNT - 1) * SLOT_GAP;
   const int x0 = (c.w - totalW) / 2, y0 = c.h - SLOT - 30;
   const int64_t now = mSystem::currentTimeMillis();
-  for (int i = 0; i < SLOT_COUNT; ++i) {
+  for (int i = 0; i < SLOT_COUNT && !map.capcha.isOpen(); ++i) {
     const int x = x0 + i * (SLOT + SLOT_GAP);
     const auto& skill = map.skillSlots.keySkill[static_cast<size_t>(i)];
     const bool current = skill && skill == me->myskill;
