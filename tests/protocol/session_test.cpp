@@ -492,7 +492,8 @@ TEST_F(SessionTest, NoKeyWithinTheLimitFailsAndSilenceAfterTheKeyIsALostConnecti
     options.answerKey = false;
     LoopbackPeer silent(options);
     session.connect("127.0.0.1", silent.port());
-    ASSERT_TRUE(until([&] { return session.isConnected(); }));
+    // Connected, and the connect thread done: it stamps the time of the connection last.
+    ASSERT_TRUE(until([&] { return session.isConnected() && !session.connecting; }));
     tickNow += 2000;
     pump();
     EXPECT_TRUE(session.isConnected()) << "at the limit, not beyond it";
