@@ -1,12 +1,16 @@
 // Accounts under load, on loopback against an in-process server with the real PBKDF2 cost
 // (100,000 rounds) and 100,000 accounts in its database. Each benchmark is bounded by the
 // benchmark's own time and stops by itself.
-//   BM_Ping: a bystander's ping round trip on a quiet server, the baseline of the run.
+// Every client keeps under the server's per-client request limit (50 a second), as a real
+// one does: a client over it has its requests ignored.
+//   BM_Ping: a bystander's move and ping round trip on a quiet server, the baseline of the
+//     run.
 //   BM_GuestCreation: one new guest (created, made durable, answered); counters give the
-//     bystander's ping round trips meanwhile (p50, p99, max).
-//   BM_MoveDuringWrongPasswordFlood/N: a bystander's move and ping round trip while N
-//     connections send wrong passwords in batches of ten, with the throttle off (arg 0: the
-//     hash workers stay saturated) or on (arg 1).
+//     bystanders' round trips meanwhile (p50, p99, max).
+//   BM_MoveDuringWrongPasswordFlood/N: a bystander's move and ping round trip while four
+//     connections send wrong passwords in batches of ten (over the request limit: dropped,
+//     they come back), with the throttle off (arg 0: the hash workers stay saturated) or on
+//     (arg 1).
 //   BM_RefusedLogin/N: the answer to a refused login, for an unknown account (0) and a wrong
 //     password (1): the two must not tell apart.
 //   BM_RegistrationsOnAFullDisk: with KVO_FULL_DISK_DIR naming a small file system (a
@@ -34,6 +38,10 @@ using Clock = std::chrono::steady_clock;
 namespace toClient = cmd::toClient;
 
 constexpr size_t SEEDED_ACCOUNTS = 100000;
+// Between two requests of one client: 40 a second, under the server's limit of 50.
+constexpr auto CLIENT_GAP = std::chrono::milliseconds(25);
+// Bystanders take turns, so that their round trips together sample the loop 4 times as often.
+constexpr int BYSTANDERS = 4;
 
 double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
@@ -46,35 +54,44 @@ void reportQuantiles(benchmark::State& state, std::vector<double> samples, const
   state.counters[prefix + "max_ms"] = samples.back();
 }
 
-// Round trips of a bystander, gathered on its own thread while `running`.
-struct Bystander {
-  std::unique_ptr<test::TestClient> client;
-  test::Entered entered;
+// Players in the world whose round trips measure the loop. They take turns, each keeping
+// CLIENT_GAP between its round trips; in the background (start/stop) on a thread of their own.
+struct Bystanders {
+  struct Player {
+    std::unique_ptr<test::TestClient> client;
+    test::Entered entered;
+  };
+  std::vector<Player> players;
   std::vector<double> samples;
   std::atomic<bool> running{false};
   std::thread thread;
 
-  explicit Bystander(int port) : client(std::make_unique<test::TestClient>(test::Wire::Tcp, port)) {
-    test::loginAsGuest(*client);
-    // Benchmarks run more than once on one database: a name of its own each time.
-    static int made = 0;
-    entered = test::createAndEnter(*client, "Người Xem " + std::to_string(++made), 1);
+  explicit Bystanders(int port) {
+    for (int i = 0; i < BYSTANDERS; ++i) {
+      Player p{std::make_unique<test::TestClient>(test::Wire::Tcp, port), {}};
+      test::loginAsGuest(*p.client);
+      // Benchmarks run more than once on one database: a name of its own each time.
+      static int made = 0;
+      p.entered = test::createAndEnter(*p.client, "Người Xem " + std::to_string(++made), 1);
+      players.push_back(std::move(p));
+    }
   }
-  // One move and the ping after it: the move has been handled when the answer is back.
+  // One move and the ping after it: the move has been handled when the answer is back. Then
+  // the pause that keeps each player under its request limit.
   double roundTrip(int step) {
+    Player& p = players[static_cast<size_t>(step) % players.size()];
     const auto start = Clock::now();
-    client->move(static_cast<int16_t>(100 + step % 200), entered.map.info.cy);
-    client->sync();
-    client->skipped().clear();
-    return ms(Clock::now() - start);
+    p.client->move(static_cast<int16_t>(100 + step % 200), p.entered.map.info.cy);
+    p.client->sync();
+    const double took = ms(Clock::now() - start);
+    p.client->skipped().clear();
+    std::this_thread::sleep_for(CLIENT_GAP / BYSTANDERS);
+    return took;
   }
   void start() {
     running = true;
     thread = std::thread([this] {
-      for (int i = 0; running; ++i) {
-        samples.push_back(roundTrip(i));
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-      }
+      for (int i = 0; running; ++i) samples.push_back(roundTrip(i));
     });
   }
   void stop(benchmark::State& state) {
@@ -117,15 +134,20 @@ server::ServerConfig seededConfig() {
 
 void BM_Ping(benchmark::State& state) {
   LoadServer s(seededConfig());
-  Bystander b(s.ports.tcp);
+  Bystanders b(s.ports.tcp);
   int step = 0;
-  for (auto _ : state) state.SetIterationTime(b.roundTrip(step++) / 1000);
+  std::vector<double> samples;
+  for (auto _ : state) {
+    samples.push_back(b.roundTrip(step++));
+    state.SetIterationTime(samples.back() / 1000);
+  }
+  reportQuantiles(state, samples, "");
 }
-BENCHMARK(BM_Ping)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1);
+BENCHMARK(BM_Ping)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(400);
 
 void BM_GuestCreation(benchmark::State& state) {
   LoadServer s(seededConfig());
-  Bystander b(s.ports.tcp);
+  Bystanders b(s.ports.tcp);
   test::TestClient c(test::Wire::Tcp, s.ports.tcp);
   b.start();
   std::vector<double> samples;
@@ -135,11 +157,12 @@ void BM_GuestCreation(benchmark::State& state) {
     c.waitFor(toClient::GUEST_ACCOUNT);
     samples.push_back(ms(Clock::now() - start));
     state.SetIterationTime(samples.back() / 1000);
+    std::this_thread::sleep_for(CLIENT_GAP);
   }
   b.stop(state);
   reportQuantiles(state, samples, "");
 }
-BENCHMARK(BM_GuestCreation)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_GuestCreation)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200);
 
 void BM_MoveDuringWrongPasswordFlood(benchmark::State& state) {
   server::ServerConfig config = seededConfig();
@@ -150,16 +173,24 @@ void BM_MoveDuringWrongPasswordFlood(benchmark::State& state) {
     owner.registerAccount("chu@mail.vn", "dung-roi");
     owner.waitFor(toClient::LOGIN_ANSWER, -1, 10000);
   }
-  Bystander b(s.ports.tcp);
+  Bystanders b(s.ports.tcp);
   std::atomic<bool> flooding{true};
-  std::atomic<int> answers{0};
+  std::atomic<int> answers{0}, dropped{0};
   std::vector<std::thread> attackers;
   for (int a = 0; a < 4; ++a)
     attackers.emplace_back([&, a] {
-      test::TestClient c(test::Wire::Tcp, s.ports.tcp);
+      // The server drops a client that keeps sending over its request limit: the attacker
+      // comes back on a new connection.
       while (flooding) {
-        for (int k = 0; k < 10; ++k) c.login(a % 2 ? "chu@mail.vn" : "khong-co@mail.vn", "sai-" + std::to_string(k));
-        if (c.next(300)) ++answers;
+        try {
+          test::TestClient c(test::Wire::Tcp, s.ports.tcp);
+          while (flooding) {
+            for (int k = 0; k < 10; ++k) c.login(a % 2 ? "chu@mail.vn" : "khong-co@mail.vn", "sai-" + std::to_string(k));
+            if (c.next(300)) ++answers;
+          }
+        } catch (const std::exception&) {
+          ++dropped;
+        }
       }
     });
   int step = 0;
@@ -173,8 +204,9 @@ void BM_MoveDuringWrongPasswordFlood(benchmark::State& state) {
   for (auto& t : attackers) t.join();
   reportQuantiles(state, samples, "");
   state.counters["wrong_answers"] = answers.load();
+  state.counters["attackers_dropped"] = dropped.load();
 }
-BENCHMARK(BM_MoveDuringWrongPasswordFlood)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK(BM_MoveDuringWrongPasswordFlood)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(600);
 
 // A refused login's answer time: arg 0 an unknown account, arg 1 a wrong password.
 void BM_RefusedLogin(benchmark::State& state) {
@@ -192,6 +224,7 @@ void BM_RefusedLogin(benchmark::State& state) {
     c.waitFor(toClient::LOGIN_ANSWER, -1, 10000);
     samples.push_back(ms(Clock::now() - start));
     state.SetIterationTime(samples.back() / 1000);
+    std::this_thread::sleep_for(CLIENT_GAP);
   }
   reportQuantiles(state, samples, "");
 }
