@@ -23,6 +23,8 @@ class AccountBackend {
   // Runs completions until no write is left (with hashThreads 0, no hash either): drives
   // the accounts without an event loop (unit tests, fuzz targets).
   void settle();
+  // Waits until the database writer has done what it was given; its completions wait too.
+  void drainWrites() { db_.drain(); }
 
  private:
   CompletionQueue completions_;

@@ -16,6 +16,12 @@ constexpr int MAX_CLIENT_PAYLOAD = 16384;
 constexpr uint64_t MAX_WS_FRAME = 1u << 20;
 // While the shared budget is spent, a link with more than this unsent is dropped.
 constexpr size_t BEHIND_WHILE_SPENT = 16u << 10;
+// Writes a link may have at once before the send interval paces them.
+constexpr double WRITE_BURST = 4;
+
+TokenBucket writePace(int64_t intervalMs) {
+  return TokenBucket(WRITE_BURST, intervalMs > 0 ? 1000.0 / static_cast<double>(intervalMs) : 0);
+}
 
 }  // namespace
 
@@ -29,6 +35,7 @@ ClientLink::ClientLink(uint64_t number, std::string address, LinkKind kind, cons
       label_("#" + std::to_string(number) + " " + address),
       host_(address.substr(0, address.rfind(':'))),
       decoder_(Direction::ToServer, scrambler_, MAX_CLIENT_PAYLOAD),
+      pace_(writePace(config.sendIntervalMs)),
       connectedAt_(now),
       lastInput_(now) {
   world_.connected(*this);
@@ -48,12 +55,14 @@ void ClientLink::shareBudget(OutputBudget& budget) {
 void ClientLink::received(std::span<const uint8_t> bytes, int64_t now) {
   if (closing_ || bytes.empty()) return;
   lastInput_ = now;
+  receiving_ = true;
   if (kind_ == LinkKind::WebSocket && !upgraded_)
     receivedHttp(bytes);
   else if (kind_ == LinkKind::WebSocket)
     receivedWebSocket(bytes);
   else
     receivedGame(bytes);
+  receiving_ = false;
 }
 
 void ClientLink::checkTimeouts(int64_t now) {
@@ -207,6 +216,16 @@ void ClientLink::sealWebSocketFrame() {
   wsGame_.clear();
 }
 
+int64_t ClientLink::outputDueAt(int64_t now) {
+  if (answerQueued_ || closing_ || config_.sendIntervalMs <= 0) return now;
+  return pace_.readyAt(now);
+}
+
+void ClientLink::writing(int64_t now) {
+  answerQueued_ = false;
+  pace_.take(now);
+}
+
 std::span<const uint8_t> ClientLink::pendingOutput() {
   const size_t before = pendingBytes();
   sealWebSocketFrame();
@@ -229,6 +248,7 @@ void ClientLink::wrote(size_t n) {
 
 void ClientLink::outputChanged(size_t pendingBefore) {
   const size_t pending = pendingBytes();
+  if (pending > pendingBefore && (receiving_ || world_.answering())) answerQueued_ = true;
   if (budget_) {
     budget_->used = budget_->used - counted_ + pending;
     counted_ = pending;

@@ -13,6 +13,7 @@
 #include "Peer.h"
 #include "ServerConfig.h"
 #include "ServerLog.h"
+#include "TokenBucket.h"
 #include "wire/FrameDecoder.h"
 #include "wire/Scrambler.h"
 
@@ -44,6 +45,14 @@ class ClientLink : public Peer {
   // The time-outs of a silent client; drops the link when one ran out.
   void checkTimeouts(int64_t now);
 
+  // When the queued output should be written. At once when it holds an answer to the
+  // client, when the link is dropped, or while the link has writes to spare; a link that
+  // keeps being sent what others do has its output gathered, one write per sendIntervalMs.
+  // An answer is what the link queues while it handles the client's input, or while the
+  // world runs work done for clients outside their requests (World::answering()).
+  int64_t outputDueAt(int64_t now);
+  // The loop starts writing out what is queued: one write against the pace.
+  void writing(int64_t now);
   // Bytes waiting to be written, and how many of them were written. Messages queued since the
   // last write leave together (on WebSocket in one frame).
   std::span<const uint8_t> pendingOutput();
@@ -100,6 +109,9 @@ class ClientLink : public Peer {
   OutputBudget* budget_ = nullptr;
   size_t counted_ = 0;  // this link's share of budget_->used
   std::function<void()> onActivity_;
+  TokenBucket pace_;  // writes: a burst, then one per send interval
+  bool receiving_ = false;     // handling the client's input
+  bool answerQueued_ = false;  // since the last write
   bool closing_ = false;
   int64_t connectedAt_ = 0, lastInput_ = 0;
 };

@@ -105,7 +105,7 @@ const std::vector<Flag>& flags() {
          int n = 0;
          return toInt(v, 1, 1 << 20, n) && (c.maxConnections = static_cast<size_t>(n), true);
        }},
-      {"--send-interval", "MS", "least time between two writes to one client (default 20)",
+      {"--send-interval", "MS", "least time between two writes to a busy client; answers go at once (default 20)",
        [](ServerConfig& c, const std::string& v) {
          int ms = 0;
          return toInt(v, 0, 1000, ms) && (c.sendIntervalMs = ms, true);

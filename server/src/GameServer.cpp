@@ -25,7 +25,6 @@
 #include "AccountBackend.h"
 #include "ClientLink.h"
 #include "TlsSetup.h"
-#include "TokenBucket.h"
 #include "World.h"
 #include "voice/murmur/VoiceServerProcess.h"
 #include "voiceplane/VoiceServerLink.h"
@@ -38,8 +37,6 @@ constexpr int64_t CLOSE_GRACE_MS = 2000;  // a dropped client gets this long to 
 constexpr size_t READ_CHUNK = 65536;
 // Out of descriptors, the listeners rest this long before they try again.
 constexpr int64_t ACCEPT_PAUSE_MS = 250;
-// Writes one client may have at once before the send interval paces them.
-constexpr double WRITE_BURST = 4;
 // epoll tags: connection ids count up from 1; these never collide with one.
 constexpr uint64_t WAKE_TAG = uint64_t{1} << 62;
 constexpr uint64_t COMPLETIONS_TAG = WAKE_TAG + 1;
@@ -117,7 +114,6 @@ struct GameServer::Impl {
     bool hungUp = false;       // the peer is gone: nothing more can reach it
     bool active = false;       // in the active list
     uint32_t events = 0;       // what epoll watches
-    TokenBucket pace{WRITE_BURST, 1};  // writes, refilled one per send interval
     int64_t closingSince = 0;
     std::unique_ptr<ClientLink> link;
   };
@@ -340,7 +336,7 @@ void GameServer::Impl::handle(const epoll_event& e, int64_t now) {
   }
   if (e.data.u64 == COMPLETIONS_TAG) {
     // Work finished on the password workers and the database writer.
-    accounts->completions().runPending();
+    world->finishCompletions();
     return;
   }
   if (e.data.u64 & LISTENER_TAG) {
@@ -386,8 +382,7 @@ int64_t GameServer::Impl::serviceActive(int64_t now) {
       c.closingSince = now;
       updateEvents(c);
     }
-    const int64_t due = c.closingSince || config.sendIntervalMs <= 0 ? now : c.pace.readyAt(now);
-    if (!c.hungUp && !c.blocked && c.link->pendingBytes() > 0 && now >= due) writeTo(c, now);
+    if (!c.hungUp && !c.blocked && c.link->pendingBytes() > 0 && now >= c.link->outputDueAt(now)) writeTo(c, now);
     const bool flushed = c.link->pendingBytes() == 0;
     if (c.closingSince && (flushed || c.hungUp || now - c.closingSince > CLOSE_GRACE_MS)) {
       closeConnection(id, nullptr);
@@ -400,7 +395,7 @@ int64_t GameServer::Impl::serviceActive(int64_t now) {
     if (c.closingSince)
       nextDue = std::min(nextDue, c.closingSince + CLOSE_GRACE_MS);
     else if (!c.blocked)
-      nextDue = std::min(nextDue, config.sendIntervalMs <= 0 ? now : c.pace.readyAt(now));
+      nextDue = std::min(nextDue, c.link->outputDueAt(now));
     active[kept++] = id;
   }
   active.resize(kept);
@@ -457,7 +452,6 @@ void GameServer::Impl::acceptAll(const Listener& l, int64_t now) {
       c.handshaking = true;
     }
     c.id = nextNumber++;
-    if (config.sendIntervalMs > 0) c.pace = TokenBucket(WRITE_BURST, 1000.0 / static_cast<double>(config.sendIntervalMs));
     c.link = std::make_unique<ClientLink>(c.id, address, l.kind, config, log, *world, &secureRandom, now);
     c.link->shareBudget(budget);
     c.link->onActivity([this, id = c.id] { markActive(id); });
@@ -572,7 +566,7 @@ void GameServer::Impl::writeTo(Connection& c, int64_t now) {
   if (c.handshaking) {
     if (!tlsHandshake(c)) return;
   }
-  c.pace.take(now);
+  c.link->writing(now);
   while (c.link->pendingBytes() > 0) {
     const auto out = c.link->pendingOutput();
     ssize_t n;

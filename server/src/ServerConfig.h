@@ -41,9 +41,10 @@ struct ServerConfig {
   // down. When every slot is taken, the oldest of these connections makes room instead.
   int64_t loginTimeoutMs = 15 * 60000;
   size_t maxConnections = 4096;
-  // Writes to one client come at most one per sendIntervalMs on average: the answers to a
-  // few requests in a row go at once, a steady stream of messages leaves gathered, several
-  // to a write. 0: every pass of the loop writes what it has.
+  // A client's output leaves at the end of the loop's pass that made it when it holds an
+  // answer to the client or the client has written little lately; a steady stream it did
+  // not ask for (what others do) leaves gathered, at most one write per sendIntervalMs on
+  // average. 0: every pass of the loop writes what it has.
   int64_t sendIntervalMs = 20;
   size_t maxPendingOutput = 256u << 10;  // unsent to one client: beyond it the client is dropped
   size_t outputBudget = 64u << 20;       // unsent to all clients together

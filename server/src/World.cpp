@@ -191,13 +191,15 @@ void World::sendHeldMoves(int64_t now) {
 }
 
 void World::tick(int64_t now) {
-  while (!held_.empty() && held_.begin()->first <= now) {
-    auto fn = std::move(held_.begin()->second);
-    held_.erase(held_.begin());
-    fn();
-  }
+  asAnswers([&] {
+    while (!held_.empty() && held_.begin()->first <= now) {
+      auto fn = std::move(held_.begin()->second);
+      held_.erase(held_.begin());
+      fn();
+    }
+    voice_->poll();
+  });
   queue_.prune(now);
-  voice_->poll();
   for (auto& [key, zone] : zones_) combat::stepZone(*this, *zone, now);
   bosses_.step(*this, now);
   for (auto& [peer, player] : players_) {
@@ -214,6 +216,10 @@ void World::tick(int64_t now) {
     throttle_.prune(now);
     lastSave_ = now;
   }
+}
+
+size_t World::finishCompletions() {
+  return asAnswers([this] { return accounts_.completions().runPending(); });
 }
 
 void World::runAt(int64_t at, std::function<void()> fn) {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "AccountBackend.h"
@@ -54,6 +55,12 @@ class World {
   // write.
   void tick(int64_t now);
   static constexpr int64_t SAVE_EVERY_MS = 2000;
+  // Work that finished on other threads for clients (a checked password, a saved account):
+  // the loop calls this when the accounts' completion queue is readable. Returns how many ran.
+  size_t finishCompletions();
+  // True while the world runs work done for clients outside their requests (completions,
+  // answers held back, voice grants): what it queues answers them, so it is not paced.
+  bool answering() const { return answering_; }
   size_t playersOnline() const { return players_.size(); }
   size_t playersIn(int mapId, int zone) const;
   const GameData& gameData() const { return data_; }
@@ -137,6 +144,16 @@ class World {
   void leaveMap(Player& p);
   void joinZone(Player& p, Zone& zone);
   void sendVoice(int32_t charId, const ByteArray& payload);
+  // Runs fn with answering() true.
+  template <class Fn>
+  auto asAnswers(Fn&& fn) {
+    struct Restore {
+      bool& flag;
+      bool was;
+      ~Restore() { flag = was; }
+    } restore{answering_, std::exchange(answering_, true)};
+    return fn();
+  }
 
   const ServerConfig& config_;
   const ServerLog& log_;
@@ -162,6 +179,7 @@ class World {
   AntiBot antiBot_;
   BossKeeper bosses_;
   int64_t lastSave_ = 0;
+  bool answering_ = false;
 };
 
 }  // namespace kvo::server

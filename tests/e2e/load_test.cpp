@@ -1,6 +1,6 @@
 // 200 clients at once log in, enter maps and move; each receives every arrival and move of
-// the players in its map and zone, and nothing from anywhere else. What a client is sent in
-// one spell leaves in one write.
+// the players in its map and zone, and nothing from anywhere else. What a busy client is
+// sent in one spell leaves in one write; its answers do not wait for the spell.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -96,10 +96,12 @@ TEST_F(LoadTest, TwoHundredClientsGetEveryBroadcast) {
 }
 
 TEST_F(LoadTest, WhatArrivesInOneSpellLeavesInOneWrite) {
-  config.sendIntervalMs = 200;
+  // A long spell: logins and syncs are round trips, which go at once, so the test only
+  // waits on it if answers were paced too.
+  config.sendIntervalMs = 1000;
   startServer();
-  // A watcher on WebSocket (several messages to one frame) and nine walkers, in one zone;
-  // they log in side by side, each login's round trips being paced too.
+  // A watcher on WebSocket (one frame per write) and nine walkers, in one zone; they log in
+  // side by side.
   TestClient watcher(Wire::Ws, ports.ws);
   loginAsGuest(watcher);
   createAndEnter(watcher, "Người Quan Sát", 0);
@@ -122,13 +124,18 @@ TEST_F(LoadTest, WhatArrivesInOneSpellLeavesInOneWrite) {
   watcher.sync();
   for (auto& w : walkers) w->sync();
   const uint64_t before = server.writeCount();
+  const size_t watcherFramesBefore = watcher.webSocketFrames();
   constexpr int MOVES = 20;
+  // One move at a time, each handed out before the next is sent: a loop that wrote out
+  // whatever each pass made would send the watcher a write per move.
   for (int m = 0; m < MOVES; ++m)
-    for (auto& w : walkers) w->move(static_cast<int16_t>(100 + m), 240);
-  // Each walker's answer comes once its moves were handed out; the watcher's after that.
-  for (auto& w : walkers) w->sync();
+    for (auto& w : walkers) {
+      w->move(static_cast<int16_t>(100 + m), 240);
+      w->sync();
+    }
   watcher.sync();
   const uint64_t writes = server.writeCount() - before;
+  const size_t watcherFrames = watcher.webSocketFrames() - watcherFramesBefore;
 
   // Every move arrived, in the order each walker made them.
   std::map<int32_t, std::vector<int16_t>> seen;
@@ -141,8 +148,11 @@ TEST_F(LoadTest, WhatArrivesInOneSpellLeavesInOneWrite) {
     ASSERT_EQ(seen[id].size(), static_cast<size_t>(MOVES)) << "walker " << id;
     for (int m = 0; m < MOVES; ++m) EXPECT_EQ(seen[id][static_cast<size_t>(m)], 100 + m);
   }
-  // One write per message would be 9 x 20 x 9 = 1620; gathered, each of the ten clients
-  // gets a few writes at once, then one per 200 ms spell, and one for each sync's answer.
+  // The watcher sent nothing while the 180 moves came: a few writes at once, then one per
+  // spell, and the answer to its sync with whatever waited.
+  EXPECT_LT(watcherFrames, 180u / 4) << watcherFrames << " WebSocket frames to the watcher";
+  // One write per message would be 9 x 20 x 9 = 1620, and 180 answers to the walkers' syncs.
+  // Each answer takes out what waited for its walker; the rest gathers as the watcher's does.
   EXPECT_LT(writes, 1620u / 4) << writes << " writes";
 }
 

@@ -1,5 +1,5 @@
-// One connection above its socket: the key exchange, the scrambled frames that follow, and
-// the drops for a broken stream.
+// One connection above its socket: the key exchange, the scrambled frames that follow, the
+// drops for a broken stream, and when its output is written.
 #include <gtest/gtest.h>
 
 #include "World.h"
@@ -7,6 +7,8 @@
 #include "server/client/ServerFixture.h"
 #include "server/client/WorldHarness.h"
 #include "wire/Framing.h"
+#include "wire/messages/Login.h"
+#include "wire/messages/Play.h"
 
 namespace kvo::server {
 namespace {
@@ -72,6 +74,90 @@ TEST_F(LinkTest, AnOversizedRequestDropsTheLink) {
   const size_t before = d.link().pendingOutput().size();
   d.send(cmd::NOT_LOGIN, ByteArray{toServer::notLogin::PING});
   EXPECT_EQ(d.link().pendingOutput().size(), before) << "a dropped link answers nothing";
+}
+
+void sendUnasked(ClientLink& link, int8_t n) { link.send(toClient::INFO, ByteArray{0, 1, n}); }
+
+// Writes unasked output at `t` while the link lets it go at once; returns how many writes
+// went before the pace held the output back (100: it never did).
+int spendPace(test::LinkDriver& d, int64_t t) {
+  ClientLink& link = d.link();
+  int atOnce = 0;
+  for (sendUnasked(link, 0); atOnce < 100 && link.outputDueAt(t) == t; sendUnasked(link, 0)) {
+    link.writing(t);
+    d.receive();
+    ++atOnce;
+  }
+  return atOnce;
+}
+
+// Output the client did not ask for (what others in its zone do) goes at once while the link
+// has writes to spare, then gathers and leaves once per send interval. The answer to the
+// client's request never waits for the pace, and takes what had gathered with it.
+TEST_F(LinkTest, OnlyUnaskedOutputWaitsForThePace) {
+  ASSERT_GT(config.sendIntervalMs, 0);
+  const int64_t interval = config.sendIntervalMs, t = 1000;
+  auto d = harness.driver(1);
+  ClientLink& link = d->link();
+  d->exchangeKeys();
+  const messages::MapEntry map = d->enterAsNewGuest("Người Thử").map;
+  EXPECT_EQ(link.outputDueAt(t), t) << "the answers of the entry";
+  link.writing(t);
+  d->receive();
+
+  const int atOnce = spendPace(*d, t);
+  EXPECT_GT(atOnce, 0) << "a quiet link writes at once";
+  ASSERT_LT(atOnce, 100) << "a busy link is never paced";
+  const int64_t due = link.outputDueAt(t);
+  EXPECT_GT(due, t);
+  EXPECT_LE(due, t + interval + 1);
+  sendUnasked(link, 1);  // gathers with the one waiting
+  d->setClock(t - 1);    // the client's input arrives at t
+  d->send(toServer::CHAR_MOVE, messages::encode(messages::MoveRequest{0, 120, map.info.cy}));
+  EXPECT_EQ(link.outputDueAt(t), due) << "a move has no answer to hurry";
+
+  d->send(cmd::NOT_LOGIN, ByteArray{toServer::notLogin::PING});
+  EXPECT_EQ(link.outputDueAt(t), t) << "an answer waited for the pace";
+  link.writing(t);
+  const auto frames = d->receive();
+  ASSERT_EQ(frames.size(), 3u) << "one write";
+  EXPECT_EQ(frames[0].payload, (ByteArray{0, 1, 0}));
+  EXPECT_EQ(frames[1].payload, (ByteArray{0, 1, 1}));
+  EXPECT_EQ(frames[2].command, cmd::NOT_LOGIN);
+
+  sendUnasked(link, 2);
+  EXPECT_GT(link.outputDueAt(t), t) << "the answer's write counted against the pace";
+  EXPECT_EQ(link.outputDueAt(t + 2 * interval), t + 2 * interval) << "a link quiet for a while writes at once";
+  sendUnasked(link, 3);
+  link.drop("test");
+  EXPECT_EQ(link.outputDueAt(t), t) << "a dropped link's last bytes wait";
+}
+
+// Answers made outside the request are answers too: a new guest's name once its account is
+// saved (it comes back from the database writer), and work the world held back to a later
+// tick (a throttled login's turn).
+TEST_F(LinkTest, AnswersThatComeBackLaterDoNotWaitForThePace) {
+  const int64_t t = harness.now;
+  auto d = harness.driver(1);
+  ClientLink& link = d->link();
+  d->exchangeKeys();
+  ASSERT_LT(spendPace(*d, t), 100);
+  d->setClock(t - 1);
+  d->send(toServer::GUEST_LOGIN, messages::encode(messages::GuestLogin{""}));
+  ASSERT_GT(link.outputDueAt(t), t) << "the guest's account was saved within the request";
+  harness.settle();
+  EXPECT_EQ(link.outputDueAt(t), t) << "the saved guest's name waited for the pace";
+  link.writing(t);
+  const auto frames = d->receive();
+  ASSERT_EQ(frames.size(), 2u) << "one write";
+  EXPECT_EQ(frames[1].command, toClient::GUEST_ACCOUNT);
+
+  ASSERT_LT(spendPace(*d, t), 100);
+  const int64_t later = t + 1;
+  world.runAt(later, [&] { link.send(toClient::INFO, ByteArray{0, 1, 'h'}); });
+  ASSERT_GT(link.outputDueAt(later), later);
+  harness.tick(later);
+  EXPECT_EQ(link.outputDueAt(later), later) << "the held answer waited for the pace";
 }
 
 }  // namespace

@@ -187,8 +187,10 @@ bool TestClient::pump(int64_t deadline) {
   while (auto frame = DecodeWsFrame(std::span(wsBuffer_).subspan(pos), WsDecodeRules{})) {
     pos += frame->consumed;
     if (frame->header.opcode == WsOpcode::Close) closed_ = true;
-    if (frame->header.opcode == WsOpcode::Binary || frame->header.opcode == WsOpcode::Continuation)
+    if (frame->header.opcode == WsOpcode::Binary || frame->header.opcode == WsOpcode::Continuation) {
       decoder_.feed(frame->payload.data(), frame->payload.size());
+      ++wsFrames_;
+    }
   }
   wsBuffer_.erase(wsBuffer_.begin(), wsBuffer_.begin() + static_cast<long>(pos));
   return true;

@@ -53,6 +53,8 @@ class TestClient {
   // True when the server closed the connection within the time.
   bool waitClosed(int timeoutMs = 3000);
   std::vector<Frame>& skipped() { return skipped_; }
+  // WebSocket data frames received so far: the server sends one per write.
+  size_t webSocketFrames() const { return wsFrames_; }
   // Sends a ping and waits for its answer: every message the server sent before it has
   // then arrived.
   void sync();
@@ -93,6 +95,7 @@ class TestClient {
   FrameDecoder decoder_;
   KeyMessage key_;
   std::vector<uint8_t> wsBuffer_;
+  size_t wsFrames_ = 0;
   std::deque<Frame> ready_;
   std::vector<Frame> skipped_;
   bool closed_ = false;

@@ -22,12 +22,17 @@ struct WorldHarness {
       : config(inStep(std::move(c))), log(level), backend(config, log), world(config, log, backend, [this] { return now; }) {}
 
   std::unique_ptr<LinkDriver> driver(uint64_t number) {
-    return std::make_unique<LinkDriver>(number, config, log, world, [this] { backend.settle(); });
+    return std::make_unique<LinkDriver>(number, config, log, world, [this] { settle(); });
   }
   void tick(int64_t at) {
     now = at;
     world.tick(at);
-    backend.settle();
+    settle();
+  }
+  // What finished on other threads comes back as the loop brings it (World::finishCompletions).
+  void settle() {
+    do backend.drainWrites();
+    while (world.finishCompletions() > 0);
   }
 
   server::ServerConfig config;
