@@ -315,6 +315,7 @@ int32_t ModFunc::PaceBuoc() { return p_.pace.PaceBuoc(); }
 
 void ModFunc::onResetToLogin() {
   canUpdate = false;
+  autoLogin.waitToNextLogin = false;
   workers_.stopAll();
   queue_.clear();
 }
@@ -359,6 +360,7 @@ void ModFunc::dumpState(nlohmann::json& out) const {
       {"accounts", accounts.size()},
       {"massacreTypes", p_.pickMob.TypeMobsTanSat},
   };
+  dumpCharAutomation(out);
 }
 
 }  // namespace kvo

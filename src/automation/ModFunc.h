@@ -40,6 +40,7 @@ class Actions;
 class Pace;
 class PickMob;
 class AutoXmap;
+class Fighting;
 class Item;
 class Mob;
 class Char;
@@ -182,6 +183,15 @@ class ModFunc final : public Feature {
   void CheckAutoIntrinsic(const std::string& info);
   // A notice for the scrolling line.
   void AddNotifTichXanh(const std::string& text);
+  // ---- the character automation (ModFuncAttack.cpp, ModFuncAccounts.cpp) ----
+  static constexpr int64_t AUTO_ATTACK_MS = 501, AUTO_LOGIN_RETRY_MS = 5000;
+  // A login with this account left: it goes to the front of the saved accounts.
+  void AddAccount(const std::string& user, const std::string& pass);
+  // The login and server-list screens, every frame while connected: the account to log in
+  // with now (stored as "acc" and "pass"), or none.
+  std::optional<SavedAccount> AutoLogin();
+  // The character automation's fields of the state dump ("automation", "accounts").
+  void dumpCharAutomation(nlohmann::json& out) const;
   // The "teleport to" command of a player's menu.
   void TeleportToPlayer(int32_t charId);
   // "vd": every bag item is thrown away, one every 300 ms.

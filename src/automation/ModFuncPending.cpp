@@ -9,8 +9,6 @@ void ModFunc::UseItemAuto() {
   if (!listItemAuto.empty()) notBuiltYet_("Automatic item use");
 }
 void ModFunc::DoFilter() { notBuiltYet_("The item filter"); }
-void ModFunc::AutoAttack() { notBuiltYet_("Automatic attack"); }
-void ModFunc::AutoHoiSinh() { notBuiltYet_("Automatic revive"); }
 void ModFunc::quayThuongDe() { notBuiltYet_("The automatic lucky wheel"); }
 void ModFunc::AutoFocusBoss() { notBuiltYet_("Boss focus"); }
 void ModFunc::DoBoss() { notBuiltYet_("The boss zone sweep"); }

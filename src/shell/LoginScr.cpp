@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "automation/ModFunc.h"
 #include "automation/TextMatch.h"
 #include "game/FeatureRegistry.h"
 #include "net/NetConfig.h"
@@ -369,6 +370,7 @@ void LoginScr::updateLoginQueue() {
 
 void LoginScr::update() {
   updateLoginQueue();
+  autoLogin();
   const mResources& r = main_.resources();
   const bool formInUse = !isLogin2 || isRes;
   tfUser.name = r.phone;
@@ -513,7 +515,16 @@ void LoginScr::saveTemporaryAccount(const std::string& name) {
 void LoginScr::sendLogin(const std::string& user, const std::string& pass, const std::string& version,
                          int8_t type) {
   main_.service().login(user, pass, version, type);
+  if (type == 0) main_.modFunc().AddAccount(user, pass);
   main_.features().publish(event::LoginSent{});
+}
+
+void LoginScr::autoLogin() {
+  if (!main_.session().isConnected() || !main_.serverListScreen().loadScreen) return;
+  if (!main_.modFunc().AutoLogin()) return;
+  if (main_.gameCanvas().currentScreen != this) switchToMe();
+  setUserPass();
+  doLogin();
 }
 
 void LoginScr::loginTemporaryAccount(const std::string& name) {

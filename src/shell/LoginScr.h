@@ -40,6 +40,9 @@ class LoginScr : public mScreen {
   void setUserPass();
   void savePass();
   void doLogin();
+  // The hub's automatic login (the login and server-list screens, every frame): once the
+  // connection is up and the game data is there, logs in with the account the hub picks.
+  void autoLogin();
   void doRegister();
   void doRegister(const std::string& user);
   void actRegister();

@@ -544,6 +544,7 @@ void ServerListScreen::runAutoConnect() {
 }
 
 void ServerListScreen::update() {
+  main_.loginScr().autoLogin();
   if (waitToLogin_) {
     ++tWaitToLogin;
     if (tWaitToLogin == 50) selectServer();
