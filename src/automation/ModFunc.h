@@ -185,6 +185,10 @@ class ModFunc final : public Feature {
   void AddNotifTichXanh(const std::string& text);
   // ---- the character automation (ModFuncAttack.cpp, ModFuncAccounts.cpp) ----
   static constexpr int64_t AUTO_ATTACK_MS = 501, AUTO_LOGIN_RETRY_MS = 5000;
+  // The base values potential raises, by index: HP, MP, damage, armour, critical.
+  static constexpr int32_t POINT_TYPES = 5;
+  // One round of automatic potential points (the frame thread): false when it has ended.
+  bool DoAutoIncreasePoint();
   // A login with this account left: it goes to the front of the saved accounts.
   void AddAccount(const std::string& user, const std::string& pass);
   // The login and server-list screens, every frame while connected: the account to log in
@@ -379,6 +383,7 @@ class ModFunc final : public Feature {
   void AutoPhaLe();
   void CollectAllThuongDe();
   void GoBack();
+  void stopPoints();
 
   HubParts p_;
   HubQueue queue_;
@@ -389,6 +394,8 @@ class ModFunc final : public Feature {
   // Shortcut buttons: the one dragged in edit mode, and where the drag started.
   std::optional<std::string> dragged_;
   NotBuiltYet notBuiltYet_;
+  // Counts the starts of automatic potential points: a worker of an older start ends.
+  int32_t pointRun_ = 0;
 };
 
 }  // namespace kvo

@@ -15,6 +15,5 @@ void ModFunc::DoBoss() { notBuiltYet_("The boss zone sweep"); }
 void ModFunc::AutoPhaLe() { notBuiltYet_("Automatic star crystallizing"); }
 void ModFunc::CollectAllThuongDe() { notBuiltYet_("The lucky wheel's chest emptying"); }
 void ModFunc::GoBack() { notBuiltYet_("The go-back trip"); }
-void ModFunc::SetIncreasePoint(const std::string& /*target*/) { notBuiltYet_("Automatic potential points"); }
 
 }  // namespace kvo

@@ -3,7 +3,9 @@
 // accounts with automatic login.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -207,6 +209,87 @@ TEST(AutoLogin, PicksTheLastUsedAccountAndWaitsForTheAnswer) {
   EXPECT_FALSE(mod.AutoLogin());
   h.advance(1);
   EXPECT_TRUE(mod.AutoLogin());
+}
+
+}  // namespace
+}  // namespace kvo::test
+
+namespace kvo::test {
+namespace {
+
+// Runs the hub's frame step until done() holds; false after a generous real-time bound (the
+// worker sleeps in real time between its rounds).
+bool updateUntil(HubHarness& h, const std::function<bool()>& done,
+                 std::chrono::milliseconds bound = std::chrono::seconds(20)) {
+  const auto until = std::chrono::steady_clock::now() + bound;
+  while (std::chrono::steady_clock::now() < until) {
+    h.mod->Update();
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return false;
+}
+
+int pointRequests(const RecordingSession& s) {
+  int n = 0;
+  for (size_t i = 0; i < s.commands.size(); ++i)
+    n += s.commands[i] == cmd::SUB_COMMAND && !s.payloads[i].empty() && s.payloads[i][0] == toServer::subCommand::UP_POTENTIAL;
+  return n;
+}
+
+TEST(AutoPoints, ATargetThatIsNotAPositiveNumberOrNoStatChosenIsRefused) {
+  for (const char* typed : {"", "abc", "0", "-5", "12x", "99999999999999999999"}) {
+    SCOPED_TRACE(typed);
+    HubHarness h;
+    h.mod->perform(ModFunc::A_POINT_PROMPT, std::string("0-False"));
+    h.mod->SetIncreasePoint(typed);
+    EXPECT_EQ(h.lastInfo(), "Có lỗi xảy ra (100)");
+    EXPECT_EQ(h.mod->pointIncrease, 0);
+  }
+  HubHarness h;  // no stat chosen
+  h.mod->SetIncreasePoint("500");
+  EXPECT_EQ(h.lastInfo(), "Có lỗi xảy ra (100)");
+}
+
+TEST(AutoPoints, RaisesTheChosenStatUntilItReachesTheTarget) {
+  HubHarness h;
+  auto me = h.v.meAs(1);
+  me->cTiemNang = 5000;
+  me->cDamGoc = 20;
+  h.mod->perform(ModFunc::A_POINT_PROMPT, std::string("2-False"));
+  ASSERT_EQ(h.host.prompts.back(), ModFunc::PROMPT_POINT);
+  h.mod->SetIncreasePoint(" 220 ");
+  EXPECT_EQ(h.lastInfo(), "Tự động tăng Sức Đánh đến 220");
+  for (int64_t served : {120, 220}) {
+    const int before = pointRequests(h.v.sent);
+    ASSERT_TRUE(updateUntil(h, [&] { return pointRequests(h.v.sent) > before; }));
+    EXPECT_EQ(h.v.sent.payloads.back(), (ByteArray{toServer::subCommand::UP_POTENTIAL, 2, 0, 100}));
+    me->cDamGoc = served;  // what the server's stats update says
+  }
+  ASSERT_TRUE(updateUntil(h, [&] { return h.mod->indexAutoPoint == -1; }));
+  EXPECT_EQ(h.lastInfo(), "Đã đạt chỉ số yêu cầu");
+  EXPECT_EQ(pointRequests(h.v.sent), 2);
+  EXPECT_EQ(h.mod->pointIncrease, 0);
+}
+
+TEST(AutoPoints, StopsWhenThePotentialRunsOutOrTheServerSaysSo) {
+  HubHarness h;
+  auto me = h.v.meAs(1);
+  me->cTiemNang = 0;
+  h.mod->perform(ModFunc::A_POINT_PROMPT, std::string("0-False"));
+  h.mod->SetIncreasePoint("1000");
+  ASSERT_TRUE(updateUntil(h, [&] { return h.mod->indexAutoPoint == -1; }));
+  EXPECT_EQ(h.lastInfo(), "Bạn không đủ tiềm năng");
+  EXPECT_EQ(pointRequests(h.v.sent), 0);
+
+  me->cTiemNang = 100;
+  h.mod->perform(ModFunc::A_POINT_PROMPT, std::string("1-False"));
+  h.mod->SetIncreasePoint("1000");
+  ASSERT_TRUE(updateUntil(h, [&] { return pointRequests(h.v.sent) == 1; }));
+  h.mod->onEvent(event::InfoLine{"Bạn không đủ tiềm năng để tăng"});
+  EXPECT_EQ(h.mod->indexAutoPoint, -1);
+  updateUntil(h, [&] { return pointRequests(h.v.sent) > 1; }, std::chrono::milliseconds(1200));  // past the pause
+  EXPECT_EQ(pointRequests(h.v.sent), 1);
 }
 
 }  // namespace
