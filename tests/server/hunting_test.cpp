@@ -74,6 +74,25 @@ TEST_F(TimedItemTest, AnEffectStartsRunsOutAndIsRefusedWhileItRuns) {
   EXPECT_EQ(timesOf(a.link->receive()).size(), 1u) << "usable again once it ended";
 }
 
+TEST_F(TimedItemTest, TheHubsHotkeyItemsHaveTheirEffects) {
+  // The training charm (hotkey t) and the fusion earrings (hotkey f, found by their name).
+  const struct {
+    int16_t templateId;
+    int16_t seconds;
+    int64_t damagePercent;
+  } cases[] = {{521, 600, 110}, {522, 300, 130}};
+  for (const auto& c : cases) {
+    auto a = enter("Người Thử " + std::to_string(c.templateId));
+    const int8_t slot = give(a, c.templateId, 1);
+    a.link->receive();
+    const int64_t plainDamage = combat::statsOf(*store().character(a.id())).damage;
+    use(a, 0, slot);
+    EXPECT_EQ(timesOf(a.link->receive()), (std::vector<ItemTime>{{item(c.templateId).iconID, c.seconds}})) << c.templateId;
+    EXPECT_EQ(combat::statsOf(*store().character(a.id())).damage, plainDamage * c.damagePercent / 100) << c.templateId;
+  }
+  EXPECT_NE(item(522).name.find("Bông tai"), std::string::npos) << "the hub finds the earrings by this name";
+}
+
 TEST_F(TimedItemTest, EffectsStayWithTheCharacterAndAreToldAgainOnEntry) {
   auto a = enter("Người Nhớ Bùa");
   const std::string guest = a.entered.guest;
