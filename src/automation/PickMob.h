@@ -1,15 +1,18 @@
 #pragma once
 // Mob picking automation of one variant, a feature of it: the switches and lists the hub's
-// menus and hotkeys change, and its step, which waits while route travel runs.
+// menus and hotkeys change (HuntSettings), and its step, which waits while route travel runs
+// and takes one turn of the picking (PickMobController) over the game it is attached to.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "automation/AutoXmap.h"
+#include "automation/PickMobController.h"
 #include "game/Feature.h"
 
 namespace kvo {
 
-class PickMob final : public Feature {
+class PickMob final : public Feature, public HuntSettings {
  public:
   explicit PickMob(const AutoXmap& autoXmap) : autoXmap_(autoXmap) {}
 
@@ -18,24 +21,22 @@ class PickMob final : public Feature {
     if (!autoXmap_.IsXmapRunning) Update();
   }
 
-  bool tanSat = false;       // massacre of monsters
-  bool tsPlayer = false;     // massacre of players
-  bool neSieuQuai = false;   // keep away from super monsters
-  bool vuotDiaHinh = true;   // cross the terrain on the way to a target
-  bool telePem = true;       // jump to the target instead of walking
   // The go-back point and its switch.
   bool isGoBack = false;
   int32_t mapGoback = 0, zoneGoback = 0, xGoback = 0, yGoback = 0;
-  // Monster templates the massacre may attack; empty allows all.
-  std::vector<int32_t> TypeMobsTanSat;
-  bool IsAutoPickItems = true;  // pick up ground items
-  bool IsPickItemsAll = true;   // also those of other players
-  bool IsPickItemsDis = false;  // at any distance
+  // The game the picking plays (set once the variant's fight exists).
+  void attach(HuntGame& game) { controller_ = std::make_unique<PickMobController>(*this, game); }
+  PickMobController* controller() { return controller_.get(); }
   // The picking step.
-  void Update() {}
+  void Update() {
+    if (controller_) controller_->Update();
+  }
+  // "hunting": the massacre switches and list, the pick-up modes and the go-back point.
+  void dumpState(nlohmann::json& out) const override;
 
  private:
   const AutoXmap& autoXmap_;
+  std::unique_ptr<PickMobController> controller_;
 };
 
 }  // namespace kvo

@@ -21,6 +21,7 @@
 #include "text/mResources.h"
 
 #include "automation/AutoXmap.h"
+#include "automation/HuntPlay.h"
 #include "game/Actions.h"
 #include "game/AutoPlay.h"
 #include "game/FeatureRegistry.h"
@@ -95,7 +96,9 @@ Main::Main(const VariantInfo& info, Engine& engine, Management* management)
                                                   *tileMap_, *service_, *actions_, *fighting_, *pace_, controller_->ui(),
                                                   *pickMob_, *autoXmap_, *hubClient_})),
       transportScr_(std::make_unique<TransportScr>(*this)),
-      ctv2Loader_(std::make_unique<Ctv2Loader>(*service_, [this] { return int64_t{gameCanvas().gameTick}; })) {
+      ctv2Loader_(std::make_unique<Ctv2Loader>(*service_, [this] { return int64_t{gameCanvas().gameTick}; })),
+      huntPlay_(std::make_unique<HuntPlay>(*world_, *mapState_, *tileMap_, *actions_, *fighting_, *modFunc_, *hubClient_)) {
+  pickMob_->attach(*huntPlay_);
   features_->add(*modFunc_);
   features_->add(*pickMob_);
   features_->add(*autoXmap_);

@@ -37,6 +37,7 @@ class MovementKeys;
 class ModFunc;
 class World;
 class PickMob;
+class HuntPlay;
 class AutoXmap;
 class FeatureRegistry;
 class Feature;
@@ -237,6 +238,7 @@ class Main : public Behaviour {
   std::vector<std::unique_ptr<Feature>> ownFeatures_;
   std::unique_ptr<TransportScr> transportScr_;
   std::unique_ptr<Ctv2Loader> ctv2Loader_;
+  std::unique_ptr<HuntPlay> huntPlay_;  // the game as mob picking plays it
   std::unique_ptr<ServerListScreen> serverListScreen_;
   std::unique_ptr<ServerScr> serverScr_;
   std::unique_ptr<LoginScr> loginScr_;

@@ -1,0 +1,79 @@
+// Mob picking as a player meets it, headless against the local server: with one monster kind
+// listed, "ts" kills the monsters of that kind, leaves the others alone and picks up the drops.
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL_keycode.h>
+
+#include <algorithm>
+#include <string>
+
+#include "automation/ModFunc.h"
+#include "automation/PickMob.h"
+#include "e2e/support/PlayFixture.h"
+#include "platform/RawInput.h"
+#include "shell/GameCanvas.h"
+#include "shell/ServerListScreen.h"
+#include "shell/game/GameScr.h"
+#include "world/MapState.h"
+#include "world/World.h"
+
+namespace kvo::test {
+namespace {
+
+class HuntPlayTest : public PlayFixture {
+ protected:
+  void press(int32_t sdlKey) {
+    engine->inject(RawInput::key(RawInput::Kind::KeyDown, sdlKey));
+    frames(1);
+    engine->inject(RawInput::key(RawInput::Kind::KeyUp, sdlKey));
+    frames(1);
+  }
+  void chat(Main& m, const std::string& line) {
+    press(SDLK_r);
+    engine->inject(RawInput::typed(line));
+    frames(1);
+    press(SDLK_RETURN);
+    ASSERT_FALSE(m.gameScr().chatField.isShow());
+  }
+  bool inGame(Main& m) const { return m.gameCanvas().currentScreen == &m.gameScr() && m.modFunc().canUpdate; }
+};
+
+TEST_F(HuntPlayTest, AMassacreOfOneKindKillsItLeavesTheOthersAndPicksUpTheDrops) {
+  paceMs = 20;  // game time with real time: the server counts the cool-downs
+  startServer();
+  startClient();
+  Main& m = v1();
+  reachServerScreen(m);
+  pressServerButton(m, ServerListScreen::CHOI);
+  createAndEnter(m, "Thợ Săn");
+  ASSERT_TRUE(runUntil([&] { return inGame(m) && m.mapState().vMob.size() >= 2; }));
+  auto& mobs = m.mapState().vMob;
+  const int32_t listed = mobs.elementAt(0)->templateId;
+  std::vector<std::shared_ptr<Mob>> others;
+  for (const auto& mob : mobs)
+    if (mob->templateId != listed) others.push_back(mob);
+  ASSERT_FALSE(others.empty());
+  m.pickMob().TypeMobsTanSat = {listed};
+  const int64_t goldBefore = m.world().myCharz()->xu;
+  const int bagBefore = static_cast<int>(std::count_if(m.world().myCharz()->arrItemBag.begin(), m.world().myCharz()->arrItemBag.end(),
+                                                       [](const auto& i) { return i != nullptr; }));
+
+  chat(m, "ts");
+  ASSERT_TRUE(m.pickMob().tanSat);
+  const auto killedAll = [&] {
+    return std::all_of(mobs.begin(), mobs.end(), [&](const std::shared_ptr<Mob>& mob) {
+      return mob->templateId != listed || mob->status < Mob::MA_STANDWAIT;
+    });
+  };
+  ASSERT_TRUE(runUntil(killedAll, 60000)) << "the listed kind still stands";
+  for (const auto& mob : others) EXPECT_EQ(mob->hp, mob->maxHp) << "a monster of another kind was hit";
+  const auto picked = [&] {
+    const auto& me = *m.world().myCharz();
+    const int bag = static_cast<int>(std::count_if(me.arrItemBag.begin(), me.arrItemBag.end(), [](const auto& i) { return i != nullptr; }));
+    return me.xu > goldBefore || bag > bagBefore || m.mapState().hpPotion > 13;
+  };
+  EXPECT_TRUE(runUntil(picked, 30000)) << "no drop was picked up";
+}
+
+}  // namespace
+}  // namespace kvo::test
