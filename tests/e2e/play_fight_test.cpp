@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "automation/PickMob.h"
 #include "e2e/support/PlayFixture.h"
 #include "platform/RawInput.h"
 #include "server/client/GameSteps.h"
@@ -41,6 +42,9 @@ class PlayFight : public PlayFixture {
     startServer();
     startClient();
     Main& m = v1();
+    // The fight's own pick-up key is what these tests press: the hunting's automatic pick-up
+    // stays out of it.
+    m.pickMob().IsAutoPickItems = false;
     reachServerScreen(m);
     pressServerButton(m, ServerListScreen::CHOI);
     createAndEnter(m, name);
