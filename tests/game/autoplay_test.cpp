@@ -11,8 +11,7 @@
 #include "game/Actions.h"
 #include "game/AutoPlay.h"
 #include "game/Fighting.h"
-#include "game/GameUi.h"
-#include "protocol/support/HandlerHarness.h"
+#include "game/support/FightModel.h"
 #include "text/T1.h"
 #include "text/mResources.h"
 #include "wire/Commands.h"
@@ -24,32 +23,13 @@ namespace {
 namespace toServer = cmd::toServer;
 using dispatch::Harness;
 
-constexpr int32_t GROUND = 240;
 constexpr int32_t TICK = AutoPlay::EVERY_STEPS;  // a tick on which no beans are due
-
-class QuietUi : public GameUi {
- public:
-  void startWaitDlg() override {}
-  void clearKeyHold() override {}
-  void clearKeyPressed() override {}
-  void walkEnded() override {}
-  MapView view() const override { return {0, 0, 1000, 300}; }
-  void showOk(const std::string&) override {}
-  void showMenu(GameMenu) override {}
-  bool inputBusy() const override { return false; }
-  bool yesNoShown() const override { return false; }
-  bool isTouch() const override { return false; }
-  void markObject(int32_t, int32_t) override {}
-};
 
 class AutoPlayTest : public ::testing::Test {
  protected:
   AutoPlayTest() {
     T1::load(texts, {});
-    std::vector<uint8_t> cells(40 * 16, 0);
-    v.tileMap.setGrid(40, 16, cells);
-    for (int x = 0; x < 40; ++x) v.tileMap.types[static_cast<size_t>(10 * 40 + x)] = TileMap::T_TOP;
-    v.tileMap.mapID = 1;
+    flatMap(v);
     me = v.meAs(1, 100, GROUND);
     me->cHP = me->cHPFull = 1000;
     me->cMP = me->cMPFull = 1000;
@@ -85,7 +65,7 @@ class AutoPlayTest : public ::testing::Test {
 
   Harness v;
   mResources texts;
-  QuietUi ui;
+  RecordingUi ui;
   std::atomic<bool> held{false};
   Actions actions{v.world, v.mapState, v.tileMap, v.popUps, v.service, held, ui};
   Fighting fighting{v.world, v.mapState, v.tileMap, v.popUps, v.service, actions, ui, texts};

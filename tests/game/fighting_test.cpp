@@ -10,8 +10,7 @@
 
 #include "game/Actions.h"
 #include "game/Fighting.h"
-#include "game/GameUi.h"
-#include "protocol/support/HandlerHarness.h"
+#include "game/support/FightModel.h"
 #include "text/T1.h"
 #include "text/mResources.h"
 #include "wire/Commands.h"
@@ -24,34 +23,12 @@ namespace {
 namespace toServer = cmd::toServer;
 using dispatch::Harness;
 
-constexpr int32_t GROUND = 240;
-
-class RecordingUi : public GameUi {
- public:
-  void startWaitDlg() override {}
-  void clearKeyHold() override {}
-  void clearKeyPressed() override {}
-  void walkEnded() override {}
-  MapView view() const override { return {0, 0, 1000, 300}; }
-  void showOk(const std::string& text) override { oks.push_back(text); }
-  void showMenu(GameMenu m) override { menus.push_back(std::move(m)); }
-  bool inputBusy() const override { return false; }
-  bool yesNoShown() const override { return false; }
-  bool isTouch() const override { return false; }
-  void markObject(int32_t, int32_t) override {}
-  std::vector<std::string> oks;
-  std::vector<GameMenu> menus;
-};
-
 // A flat map 40 tiles wide, the ground's top at y = 240; the own character stands at x 300.
 class Fight : public ::testing::Test {
  protected:
   Fight() {
     T1::load(texts, {});
-    std::vector<uint8_t> cells(40 * 16, 0);
-    v.tileMap.setGrid(40, 16, cells);
-    for (int x = 0; x < 40; ++x) v.tileMap.types[static_cast<size_t>(10 * 40 + x)] = TileMap::T_TOP;
-    v.tileMap.mapID = 1;  // an ordinary map
+    flatMap(v);
     me = v.meAs(1, 300, GROUND);
     me->cMP = me->cMPFull = 100;
   }
