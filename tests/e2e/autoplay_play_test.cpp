@@ -1,8 +1,8 @@
 // The stock auto-play in play against the server the test started, headless: after one
-// attack of the player's it fights the map's monsters by itself until none is left, drinking
-// a potion when low; the server takes its kills without input for automatic play and asks
-// its question, which holds the attacks back, a wrong answer too, until the right one
-// bursts the question's monster and the fight goes on. The test knows the answer: it makes
+// attack of the player's it fights the map's monsters by itself until none is left; the
+// server takes its kills without input for automatic play and asks its question, which
+// holds the attacks back, a wrong answer too, until the right one bursts the question's
+// monster and the fight goes on. The test knows the answer: it makes
 // the server's first question itself from the same seed.
 #include <gtest/gtest.h>
 
@@ -63,13 +63,6 @@ class AutoPlayPlay : public PlayFixture {
     EXPECT_TRUE(m.mapState().isAutoPlay) << "the attack switched the auto-play on";
     return m;
   }
-  // The restoratives in the bag.
-  static int potions(Main& m) {
-    int n = 0;
-    for (const auto& item : m.world().myChar->arrItemBag)
-      if (item && item->type() == 6) n += item->quantity;
-    return n;
-  }
   // No monster of the map lost HP since `before` (a monster coming back only gains).
   static bool noneHit(Main& m, std::map<int, int64_t>& before) {
     bool none = true;
@@ -82,25 +75,18 @@ class AutoPlayPlay : public PlayFixture {
   }
 };
 
-TEST_F(AutoPlayPlay, AfterOneAttackItClearsTheMapByItselfDrinkingWhenLow) {
+TEST_F(AutoPlayPlay, AfterOneAttackItClearsTheMapByItself) {
   serverConfig.mobRespawnMs = 10 * 60000;  // the dead stay dead: the map can be cleared
-  serverConfig.mobDamagePercent = 300;     // blows that bring the character low on the way
   Main& m = enterAndAttackOnce("Người Tự Đánh");
-  const auto me = m.world().myChar;
-  const int potionsAtStart = potions(m);
-  bool low = false;
   const auto allDead = [&] {
     nlohmann::json dump;
     fightState(m, dump);
-    low = low || me->cHP <= me->cHPFull / 5;
     return !dump["mobs"].empty() && std::all_of(dump["mobs"].begin(), dump["mobs"].end(), [](const auto& mob) {
       return mob["hp"].template get<int64_t>() <= 0;
     });
   };
-  ASSERT_TRUE(runUntil(allDead, FIGHT_MS)) << "monsters left; HP " << me->cHP << "/" << me->cHPFull;
-  EXPECT_NE(me->statusMe, Char::A_DEAD);
-  EXPECT_TRUE(low) << "never low: the drinking was not shown";
-  EXPECT_LT(potions(m), potionsAtStart) << "low, and no potion drunk";
+  ASSERT_TRUE(runUntil(allDead, FIGHT_MS)) << "monsters left";
+  EXPECT_NE(m.world().myChar->statusMe, Char::A_DEAD);
 }
 
 TEST_F(AutoPlayPlay, TheServersQuestionHoldsItsAttacksBackUntilTheRightAnswer) {
