@@ -29,6 +29,7 @@ struct AppOptions {
   std::optional<std::string> proto;   // "tcp" or "wss"
   std::optional<bool> tls;            // --tls / --no-tls
   std::optional<int> wsPort;          // --ws-port
+  std::optional<bool> touch;          // --touch / --no-touch
   bool localServer = false;
   std::optional<std::filesystem::path> record;  // every message of the front variant's sessions
   bool recordAll = false;                       // with record: both variants

@@ -26,9 +26,11 @@ namespace {
 // The game shell as a run sees it.
 class ShellClient : public kvo::ClientApp {
  public:
-  ShellClient(kvo::Engine& engine, const kvo::ConnectionSetup& setup, const kvo::SessionCapture* capture)
+  ShellClient(kvo::Engine& engine, const kvo::ConnectionSetup& setup, const kvo::SessionCapture* capture,
+              std::optional<bool> touch)
       : app_(engine), capture_(capture) {
     kvo::applyConnectionSetup(app_.management(), setup);
+    if (touch) kvo::Main::storeTouchLayout(engine, *touch);
     app_.setPlayState(true);
     app_.setVoiceEnabled(capture == nullptr);
   }
@@ -149,7 +151,7 @@ int main(int argc, char** argv) {
       }
       capture->apply(setup);
     }
-    auto client = std::make_unique<ShellClient>(engine, setup, capture.get());
+    auto client = std::make_unique<ShellClient>(engine, setup, capture.get(), parsed.options.touch);
     if (!client->start()) return nullptr;
     return client;
   };

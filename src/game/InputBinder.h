@@ -41,6 +41,10 @@ class InputBinder {
   // A button of the touch pad, or a dialog's key, went down or up.
   void press(InputAction action);
   void release(InputAction action);
+  // A button tapped: pressed for this step, not held.
+  void tap(InputAction action) { pressed_[slotOf(action)] = true; }
+  // Every held slot lets go (the touch stick at rest, a lost window).
+  void releaseAll() { held_.fill(false); }
   // A tap on the map at (x, y) in map pixels; a later tap replaces one not yet taken.
   void tapMap(int32_t x, int32_t y) { tap_ = MapTap{x, y}; }
 

@@ -15,6 +15,9 @@ enum class GuiEventType {
   MouseMove,  // pointer moved with no button held (hover)
   ScrollWheel,
   TextInput,  // UTF-8 text typed into an active text input (input methods included)
+  FingerDown, // one finger of a touch screen (GuiEvent::finger tells them apart)
+  FingerMove,
+  FingerUp,
 };
 
 // The event of one GUI pass. Pointer positions are in the engine's convention: pixels,
@@ -24,6 +27,7 @@ struct GuiEvent {
   int32_t keyCode = 0;  // SDL keycode for KeyDown / KeyUp
   float x = 0, y = 0;
   float scroll = 0;     // ScrollWheel: positive = wheel turned up (away from the user)
+  int64_t finger = 0;   // Finger*
   std::string text;     // TextInput
 };
 

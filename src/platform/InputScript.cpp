@@ -3,6 +3,7 @@
 #include <SDL_keyboard.h>
 
 #include <algorithm>
+#include <limits>
 #include <charconv>
 #include <cmath>
 #include <utility>
@@ -184,6 +185,27 @@ void parseLine(std::string_view line, std::vector<ScriptEvent>& out) {
     e.tab = static_cast<int>(parseInteger(nextWord(rest), 1, 2, "the variant"));
     expectEnd(rest);
     out.push_back(e);
+  } else if (verb == "finger") {
+    const int64_t finger = parseInteger(nextWord(rest), 0, InputScript::MAX_FINGER, "the finger");
+    const std::string_view what = nextWord(rest);
+    RawInput::Kind kind;
+    if (what == "down") kind = RawInput::Kind::FingerDown;
+    else if (what == "move") kind = RawInput::Kind::FingerMove;
+    else if (what == "up") kind = RawInput::Kind::FingerUp;
+    else throw LineError("a finger goes down, moves or goes up, not '" + std::string(what.substr(0, 40)) + "'");
+    ScriptEvent e;
+    if (kind == RawInput::Kind::FingerUp && trim(rest).empty()) {
+      // Lifted where it last was.
+      e.step = step;
+      e.input.kind = kind;
+      e.input.x = e.input.y = std::numeric_limits<float>::quiet_NaN();
+    } else {
+      const Coord x = parseCoord(nextWord(rest)), y = parseCoord(nextWord(rest));
+      expectEnd(rest);
+      e = pointer(step, kind, x, y);
+    }
+    e.input.finger = finger;
+    out.push_back(e);
   } else if (verb == "blur") {
     expectEnd(rest);
     ScriptEvent e;
@@ -194,7 +216,7 @@ void parseLine(std::string_view line, std::vector<ScriptEvent>& out) {
     throw LineError("event missing after the step");
   } else {
     throw LineError("unknown event '" + std::string(verb.substr(0, 40)) +
-                    "' (tap, drag, key, keydown, keyup, text, tab, blur)");
+                    "' (tap, drag, key, keydown, keyup, text, tab, finger, blur)");
   }
 }
 

@@ -6,7 +6,10 @@
 //   key NAME | keydown NAME | keyup NAME   (key = down and up at step N)
 //   text "UTF-8 text"            typed text (\" \\ \n escapes); reaches an active text field
 //   tab N                        brings variant N (1 or 2) to the front
-//   blur                         the window loses focus (held keys and pointer let go)
+//   finger F down X Y | finger F move X Y | finger F up [X Y]
+//                                one finger (0 to 9) of a touch screen, several at once; up
+//                                without a position lifts it where it last was
+//   blur                         the window loses focus (held keys, fingers, pointer let go)
 // '#' starts a comment; blank lines are ignored. Coordinates are canvas units (multiplied
 // by the zoom level when played) unless written with a "px" suffix (window pixels from the
 // top-left). Key names are SDL key names ("Return", "Escape", "Left", "A", "-", "F1"...).
@@ -43,6 +46,7 @@ class InputScript {
   static constexpr double MAX_COORD = 100'000;
   static constexpr int MAX_DRAG_STEPS = 1000;
   static constexpr size_t MAX_TEXT_BYTES = 1024;
+  static constexpr int64_t MAX_FINGER = 9;
 
   // None, with "line N: what is wrong" in *error, for anything malformed.
   static std::optional<InputScript> parse(std::string_view text, std::string* error);

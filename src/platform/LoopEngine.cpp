@@ -158,6 +158,15 @@ void LoopEngine::applyToState(const RawInput& in) {
     case RawInput::Kind::KeyUp:
       std::erase(keysHeld_, in.keyCode);
       break;
+    case RawInput::Kind::FingerDown:
+      fingersHeld_[in.finger] = {in.x, in.y};
+      break;
+    case RawInput::Kind::FingerMove:
+      if (auto held = fingersHeld_.find(in.finger); held != fingersHeld_.end()) held->second = {in.x, in.y};
+      break;
+    case RawInput::Kind::FingerUp:
+      fingersHeld_.erase(in.finger);
+      break;
     case RawInput::Kind::Text:
       if (input_.textTyped.size() + in.text.size() <= MAX_TEXT_PER_FRAME) input_.textTyped += in.text;
       break;
@@ -201,6 +210,16 @@ std::optional<GuiEvent> LoopEngine::toGuiEvent(const RawInput& in) const {
       e.text = in.text;
       break;
     case RawInput::Kind::Scroll: e.type = GuiEventType::ScrollWheel; e.scroll = in.scroll; break;
+    case RawInput::Kind::FingerDown:
+    case RawInput::Kind::FingerMove:
+    case RawInput::Kind::FingerUp:
+      e.type = in.kind == RawInput::Kind::FingerDown ? GuiEventType::FingerDown
+               : in.kind == RawInput::Kind::FingerUp ? GuiEventType::FingerUp
+                                                     : GuiEventType::FingerMove;
+      e.finger = in.finger;
+      e.x = in.x;
+      e.y = static_cast<float>(screenHeight()) - in.y;
+      break;
     default: return std::nullopt;
   }
   return e;
@@ -215,14 +234,22 @@ void LoopEngine::handleInput(const RawInput& in) {
     default: break;
   }
   if (in.kind == RawInput::Kind::Text && !textInput_) return;  // typed into nothing
+  if (in.kind == RawInput::Kind::FingerUp && (std::isnan(in.x) || std::isnan(in.y))) {
+    // Lifted where it was; a finger that was never down lifts nothing.
+    const auto held = fingersHeld_.find(in.finger);
+    if (held == fingersHeld_.end()) return;
+    return handleInput(RawInput::touch(in.kind, in.finger, held->second.first, held->second.second));
+  }
   applyToState(in);
   if (auto event = toGuiEvent(in)) guiPass(*event);
 }
 
 void LoopEngine::letGoOfEverything() {
-  // Each held key and a held pointer are released as if the player had let go.
+  // Each held key, finger and a held pointer are released as if the player had let go.
   const std::vector<int32_t> keys = keysHeld_;
   for (int32_t code : keys) handleInput(RawInput::key(RawInput::Kind::KeyUp, code));
+  const auto fingers = fingersHeld_;
+  for (const auto& [finger, at] : fingers) handleInput(RawInput::touch(RawInput::Kind::FingerUp, finger, at.first, at.second));
   if (input_.primaryHeld) {
     handleInput(RawInput::pointer(RawInput::Kind::PointerUp, input_.pointerX,
                                   static_cast<float>(screenHeight()) - input_.pointerY));

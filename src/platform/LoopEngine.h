@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -118,7 +119,7 @@ class LoopEngine : public Engine {
   void applyToState(const RawInput& in);
   std::optional<GuiEvent> toGuiEvent(const RawInput& in) const;
   void handleInput(const RawInput& in);
-  // The window lost focus: every held key and the held pointer are released.
+  // The window lost focus: every held key, finger and the held pointer are released.
   void letGoOfEverything();
   void guiPass(const GuiEvent& event);
   template <typename Fn> void forEachObject(Fn&& fn);
@@ -141,6 +142,7 @@ class LoopEngine : public Engine {
   bool textInput_ = false;
   InputState input_;
   std::vector<int32_t> keysHeld_;
+  std::map<int64_t, std::pair<float, float>> fingersHeld_;  // where each finger down is (pixels from the top)
   mutable std::string deviceId_;
   std::vector<RawInput> injected_;
   std::function<void(int64_t)> beforeFixedStep_;

@@ -9,10 +9,13 @@ namespace kvo {
 struct RawInput {
   // FocusLost: the window lost the keyboard and the pointer; the engine lets go of whatever
   // was held, so nothing stays pressed while another window has them.
+  // Finger*: one finger of a touch screen, told apart by `finger`; the pointer kinds are the
+  // mouse's.
   enum class Kind { PointerDown, PointerMove, PointerUp, KeyDown, KeyUp, Text, Scroll, Pause,
-                    Resume, Quit, FocusLost };
+                    Resume, Quit, FocusLost, FingerDown, FingerMove, FingerUp };
   Kind kind = Kind::PointerMove;
-  float x = 0, y = 0;   // pointer kinds
+  float x = 0, y = 0;   // pointer and finger kinds
+  int64_t finger = 0;   // finger kinds
   int32_t keyCode = 0;  // SDL keycode for key kinds
   bool shift = false;   // key kinds: shift state reported with the key
   float scroll = 0;     // Scroll: positive = wheel turned up (away from the user)
@@ -27,6 +30,11 @@ struct RawInput {
     RawInput in = of(kind);
     in.x = x;
     in.y = y;
+    return in;
+  }
+  static RawInput touch(Kind kind, int64_t finger, float x, float y) {
+    RawInput in = pointer(kind, x, y);
+    in.finger = finger;
     return in;
   }
   static RawInput key(Kind kind, int32_t code) {

@@ -79,14 +79,26 @@ void SdlBackend::poll(std::vector<RawInput>& out) {
       case SDL_QUIT: in.kind = RawInput::Kind::Quit; break;
       case SDL_APP_WILLENTERBACKGROUND: in.kind = RawInput::Kind::Pause; break;
       case SDL_APP_DIDENTERFOREGROUND: in.kind = RawInput::Kind::Resume; break;
+      case SDL_FINGERDOWN:
+      case SDL_FINGERMOTION:
+      case SDL_FINGERUP:
+        in.kind = e.type == SDL_FINGERDOWN   ? RawInput::Kind::FingerDown
+                  : e.type == SDL_FINGERUP ? RawInput::Kind::FingerUp
+                                           : RawInput::Kind::FingerMove;
+        in.finger = static_cast<int64_t>(e.tfinger.fingerId);
+        in.x = std::clamp(e.tfinger.x, 0.0f, 1.0f) * static_cast<float>(width_);
+        in.y = std::clamp(e.tfinger.y, 0.0f, 1.0f) * static_cast<float>(height_);
+        break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
-        if (e.button.button != SDL_BUTTON_LEFT) continue;
+        // Touches come as fingers; the mouse SDL makes of them would press twice.
+        if (e.button.button != SDL_BUTTON_LEFT || e.button.which == SDL_TOUCH_MOUSEID) continue;
         in.kind = e.type == SDL_MOUSEBUTTONDOWN ? RawInput::Kind::PointerDown : RawInput::Kind::PointerUp;
         in.x = static_cast<float>(e.button.x);
         in.y = static_cast<float>(e.button.y);
         break;
       case SDL_MOUSEMOTION:
+        if (e.motion.which == SDL_TOUCH_MOUSEID) continue;
         in.kind = RawInput::Kind::PointerMove;
         in.x = static_cast<float>(e.motion.x);
         in.y = static_cast<float>(e.motion.y);

@@ -621,6 +621,34 @@ void GameCanvas::pointerReleased(int x, int y) {
   py = y;
 }
 
+void GameCanvas::touchDown(int64_t finger, int x, int y) {
+  if (!stickFinger_) {
+    stickFinger_ = pointerFinger_ = finger;
+    stick.press(x, y);
+  } else if (pointerFinger_ != stickFinger_ || finger == *stickFinger_) {
+    return;  // a third finger, or one already down
+  } else {
+    pointerFinger_ = finger;
+  }
+  pointerPressed(x, y);
+}
+
+void GameCanvas::touchMoved(int64_t finger, int x, int y) {
+  if (finger == stickFinger_) stick.move(x, y);
+  if (finger == pointerFinger_) pointerDragged(x, y);
+}
+
+void GameCanvas::touchUp(int64_t finger, int x, int y) {
+  if (finger == stickFinger_) {
+    stick.release(x, y);
+    stickFinger_.reset();
+  }
+  if (finger == pointerFinger_) {
+    pointerReleased(x, y);
+    pointerFinger_.reset();
+  }
+}
+
 void GameCanvas::pointerMouse(int x, int y) {
   pxMouse = x;
   pyMouse = y;

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "game/GamePad.h"
 #include "game/InputBinder.h"
 #include "platform/Image.h"
 #include "shell/CharFigure.h"
@@ -84,6 +85,14 @@ class GameCanvas : public IActionListener {
   void pointerDragged(int x, int y);
   void pointerReleased(int x, int y);
   void pointerMouse(int x, int y);
+  // Fingers of a touch screen (the mouse is finger MOUSE_FINGER): the first finger down is the
+  // stick's touch and the pointer; a second one, while the first is down, takes the pointer
+  // over (a tap on the fire button while the stick is held); more fingers are not read, and a
+  // finger that was never down lifts nothing.
+  static constexpr int64_t MOUSE_FINGER = -1;
+  void touchDown(int64_t finger, int x, int y);
+  void touchMoved(int64_t finger, int x, int y);
+  void touchUp(int64_t finger, int x, int y);
   void scrollMouse(int a);
   void keyPressedz(int32_t keyCode);
   void keyReleasedz(int32_t keyCode);
@@ -166,6 +175,8 @@ class GameCanvas : public IActionListener {
           pyMouse = 0;
   std::array<Position, 4> arrPos{};
   int32_t curPos = 0;
+  // The touch the stick follows.
+  StickTouch stick;
   int32_t scrollDelta = 0;
 
   // Clock and pulses.
@@ -218,6 +229,7 @@ class GameCanvas : public IActionListener {
 
   std::unique_ptr<Menu> popupMenu_;
   Main& main_;
+  std::optional<int64_t> stickFinger_, pointerFinger_;
   int64_t messagesSeen_ = 0;
 };
 

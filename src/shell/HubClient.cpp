@@ -68,11 +68,7 @@ void HubClient::hidePanel() {}
 
 void HubClient::loginSetUserPass() { main_.loginScr().setUserPass(); }
 
-void HubClient::analogToolOption() {
-  GameScr& scr = main_.gameScr();
-  scr.isAnalog = scr.isAnalog == 0 ? 1 : 0;
-  main_.rms().saveRMSInt(RecordNames::analog, scr.isAnalog);
-}
+void HubClient::analogToolOption() { main_.gameScr().analogToolOption(); }
 
 bool HubClient::qHeld() const { return main_.gameCanvas().keyHold[keyslot::Q]; }
 

@@ -116,6 +116,10 @@ class Main : public Behaviour {
   ISessionControl& session2() { return *session2_; }
   void setSessions(std::unique_ptr<ISessionControl> main, std::unique_ptr<ISessionControl> second);
 
+  // The touch layout on a desktop (--touch): stored for later starts, read at start-up.
+  static constexpr const char* TOUCH_PREFERENCE = "kvo_touch";
+  static void storeTouchLayout(Engine& engine, bool on);
+
   // --- the variant's class-level fields ---
   std::string res = "res";
   std::string mainThreadName;

@@ -111,7 +111,7 @@ void Main::setSessions(std::unique_ptr<ISessionControl> main,
 
 bool Main::isFront() const { return management_->tab == info_.tab; }
 
-bool Main::isKeyboardVisible() const { return !isPC && engine_.textInputActive(); }
+bool Main::isKeyboardVisible() const { return kMobileBuild && engine_.textInputActive(); }
 
 ZoomPlatform Main::zoomPlatform() const {
   return ZoomPlatform{isWindowsPhone, isPC, isIPhone, isIpod};
@@ -126,11 +126,14 @@ void Main::start() {
   mainThreadName = currentThreadName();
   NetConfig::Nap();
   rms().kho().KhoiTao();
-  isIPhone = IphoneVersionApp = kMobileBuild;
-  isPC = !kMobileBuild;
+  // A desktop with the touch layout is a mobile device to the game (the phone pad's slots, the
+  // on-screen skills and stick); its window stays a desktop's.
+  const bool touch = kMobileBuild || engine_.preferences().getInt(TOUCH_PREFERENCE) != 0;
+  isIPhone = IphoneVersionApp = touch;
+  isPC = !touch;
   started = true;
   modFunc().LoadGame();
-  if (isPC) {
+  if (!kMobileBuild) {
     engine_.setWindowIcon(engine_.resourcesDir() / res / "x4" / "char" / "0.png");
     level = rms().loadRMSInt("levelScreenKN");
     if (level == 1) {
@@ -144,6 +147,11 @@ void Main::start() {
   }
 }
 
+void Main::storeTouchLayout(Engine& engine, bool on) {
+  engine.preferences().setInt(TOUCH_PREFERENCE, on ? 1 : 0);
+  engine.preferences().save();
+}
+
 void Main::followScreenSize() {
   MotherCanvas* mother = motherCanvas();
   if (mother == nullptr || !midlet_ || midlet_->gameCanvas == nullptr) return;
@@ -155,7 +163,7 @@ void Main::setsizeChange() {
   if (isRun) return;
   mSystem::debug("Init Scale GUI: Screen.w=" + std::to_string(engine_.screenWidth()) +
                " Screen.h=" + std::to_string(engine_.screenHeight()));
-  IMEI = isPC ? engine_.deviceUniqueIdentifier() : GetMacAddress();
+  IMEI = !kMobileBuild ? engine_.deviceUniqueIdentifier() : GetMacAddress();
   typeClient = isWindowsPhone ? WINDOWSPHONE : PC_VERSION;
   midlet_ = std::make_unique<GameMidlet>(*this);
   midlet_->initGame();
@@ -212,19 +220,22 @@ void Main::checkInput(const GuiEvent& event) {
     return std::pair{x, y};
   };
   switch (event.type) {
-    case GuiEventType::MouseDown: {
+    case GuiEventType::MouseDown:
+    case GuiEventType::FingerDown: {
       auto [x, y] = toCanvas(event.x, event.y);
-      c.pointerPressed(x, y);
+      c.touchDown(event.type == GuiEventType::FingerDown ? event.finger : GameCanvas::MOUSE_FINGER, x, y);
       break;
     }
-    case GuiEventType::MouseDrag: {
+    case GuiEventType::MouseDrag:
+    case GuiEventType::FingerMove: {
       auto [x, y] = toCanvas(event.x, event.y);
-      c.pointerDragged(x, y);
+      c.touchMoved(event.type == GuiEventType::FingerMove ? event.finger : GameCanvas::MOUSE_FINGER, x, y);
       break;
     }
-    case GuiEventType::MouseUp: {
+    case GuiEventType::MouseUp:
+    case GuiEventType::FingerUp: {
       auto [x, y] = toCanvas(event.x, event.y);
-      c.pointerReleased(x, y);
+      c.touchUp(event.type == GuiEventType::FingerUp ? event.finger : GameCanvas::MOUSE_FINGER, x, y);
       break;
     }
     case GuiEventType::KeyDown: {
@@ -276,11 +287,11 @@ void Main::onApplicationQuit() {
   gameCanvas().bRun = false;
   session().close();
   session2().close();
-  if (isPC) engine_.requestQuit();
+  if (!kMobileBuild) engine_.requestQuit();
 }
 
 void Main::exit() {
-  if (isPC) {
+  if (!kMobileBuild) {
     onApplicationQuit();
   } else {
     a = 0;
@@ -292,7 +303,7 @@ void Main::closeKeyBoard() {
 }
 
 void Main::doClearRMS() {
-  if (!isPC) return;
+  if (kMobileBuild) return;
   if (rms().loadRMSInt("lastZoomlevel") != g_.zoomLevel) {
     rms().saveRMSInt("lastZoomlevel", g_.zoomLevel);
     rms().saveRMSInt("levelScreenKN", level);

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <stdexcept>
 
 #include "platform/Preferences.h"
@@ -88,6 +89,33 @@ TEST_F(Loop, LosingFocusLetsGoOfTheHeldKeysAndPointer) {
   engine->inject(RawInput::of(RawInput::Kind::FocusLost));
   frame(0);
   EXPECT_THAT(log, ElementsAre("S:gui:Repaint"));
+}
+
+TEST_F(Loop, FingersAreToldApartAndLetGoWhenFocusIsLost) {
+  auto& obj = loadRecordingScene("S");
+  frame(0);
+  log.clear();
+  obj.events.clear();
+  engine->inject(RawInput::touch(RawInput::Kind::FingerDown, 1, 10, 50));
+  engine->inject(RawInput::touch(RawInput::Kind::FingerDown, 2, 90, 60));
+  engine->inject(RawInput::touch(RawInput::Kind::FingerMove, 1, 20, 50));
+  // Lifted with no position: where it last was; a finger never down lifts nothing.
+  const float nowhere = std::numeric_limits<float>::quiet_NaN();
+  engine->inject(RawInput::touch(RawInput::Kind::FingerUp, 2, nowhere, nowhere));
+  engine->inject(RawInput::touch(RawInput::Kind::FingerUp, 7, nowhere, nowhere));
+  frame(20);
+  EXPECT_THAT(log, ElementsAre("S:fixed", "S:gui:FingerDown", "S:gui:FingerDown", "S:gui:FingerMove", "S:gui:FingerUp",
+                               "S:gui:Repaint"));
+  EXPECT_EQ(obj.events[3].finger, 2);
+  EXPECT_FLOAT_EQ(obj.events[3].x, 90);
+  EXPECT_FLOAT_EQ(obj.events[3].y, 140);
+  log.clear();
+  obj.events.clear();
+  engine->inject(RawInput::of(RawInput::Kind::FocusLost));
+  frame(0);
+  EXPECT_THAT(log, ElementsAre("S:gui:FingerUp", "S:gui:Repaint"));
+  EXPECT_EQ(obj.events[0].finger, 1);
+  EXPECT_FLOAT_EQ(obj.events[0].x, 20);
 }
 
 TEST_F(Loop, FrameFlagsLastOneFrameAndHeldStateCarriesOver) {

@@ -2,6 +2,8 @@
 #include <SDL_keycode.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/InputScript.h"
 #include "platform/support/HeadlessFixture.h"
 
@@ -24,13 +26,21 @@ TEST(InputScriptTest, EachEventKindExpandsToTimedInput) {
       "60 tab 2\n"
       "61 tap 100px 50px\n"
       "70 keydown -\n"
-      "80 blur\n",
+      "80 blur\n"
+      "90 finger 1 down 10 20\n"
+      "91 finger 1 move 12 20\n"
+      "92 finger 1 up\n",
       &error);
   ASSERT_TRUE(script) << error;
   const auto& e = script->events();
-  ASSERT_EQ(e.size(), 17u);
+  ASSERT_EQ(e.size(), 20u);
   EXPECT_EQ(e[15].input.keyCode, SDLK_MINUS);
   EXPECT_EQ(e[16].input.kind, Kind::FocusLost);
+  EXPECT_EQ(e[17].input.kind, Kind::FingerDown);
+  EXPECT_EQ(e[17].input.finger, 1);
+  EXPECT_FLOAT_EQ(e[18].input.x, 12);
+  EXPECT_EQ(e[19].input.kind, Kind::FingerUp);
+  EXPECT_TRUE(std::isnan(e[19].input.x)) << "lifted where it was";
   // Sorted by step, file order kept within a step.
   EXPECT_EQ(e[0].step, 5);
   EXPECT_EQ(e[0].input.kind, Kind::KeyDown);
@@ -86,6 +96,9 @@ TEST(InputScriptTest, BadLinesAreReportedWithTheirLineNumber) {
       {"10 drag 1 2 3 4 0", "line 1: STEPS must be a whole number from 1 to 1000"},
       {"10 key", "line 1: key name missing"},
       {"10 key NoSuchKey", "line 1: unknown key name 'NoSuchKey'"},
+      {"10 finger 10 down 1 2", "line 1: the finger must be a whole number from 0 to 9"},
+      {"10 finger 1 press 1 2", "line 1: a finger goes down, moves or goes up, not 'press'"},
+      {"10 finger 1 down 1", "line 1: bad coordinate ''"},
       {"10 text hello", "line 1: text must be written in double quotes"},
       {"10 text \"a\"b\"", "line 1: unescaped quote"},
       {"10 text \"a\\q\"", "line 1: unknown escape"},

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "game/GamePad.h"
 #include "game/GameUi.h"
 #include "platform/mGraphics.h"
 #include "platform/Image.h"
@@ -106,8 +107,6 @@ class GameScr : public mScreen, public GameUi {
   int32_t clickToX = 0, clickToY = 0, clickMovingP1 = 0, clickMovingTimeOut = 0;
   int32_t lastClickCMX = 0, lastClickCMY = 0;
   bool isLockKey = false;
-  // The on-screen stick is on (the record "analog").
-  int32_t isAnalog = 0;
   // The name of the map just entered, shown large for a moment.
   void showArrival(const std::string& mapName);
   std::string arrivalName;
@@ -131,6 +130,28 @@ class GameScr : public mScreen, public GameUi {
   // The question's monster with the picture and the input above it, then the touch keys.
   void paintCapcha(mGraphics& g);
 
+  // --- The touch controls (GameScrTouch.cpp), on builds that are not desktop builds.
+  static constexpr int32_t KEY_TOUCH_FIRE = 5, KEY_TOUCH_POTION = 10, KEY_TOUCH_TARGET = 13;
+  // 1 while the on-screen stick is on (the record "analog", on a mobile device).
+  int32_t isAnalog = 0;
+  std::unique_ptr<GamePad> gamePad;
+  int32_t xF = 0, yF = 0, xTG = 0, yTG = 0, xHP = 0, yHP = 0, ySkill = 0, wSkill = 30;
+  std::vector<int32_t> xS, yS;  // per on-screen slot: x offset from xSkill, and y
+  bool isHaveSelectSkill = true;
+  int32_t indexSelect = -1;
+  int32_t keyTouchSkill = -1;   // the skill button under the finger
+  bool isPointerDowning = false;
+  // The pad of skill buttons and the stick are this build's (not a desktop's).
+  bool touchPadShown() const;
+  // The stick on or off, stored at once.
+  void analogToolOption();
+  // The skill bar, the potion button and, with the stick, the fire and target buttons.
+  void setSkillBarPosition();
+  void setTouchBtn();
+  // The touch pass of the key pass: fire, stick, target, potion, skill buttons, the release.
+  void updateKeyTouchControl();
+  void paintTouchControls(mGraphics& g);
+
   // --- Fighting on the screen (GameScrFight.cpp, GameScrHud.cpp, GameScrMenu.cpp).
   // A number or word rising from where something happened, for a while.
   struct Floater {
@@ -147,6 +168,8 @@ class GameScr : public mScreen, public GameUi {
   // Draws the fighting over the map: own bars, the target, the skill bar, floating numbers,
   // the focus marker and the death notice.
   void paintHud(mGraphics& g);
+  void paintKeySkillBar(mGraphics& g);
+  void paintDeathNotice(mGraphics& g);
   void paintMenu(mGraphics& g);
   // The menu entry at a canvas point, -1 for none.
   int32_t menuEntryAt(int32_t x, int32_t y) const;
@@ -159,6 +182,18 @@ class GameScr : public mScreen, public GameUi {
   int32_t capchaKeysLeft() const;
   // The burst of an answered question's monster, in map pixels, for a few drawings.
   void paintBurst(mGraphics& g);
+  // Touch controls.
+  void loadGamePad();
+  void layRows();
+  // A completed tap: the pointer's three flags are used up.
+  bool completedTap();
+  void updateGamePad();
+  void updatePotionButton();
+  // False while a charge holds the rest of the touch pass.
+  bool updateSkillButtons();
+  void paintGamePad(mGraphics& g);
+  void paintSkillButtons(mGraphics& g);
+  bool analogLoaded_ = false;
   struct Burst {
     int32_t x = 0, y = 0, drawingsLeft = 0;
   } burst_;

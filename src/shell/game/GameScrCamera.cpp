@@ -40,6 +40,7 @@ void GameScr::loadCamera(bool /*fullmScreen*/, int32_t cx, int32_t cy) {
   if (cmx > cmxLim) cmx = cmtoX = cmxLim;
   if (cmy < 0) cmy = cmtoY = 0;
   if (cmy > cmyLim) cmy = cmtoY = cmyLim;
+  setSkillBarPosition();
 }
 
 void GameScr::unLoad() { main_.mapState().canAutoPlay = false; }

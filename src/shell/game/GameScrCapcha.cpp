@@ -73,7 +73,11 @@ bool GameScr::checkClickToCapcha() const {
 }
 
 void GameScr::paintSelectedSkill(mGraphics& g) {
-  if (main_.mapState().capcha.isShown()) paintCapcha(g);
+  if (main_.mapState().capcha.isShown()) {
+    paintCapcha(g);
+    return;
+  }
+  paintTouchControls(g);
 }
 
 void GameScr::paintCapcha(mGraphics& g) {

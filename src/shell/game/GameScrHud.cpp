@@ -130,8 +130,16 @@ void GameScr::paintHud(mGraphics& g) {
     if (target.hp >= 0) bar(g, x, BAR_Y + 11, w, texts.hp, target.hp, target.hpFull, 0xE05020);
   }
 
-  // The skill bar: the key slots 1 to 9 and 0, as the digit keys select them; an open
-  // anti-bot question's keys take its place.
+  // The skill bar: the key slots 1 to 9 and 0, as the digit keys select them (a touch build
+  // has its buttons instead); an open anti-bot question's keys take its place.
+  if (main_.isPC) paintKeySkillBar(g);
+  paintDeathNotice(g);
+}
+
+void GameScr::paintKeySkillBar(mGraphics& g) {
+  const GameCanvas& c = main_.gameCanvas();
+  const MapState& map = main_.mapState();
+  const auto me = main_.world().myCharz();
   const int totalW = SLOT_COUNT * SLOT + (SLOT_COUNT - 1) * SLOT_GAP;
   const int x0 = (c.w - totalW) / 2, y0 = c.h - SLOT - 30;
   const int64_t now = mSystem::currentTimeMillis();
@@ -155,7 +163,12 @@ void GameScr::paintHud(mGraphics& g) {
     g.drawRoundRect(x, y0, SLOT, SLOT, 4, 4);
     outlined(g, std::to_string((i + 1) % 10), x + 2, y0 + 1, Anchor::TOP_LEFT, SMALL_TEXT, current ? 0xFFE040 : 0xFFFFFF);
   }
+}
 
+void GameScr::paintDeathNotice(mGraphics& g) {
+  const GameCanvas& c = main_.gameCanvas();
+  const mResources& texts = main_.resources();
+  const auto me = main_.world().myCharz();
   if (me->statusMe == Char::A_DEAD || me->statusMe == Char::A_DEADFLY || me->meDead) {
     const int w = 200, h = 34, x = (c.w - w) / 2, y = c.h / 2 - 60;
     g.setColor(0x000000, 0.6f);

@@ -102,7 +102,11 @@ void GameScr::updateWorld() {
   const auto& onScreenSkill = map.skillSlots.onScreenSkill;
   nSkill = static_cast<int32_t>(onScreenSkill.size());
   while (nSkill > 0 && !onScreenSkill[static_cast<size_t>(nSkill - 1)]) --nSkill;
-  if (nSkill == 1 && c.isTouch) xSkill = -200;
+  if (nSkill == 1 && c.isTouch) {
+    xSkill = -200;
+  } else if (xSkill < 0) {
+    setSkillBarPosition();
+  }
 
   map.updateDust();
   if (shock_scr > 0) --shock_scr;
@@ -192,8 +196,12 @@ void GameScr::updateKey() {
   // A modal dialog keeps the keys and taps for itself, and an open menu its own.
   if (main_.gameCanvas().currentDialog != nullptr || menuKeys()) return;
   typedAnswer();
-  // Until the touch pass of the game pad takes them over.
-  if (main_.mapState().capcha.isOpen()) updateKeyTouchCapcha();
+  // A touch build's pad (the anti-bot keys among it); a desktop has the question's keys alone.
+  if (touchPadShown()) {
+    updateKeyTouchControl();
+  } else if (main_.mapState().capcha.isOpen()) {
+    updateKeyTouchCapcha();
+  }
   fightKeys();
   main_.autoPlay().stopOnMovement(main_.gameCanvas().input);
   tapOnMap();

@@ -25,7 +25,10 @@ bool isSurface(const TileMap& tm, int32_t x, int32_t y) {
 
 void GameScr::checkClickMoveTo(int32_t xClick, int32_t yClick, int32_t /*index*/) {
   // A feature's panel or the chat field keeps the tap.
-  if (main_.features().holdsMapTaps() || main_.gameCanvas().isChatOpen) return;
+  const GameCanvas& c = main_.gameCanvas();
+  if (main_.features().holdsMapTaps() || c.isChatOpen) return;
+  // The stick's zone and the strip of its buttons keep their taps.
+  if (gamePad && gamePad->disableClickMove(isAnalog, c.px, c.py)) return;
   const auto me = main_.world().myCharz();
   const TileMap& tm = main_.tileMap();
   me->isAttack = false;

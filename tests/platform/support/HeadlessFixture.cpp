@@ -15,6 +15,9 @@ std::string toString(GuiEventType type) {
     case GuiEventType::MouseMove: return "MouseMove";
     case GuiEventType::ScrollWheel: return "ScrollWheel";
     case GuiEventType::TextInput: return "TextInput";
+    case GuiEventType::FingerDown: return "FingerDown";
+    case GuiEventType::FingerMove: return "FingerMove";
+    case GuiEventType::FingerUp: return "FingerUp";
   }
   return "?";
 }
