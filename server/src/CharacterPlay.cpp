@@ -51,6 +51,20 @@ std::vector<int8_t> readKeys(const json& j) {
   return keys;
 }
 
+RaisedStats readRaised(const json& j) {
+  RaisedStats raised{};
+  const auto found = j.find("raised");
+  if (found == j.end()) return raised;
+  if (!found->is_array() || found->size() != raised.size()) throw std::runtime_error("play.raised is not five values");
+  for (size_t i = 0; i < raised.size(); ++i) {
+    const auto& v = (*found)[i];
+    if (!v.is_number_integer() || v.get<int64_t>() < 0 || v.get<int64_t>() > MAX_STAT)
+      throw std::runtime_error("play.raised holds a bad value");
+    raised[i] = v.get<int64_t>();
+  }
+  return raised;
+}
+
 QuestProgress readTask(const json& j, const QuestProgress& fallback) {
   const auto found = j.find("task");
   if (found == j.end()) return fallback;
@@ -99,7 +113,7 @@ json playToJson(const CharacterPlay& p) {
   for (const auto& slot : p.bag) bag.push_back(json::array({slot.empty() ? -1 : slot.templateId, slot.empty() ? 0 : slot.quantity}));
   json effects = json::array();
   for (const auto& e : p.effects) effects.push_back(json::array({e.icon, e.secondsLeft, e.damagePercent}));
-  return json{{"begun", p.begun}, {"hp", p.hp},     {"mp", p.mp},        {"potential", p.potential},
+  return json{{"begun", p.begun}, {"hp", p.hp},     {"mp", p.mp},        {"potential", p.potential}, {"raised", p.raised},
               {"gold", p.gold},   {"gems", p.gems}, {"bag", bag},        {"keys", p.keySkills},
               {"skill", p.skill}, {"pk", p.pkType},
               {"task", {{"id", p.task.id}, {"step", p.task.step}, {"count", p.task.count}}},
@@ -117,6 +131,7 @@ CharacterPlay playFromJson(const json& j) {
   p.hp = number(j, "hp", 0, MAX_STAT, 0);
   p.mp = number(j, "mp", 0, MAX_STAT, 0);
   p.potential = number(j, "potential", 0, MAX_STAT, 0);
+  p.raised = readRaised(j);
   p.gold = number(j, "gold", 0, MAX_STAT, 0);
   p.gems = static_cast<int32_t>(number(j, "gems", 0, std::numeric_limits<int32_t>::max(), 0));
   p.bag = readBag(j);

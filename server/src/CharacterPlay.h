@@ -8,6 +8,8 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
+#include "Stats.h"
+
 namespace kvo::server {
 
 // One bag slot; templateId -1 is an empty one.
@@ -45,6 +47,7 @@ struct CharacterPlay {
   bool begun = false;       // false until the character first entered the world
   int64_t hp = 0, mp = 0;   // 0 HP: dead
   int64_t potential = 0;
+  RaisedStats raised{};  // what potential raised (PotentialRoutes.cpp)
   int64_t gold = 0;
   int32_t gems = 0;
   std::vector<BagItem> bag;      // BAG_SLOTS slots once begun

@@ -129,7 +129,7 @@ void sendBagSlot(Player& p, int index, int32_t quantity) {
 }
 
 Stats statsOf(const CharacterRecord& c) {
-  Stats s = statsFor(c.power);
+  Stats s = statsFor(c.power, c.play.raised);
   s.damage = s.damage * (100 + timed::damageBonus(c.play)) / 100;
   return s;
 }

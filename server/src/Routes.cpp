@@ -20,6 +20,7 @@ RouteTable RouteTable::all() {
   addAntiBotRoutes(t);
   addCapsuleRoutes(t);
   addShopRoutes(t);
+  addPotentialRoutes(t);
   return t;
 }
 

@@ -62,5 +62,6 @@ void addPlayerRoutes(RouteTable& t);
 void addAntiBotRoutes(RouteTable& t);
 void addCapsuleRoutes(RouteTable& t);
 void addShopRoutes(RouteTable& t);
+void addPotentialRoutes(RouteTable& t);
 
 }  // namespace kvo::server

@@ -34,4 +34,14 @@ Stats statsFor(int64_t power) {
   return s;
 }
 
+Stats statsFor(int64_t power, const RaisedStats& raised) {
+  Stats s = statsFor(power);
+  s.hpFull += raised[0];
+  s.mpFull += raised[1];
+  s.damage += raised[2];
+  s.defence = static_cast<int32_t>(s.defence + raised[3]);
+  s.criticalPercent = static_cast<int8_t>(s.criticalPercent + raised[4]);
+  return s;
+}
+
 }  // namespace kvo::server

@@ -2,6 +2,7 @@
 // A character's fighting values, all following from its power: the level, full HP and KI,
 // the damage of one blow (the skills' damage is a percentage of it) and the chance of a
 // critical blow.
+#include <array>
 #include <cstdint>
 
 namespace kvo::server {
@@ -17,5 +18,9 @@ struct Stats {
 // Level 1 + floor(sqrt(power / 50)), at most MAX_LEVEL; each level above 1 adds 20 HP, 10 KI
 // and 3 damage to 200 HP, 100 KI and 20 damage.
 Stats statsFor(int64_t power);
+// What potential raised of the base values, by index: HP, KI, damage, armour, critical.
+using RaisedStats = std::array<int64_t, 5>;
+// The values of that power with what potential raised added.
+Stats statsFor(int64_t power, const RaisedStats& raised);
 
 }  // namespace kvo::server

@@ -95,7 +95,7 @@ ByteArray ownCharacter(const CharacterRecord& c, const formats::GameContent& con
 }
 
 ByteArray ownStats(const CharacterRecord& c, LongWidth width) {
-  const Stats stats = statsFor(c.power);
+  const Stats stats = statsFor(c.power, c.play.raised);
   OwnStats s;
   s.cHPGoc = s.cHPFull = stats.hpFull;
   s.cMPGoc = s.cMPFull = stats.mpFull;

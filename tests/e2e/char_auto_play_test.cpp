@@ -1,5 +1,6 @@
 // The hub's character automation headless against the local server: automatic attack fights
-// the focused monster without a key, automatic revive brings the character back in place,
+// the focused monster without a key, the potential it earns raises HP to a typed target,
+// automatic revive brings the character back in place,
 // and automatic login logs the last used of two saved accounts in again when the server
 // comes back after a restart.
 #include <gtest/gtest.h>
@@ -64,7 +65,7 @@ class CharAutoPlay : public PlayFixture {
   }
 };
 
-TEST_F(CharAutoPlay, AutomaticAttackKillsTheFocusedMonster) {
+TEST_F(CharAutoPlay, AutomaticAttackKillsTheFocusedMonsterAndItsPotentialRaisesHp) {
   Main& m = enterAndFocus("Tay Tự Đánh");
   const auto me = m.world().myChar;
   const auto mob = me->mobFocus.lock();
@@ -73,6 +74,18 @@ TEST_F(CharAutoPlay, AutomaticAttackKillsTheFocusedMonster) {
   EXPECT_EQ(m.mapState().info1.last(), "Tự đánh [Bật]");
   ASSERT_TRUE(runUntil([&] { return mob->isDeadState(); }, 45000))
       << "monster hp " << mob->hp << " x " << mob->x << " spawn " << mob->xFirst << ", me x " << me->cx;
+  m.modFunc().perform(ModFunc::A_AUTO_ATTACK);
+
+  // The kill's potential pays for HP: the worker raises it 100 at a time to the target.
+  ASSERT_GE(me->cTiemNang, 200) << "the kill gave too little potential";
+  const int64_t target = me->cHPGoc + 50;
+  m.modFunc().perform(ModFunc::A_POINT_PROMPT, std::string("0-False"));
+  m.modFunc().SetIncreasePoint(std::to_string(target));
+  ASSERT_TRUE(runUntil([&] { return m.modFunc().indexAutoPoint == -1; }, 30000))
+      << "HP " << me->cHPGoc << " potential " << me->cTiemNang;
+  EXPECT_GE(me->cHPGoc, target);
+  EXPECT_LT(me->cHPGoc, target + 100);
+  EXPECT_EQ(m.mapState().info1.last(), "Đã đạt chỉ số yêu cầu");
 }
 
 TEST_F(CharAutoPlay, AutomaticReviveBringsTheDeadCharacterBack) {

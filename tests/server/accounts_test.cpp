@@ -34,6 +34,7 @@ CharacterPlay playing() {
   p.hp = 0;
   p.mp = 42;
   p.potential = 7;
+  p.raised = {100, 0, 20, 0, 1};
   p.gold = 1234;
   p.gems = 3;
   p.bag.resize(CharacterPlay::BAG_SLOTS);
@@ -118,6 +119,9 @@ TEST(CharacterPlayTest, AStateOutOfShapeIsRefusedNotGuessed) {
       {R"({"bag": [[8, -2]]})", "play.bag slot out of range"},
       {R"({"keys": [1, 200]})", "play.keys holds a bad template id"},
       {R"({"pk": 9})", "play.pk out of range"},
+      {R"({"raised": [100, 0, 20, 0, 1]})", nullptr},
+      {R"({"raised": [1, 2]})", "play.raised is not five values"},
+      {R"({"raised": [1, 2, 3, -4, 5]})", "play.raised holds a bad value"},
       {R"({"task": {"id": 0, "step": 3, "count": 2}, "friends": [4, 5]})", nullptr},
       {R"({"task": [0, 3]})", "play.task is not an object"},
       {R"({"task": {"step": -1}})", "play.task.step out of range"},
