@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "automation/ButtonLayout.h"
+
 namespace kvo {
 
 // An entry of a hub menu: choosing it runs the hub's action with the payload.
@@ -64,6 +66,10 @@ class HubHost {
   virtual void doUseHP() = 0;
   // The own skills into the key slots and the on-screen slots, both sent to the server.
   virtual void loadSkillSlots() = 0;
+
+  // ---- the map's camera ----
+  // The game screen's camera offset (cmx, cmy): map minus camera is the screen position.
+  virtual Point camera() const { return {}; }
 
   // ---- the pointer ----
   virtual HubPointer pointer() const = 0;

@@ -19,7 +19,7 @@ std::shared_ptr<Char> bossToFocus(const std::vector<std::shared_ptr<Char>>& char
   return nullptr;
 }
 
-void BossSweep::DoBoss(SweepGame& game) {
+void DoBoss(SweepGame& game, bool& isdoBoss, const std::string& bossCanDo, int32_t& zoneMacDinh) {
   if (bossCanDo.empty()) {
     game.addInfo("Chưa nhập boss cần tìm");
     isdoBoss = false;

@@ -37,13 +37,9 @@ class SweepGame {
   virtual void addInfo(const std::string& text) = 0;
 };
 
-struct BossSweep {
-  bool isdoBoss = false;
-  std::string bossCanDo;
-  int zoneMacDinh = 0;
-  // One step of the sweep (every second while isdoBoss).
-  void DoBoss(SweepGame& game);
-};
+// One step of the sweep (every second while isdoBoss): the hub's switch, the boss's name and
+// the next zone to ask for.
+void DoBoss(SweepGame& game, bool& isdoBoss, const std::string& bossCanDo, int32_t& zoneMacDinh);
 
 class GoBackGame {
  public:

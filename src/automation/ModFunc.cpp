@@ -320,6 +320,14 @@ void ModFunc::onResetToLogin() {
   queue_.clear();
 }
 
+// "bosses": every notice with its map id and age in seconds.
+nlohmann::json ModFunc::bossesState() const {
+  nlohmann::json list = nlohmann::json::array();
+  for (const auto& b : bossNotices.bossNotif())
+    list.push_back({{"name", b.nameBoss}, {"map", b.mapName}, {"mapID", b.mapID}, {"ageSeconds", (now() - b.time) / 1000}});
+  return list;
+}
+
 void ModFunc::dumpState(nlohmann::json& out) const {
   nlohmann::json switches = {
       {"canUpdate", canUpdate},           {"autoAttack", autoAttack},         {"autoWakeUp", autoWakeUp},
@@ -358,6 +366,7 @@ void ModFunc::dumpState(nlohmann::json& out) const {
       {"notice", {{"texts", listNotifTichXanh}, {"x", xNotif}}},
       {"buttons", std::move(buttons)},
       {"accounts", accounts.size()},
+      {"bosses", bossesState()},
       {"massacreTypes", p_.pickMob.TypeMobsTanSat},
   };
   dumpCharAutomation(out);

@@ -24,6 +24,8 @@
 #include "automation/HubHost.h"
 #include "automation/HubQueue.h"
 #include "automation/NotBuiltYet.h"
+#include "automation/ShowBoss.h"
+#include "world/formats/WorldData.h"
 #include "game/Feature.h"
 #include "game/Fighting.h"
 #include "world/WorldEvent.h"
@@ -276,6 +278,8 @@ class ModFunc final : public Feature {
   std::vector<int32_t> listSkillsAuto;
   // Boss aids (switched from the boss menu).
   bool lineToBoss = false, focusBoss = false;
+  // The boss notices of the system notice line (the last five).
+  BossNotices bossNotices{formats::WorldData::builtin().names()};
 
   // ---- the variant's switches and values ----
   bool isVietnamese = false;
@@ -366,6 +370,9 @@ class ModFunc final : public Feature {
   void paintInfoMe(mGraphics& g);
   void paintFocusedEnemy(mGraphics& g);
   void paintNotifLine(mGraphics& g);
+  void paintBossNotices(mGraphics& g);
+  nlohmann::json bossesState() const;
+  void paintBossLines(mGraphics& g);
   bool infoLineReaction(std::string_view text);
   void onServerAlert(const std::string& text);
   void onNpcDialog(int16_t npcId, const std::string& text);

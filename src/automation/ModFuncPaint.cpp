@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "automation/AutoXmap.h"
+#include "automation/HuntAids.h"
 #include "automation/TextMatch.h"
 #include "platform/Engine.h"
 #include "platform/mFont.h"
@@ -73,6 +74,8 @@ void ModFunc::paintOverlay(mGraphics& g) {
 
 void ModFunc::Paint(mGraphics& g) {
   paintNotifLine(g);
+  if (notifBoss) paintBossNotices(g);
+  if (lineToBoss) paintBossLines(g);
   if (showCharsInMap) paintCharsInMap(g);
   if (showInfoMe && !isEditButton) paintInfoMe(g);
   paintFocusedEnemy(g);
@@ -83,6 +86,39 @@ void ModFunc::paintNotifLine(mGraphics& g) {
   g.setColor(0x000000, 0.45f);
   g.fillRect(0, NOTIF_Y, p_.host.canvasWidth(), NOTIF_H);
   drawText(g, listNotifTichXanh.front(), xNotif, NOTIF_Y + 1, Anchor::TOP_LEFT, 0x60FF60);
+}
+
+// Right-aligned under the title, oldest first, each with its age; red on the map it names.
+void ModFunc::paintBossNotices(mGraphics& g) {
+  auto& notices = bossNotices.bossNotif();
+  if (notices.empty()) return;
+  const int right = p_.host.canvasWidth() - BossNotices::RIGHT_MARGIN;
+  const std::string here = p_.tileMap.mapName;
+  int widest = 0;
+  for (size_t i = 0; i < notices.size(); ++i) {
+    auto& b = notices[i];
+    const std::string line = b.line(now());
+    const bool isHere = b.isHere(here);
+    const int y = BossNotices::TOP + BossNotices::ROW * static_cast<int>(i) + (isHere ? 2 : 0);
+    b.stringLength = mFont(p_.engine.fonts(), TEXT_SIZE, 0xFFFFFF, true).getWidth(line);
+    widest = std::max(widest, b.stringLength);
+    g.setColor(0x000000, 0.2f);
+    g.fillRect(right - b.stringLength - 3, y + 3, b.stringLength + 2, BossNotices::ROW);
+    drawText(g, line, right, y, Anchor::TOP | Anchor::RIGHT, isHere ? 0xFF4040 : 0xFFA030);
+  }
+  drawText(g, BossNotices::TITLE, right, BossNotices::TOP - BossNotices::ROW - 2, Anchor::TOP | Anchor::RIGHT, 0xFFFFFF);
+  g.setColor(0xFFFFFF, 0.5f);
+  g.drawRect(right - widest - 5, BossNotices::TOP - 1, widest + 8, BossNotices::ROW * static_cast<int>(notices.size()) + 6);
+}
+
+// A red line from the own character to every boss on the map, in screen coordinates.
+void ModFunc::paintBossLines(mGraphics& g) {
+  const auto self = me();
+  if (!self) return;
+  const Point cam = p_.host.camera();
+  g.setColor(0xFF0000);
+  for (const auto& c : p_.map.vCharInMap)
+    if (c && isMarkedBoss(*c)) g.drawLine(self->cx - cam.x, self->cy - cam.y, c->cx - cam.x, c->cy - cam.y);
 }
 
 void ModFunc::paintCharsInMap(mGraphics& g) {

@@ -51,6 +51,8 @@ bool ModFunc::onEvent(const GameEvent& event) {
     return true;
   } else if (const auto* result = std::get_if<event::IntrinsicResult>(&event)) {
     CheckAutoIntrinsic(std::string(result->info));
+  } else if (const auto* vip = std::get_if<event::SystemNotice>(&event)) {
+    bossNotices.intake(vip->text, now());
   } else if (const auto* notice = std::get_if<event::ModNotice>(&event)) {
     AddNotifTichXanh(std::string(notice->text));
   } else if (const auto* key = std::get_if<event::KeyTyped>(&event)) {

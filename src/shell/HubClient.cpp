@@ -72,6 +72,8 @@ void HubClient::analogToolOption() { main_.gameScr().analogToolOption(); }
 
 bool HubClient::qHeld() const { return main_.gameCanvas().keyHold[keyslot::Q]; }
 
+Point HubClient::camera() const { return {main_.gameScr().cmx, main_.gameScr().cmy}; }
+
 void HubClient::doUseHP() { main_.fighting().doUseHP(); }
 
 void HubClient::loadSkillSlots() {

@@ -28,6 +28,7 @@ class HubClient final : public HubHost, public IActionListener {
   void loginSetUserPass() override;
   void analogToolOption() override;
   bool qHeld() const override;
+  Point camera() const override;
   void doUseHP() override;
   void loadSkillSlots() override;
   HubPointer pointer() const override;

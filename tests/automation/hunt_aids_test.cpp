@@ -52,24 +52,28 @@ class FakeSweep : public SweepGame {
 
 TEST(BossAids, TheSweepCyclesTheZonesUntilTheBossStandsThere) {
   FakeSweep game;
-  BossSweep sweep;
-  sweep.isdoBoss = true;
-  sweep.DoBoss(game);
+  struct {
+    bool isdoBoss = true;
+    std::string bossCanDo;
+    int32_t zoneMacDinh = 0;
+  } sweep;
+  const auto step = [&] { DoBoss(game, sweep.isdoBoss, sweep.bossCanDo, sweep.zoneMacDinh); };
+  step();
   EXPECT_EQ(game.log, std::vector<std::string>{"Chưa nhập boss cần tìm"});
   EXPECT_FALSE(sweep.isdoBoss);
 
   game.log.clear();
   sweep.isdoBoss = true;
   sweep.bossCanDo = "đại bàng";
-  sweep.DoBoss(game);
+  step();
   EXPECT_EQ(game.log, std::vector<std::string>{"zones?"}) << "the zone list first";
   game.zones = 3;
   game.log.clear();
-  for (int i = 0; i < 4; ++i) sweep.DoBoss(game);
+  for (int i = 0; i < 4; ++i) step();
   EXPECT_EQ(game.log, (std::vector<std::string>{"zone 0", "zone 1", "zone 2", "zone 0"})) << "round and back to 0";
   game.people.push_back(character(-1001, "Đại Bàng Núi", 5));
   game.log.clear();
-  sweep.DoBoss(game);
+  step();
   EXPECT_EQ(game.log, (std::vector<std::string>{"ding", "Đã tìm thấy boss"}));
   EXPECT_FALSE(sweep.isdoBoss);
   EXPECT_EQ(sweep.zoneMacDinh, 0);

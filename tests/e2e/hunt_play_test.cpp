@@ -5,10 +5,14 @@
 #include <SDL2/SDL_keycode.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "automation/ModFunc.h"
 #include "automation/PickMob.h"
+#include "automation/ShowBoss.h"
+#include "platform/base/mSystem.h"
 #include "e2e/support/PlayFixture.h"
 #include "platform/RawInput.h"
 #include "shell/GameCanvas.h"
@@ -73,6 +77,27 @@ TEST_F(HuntPlayTest, AMassacreOfOneKindKillsItLeavesTheOthersAndPicksUpTheDrops)
     return me.xu > goldBefore || bag > bagBefore || m.mapState().hpPotion > 13;
   };
   EXPECT_TRUE(runUntil(picked, 30000)) << "no drop was picked up";
+}
+
+// The server's boss announcement reaches the notice list with its map, and the list is drawn
+// with its title and the notice's age.
+TEST_F(HuntPlayTest, ABossAnnouncementIsListedWithItsMapAndDrawn) {
+  serverConfig.bossFirstMs = 3000;
+  startServer();
+  startClient();
+  Main& m = v1();
+  reachServerScreen(m);
+  pressServerButton(m, ServerListScreen::CHOI);
+  createAndEnter(m, "Người Nghe");
+  const auto& notices = m.modFunc().bossNotices.bossNotif();
+  ASSERT_TRUE(runUntil([&] { return !notices.empty(); }, 30000)) << "no boss notice";
+  const auto& first = notices.front();
+  EXPECT_EQ(first.nameBoss, "Mãng Xà Núi");
+  EXPECT_EQ(first.mapID, 2) << first.mapName;
+  ASSERT_TRUE(runUntil([&] { return drawn(m, BossNotices::TITLE); }));
+  EXPECT_TRUE(drawn(m, first.line(mSystem::currentTimeMillis()))) << "the notice's line with its age";
+  const char* dir = std::getenv("KVO_BUILD_DIR");
+  EXPECT_TRUE(engine->saveScreenshot(std::filesystem::path(dir ? dir : ".") / "boss-notices.png"));
 }
 
 }  // namespace
