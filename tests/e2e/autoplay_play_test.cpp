@@ -15,6 +15,7 @@
 #include <string>
 
 #include "AntiBotQuestion.h"
+#include "automation/PickMob.h"
 #include "e2e/support/PlayFixture.h"
 #include "platform/RawInput.h"
 #include "shell/FightState.h"
@@ -51,6 +52,9 @@ class AutoPlayPlay : public PlayFixture {
     startServer();
     startClient();
     Main& m = v1();
+    // The stock auto-play's own pick-ups and potions are counted: the hunting's automatic
+    // pick-up stays out of it.
+    m.pickMob().IsAutoPickItems = false;
     reachServerScreen(m);
     pressServerButton(m, ServerListScreen::CHOI);
     createAndEnter(m, name);
