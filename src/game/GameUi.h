@@ -36,6 +36,8 @@ class GameUi {
   virtual void showOk(const std::string& text) = 0;
   // A menu, opened at its first entry.
   virtual void showMenu(GameMenu menu) = 0;
+  // The menu shown, if any, goes (an interface that shows none has nothing to do).
+  virtual void closeMenu() {}
   // The chat field is open or the information dialog is locked: fire is not the game's.
   virtual bool inputBusy() const = 0;
   // A yes/no question is up.

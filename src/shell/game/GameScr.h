@@ -35,6 +35,7 @@ class GameScr : public mScreen, public GameUi {
   MapView view() const override;
   void showOk(const std::string& text) override;
   void showMenu(GameMenu menu) override;
+  void closeMenu() override { menu.reset(); }
   bool inputBusy() const override;
   bool yesNoShown() const override { return false; }
   bool isTouch() const override;

@@ -103,7 +103,8 @@ class HubHarness {
   Pace pace;
   Actions actions{v.world, v.mapState, v.tileMap, v.popUps, v.service, held, ui};
   Fighting fighting{v.world, v.mapState, v.tileMap, v.popUps, v.service, actions, ui, texts};
-  AutoXmap autoXmap{v.ui()};
+  AutoXmap autoXmap{TravelParts{v.world, v.mapState, v.tileMap, v.popUps, v.service, actions, v.ui(), ui, held,
+                                [this]() -> ModFunc& { return *mod; }}};
   PickMob pickMob{autoXmap};
   RecordingHubHost host;
   std::unique_ptr<LoopEngine> engine;
