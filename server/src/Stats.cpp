@@ -1,30 +1,19 @@
 #include "Stats.h"
 
-#include <algorithm>
-#include <cmath>
+#include "world/formats/FightRules.h"
 
 namespace kvo::server {
 
 namespace {
 
-constexpr int64_t POWER_PER_LEVEL_STEP = 50;
 constexpr int64_t BASE_HP = 200, BASE_MP = 100, BASE_DAMAGE = 20;
 constexpr int64_t HP_PER_LEVEL = 20, MP_PER_LEVEL = 10, DAMAGE_PER_LEVEL = 3;
-
-int levelFor(int64_t power) {
-  if (power <= 0) return 1;
-  auto root = static_cast<int64_t>(std::sqrt(static_cast<double>(power / POWER_PER_LEVEL_STEP)));
-  // The square root of a double may land one off for large values.
-  while (root * root > power / POWER_PER_LEVEL_STEP) --root;
-  while ((root + 1) * (root + 1) <= power / POWER_PER_LEVEL_STEP) ++root;
-  return static_cast<int>(std::min<int64_t>(1 + root, Stats::MAX_LEVEL));
-}
 
 }  // namespace
 
 Stats statsFor(int64_t power) {
   Stats s;
-  s.level = levelFor(power);
+  s.level = formats::levelOfPower(power);
   const int64_t above = s.level - 1;
   s.hpFull = BASE_HP + HP_PER_LEVEL * above;
   s.mpFull = BASE_MP + MP_PER_LEVEL * above;

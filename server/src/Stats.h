@@ -8,14 +8,13 @@
 namespace kvo::server {
 
 struct Stats {
-  static constexpr int MAX_LEVEL = 50;
   int level = 1;
   int64_t hpFull = 0, mpFull = 0, damage = 0;
   int32_t defence = 0;
   int8_t criticalPercent = 0;
 };
 
-// Level 1 + floor(sqrt(power / 50)), at most MAX_LEVEL; each level above 1 adds 20 HP, 10 KI
+// The level of formats::levelOfPower; each level above 1 adds 20 HP, 10 KI
 // and 3 damage to 200 HP, 100 KI and 20 damage.
 Stats statsFor(int64_t power);
 // What potential raised of the base values, by index: HP, KI, damage, armour, critical.

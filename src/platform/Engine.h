@@ -35,6 +35,8 @@ struct InputState {
 // A scene is a named set of objects; loading it creates them through its factory.
 using SceneFactory = std::function<std::vector<std::unique_ptr<Behaviour>>()>;
 
+class SoundOutput;
+
 class Engine {
  public:
   static constexpr int FIXED_STEP_MS = 20;  // 50 Hz at time scale 1
@@ -81,6 +83,8 @@ class Engine {
   virtual const std::filesystem::path& dataDir() const = 0;
   virtual const std::filesystem::path& resourcesDir() const = 0;
   virtual FontLibrary& fonts() = 0;
+  // The one sound output of the process (both variants share the speaker).
+  virtual SoundOutput& sound() = 0;
 
   // --- device ---
   virtual std::string deviceName() const = 0;              // host name

@@ -13,6 +13,7 @@
 #include "platform/HeadlessBackend.h"
 #include "platform/Preferences.h"
 #include "platform/SdlBackend.h"
+#include "platform/SoundOutput.h"
 #include "platform/UrlOpener.h"
 #include "platform/mGraphics.h"
 #include "platform/base/mSystem.h"
@@ -73,6 +74,11 @@ LoopEngine::LoopEngine(EngineConfig config, std::unique_ptr<FontLibrary> fonts)
 LoopEngine::~LoopEngine() {
   shutdown();
   if (config_.manualClock) mSystem::setClock({});
+}
+
+SoundOutput& LoopEngine::sound() {
+  if (!sound_) sound_ = std::make_unique<SoundOutput>();
+  return *sound_;
 }
 
 int64_t LoopEngine::clockMillis() const {

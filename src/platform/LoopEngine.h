@@ -96,6 +96,7 @@ class LoopEngine : public Engine {
   const std::filesystem::path& dataDir() const override { return config_.dataDir; }
   const std::filesystem::path& resourcesDir() const override { return config_.resourcesDir; }
   FontLibrary& fonts() override { return *fonts_; }
+  SoundOutput& sound() override;
   std::string deviceName() const override;
   std::string deviceModel() const override;
   std::string deviceUniqueIdentifier() const override;
@@ -127,6 +128,8 @@ class LoopEngine : public Engine {
   EngineConfig config_;
   std::unique_ptr<FontLibrary> fonts_;
   std::unique_ptr<Backend> backend_;
+  // After the backend: the mixer closes before the window's SDL does.
+  std::unique_ptr<SoundOutput> sound_;
   std::unique_ptr<Preferences> preferences_;
 
   float timeScale_ = 1.0f;

@@ -42,6 +42,7 @@
 #include "world/TileMap.h"
 #include "platform/Engine.h"
 #include "shell/game/TransportScr.h"
+#include "shell/SoundMn.h"
 #include "shell/panel/Panel.h"
 #include "shell/panel/Tabs.h"
 
@@ -88,6 +89,7 @@ Main::Main(const VariantInfo& info, Engine& engine, Management* management)
       movementKeys_(std::make_unique<MovementKeys>(*world_, *mapState_, *pace_, gameCanvas_->input, *fighting_,
                                                    *actions_, *gameScr_)),
       panel_(std::make_unique<Panel>(*this)),
+      sound_(std::make_unique<SoundMn>(*this)),
       autoPlay_(std::make_unique<AutoPlay>(*world_, *mapState_, *service_, *actions_, *fighting_)),
       autoXmap_(std::make_unique<AutoXmap>(TravelParts{*world_, *mapState_, *tileMap_, *popUps_, *service_, *actions_,
                                                        controller_->ui(), *gameScr_, controller_->isStopReadMessage,
@@ -105,6 +107,7 @@ Main::Main(const VariantInfo& info, Engine& engine, Management* management)
   features_->add(*pickMob_);
   features_->add(*autoXmap_);
   features_->add(*panel_);
+  features_->add(*sound_);
   panel_->addTab(makeBagTab(*this, *panel_));
   panel_->addTab(makeCharacterTab(*this));
   panel_->addTab(makeSkillTab(*this));
@@ -112,6 +115,7 @@ Main::Main(const VariantInfo& info, Engine& engine, Management* management)
   panel_->addTab(makeZoneTab(*this));
   panel_->addTab(makeFriendTab(*this, *panel_));
   panel_->addTab(makeChatTab(*this, *panel_));
+  panel_->addTab(makeSoundTab(*this));
   panel_->addTab(std::make_unique<SettingsTab>(*modFunc_));
   gameCanvas_->panel = panel_.get();
   VariantSessions sessions = makeSessions(*this);

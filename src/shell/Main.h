@@ -59,6 +59,7 @@ class LoginScr;
 class ChooseCharScr;
 class CreateCharScr;
 class Panel;
+class SoundMn;
 
 // The variant's engine-facing behaviour: the only place where the engine calls into it.
 class Main : public Behaviour {
@@ -191,6 +192,7 @@ class Main : public Behaviour {
   TransportScr& transportScr() { return *transportScr_; }
   // The side panel of the game screen (bag, character, skills, quest, zones, friends, chat).
   Panel& panel() { return *panel_; }
+  SoundMn& sound() { return *sound_; }
   Service& service() { return *service_; }
   // The game sessions themselves, the objects behind session() and session2()
   // (std::bad_cast once a test installed stand-ins).
@@ -234,6 +236,7 @@ class Main : public Behaviour {
   std::unique_ptr<Fighting> fighting_;
   std::unique_ptr<MovementKeys> movementKeys_;
   std::unique_ptr<Panel> panel_;
+  std::unique_ptr<SoundMn> sound_;
   std::unique_ptr<AutoPlay> autoPlay_;
   std::unique_ptr<AutoXmap> autoXmap_;
   std::unique_ptr<PickMob> pickMob_;

@@ -19,6 +19,7 @@
 #include "shell/MsgDlg.h"
 #include "shell/NutCuuHo.h"
 #include "shell/Paint.h"
+#include "shell/SoundMn.h"
 #include "shell/ServerScr.h"
 #include "shell/SplashScr.h"
 #include "platform/base/Text.h"
@@ -288,6 +289,7 @@ void ServerListScreen::initCommand() {
 }
 
 void ServerListScreen::switchToMe() {
+  main_.sound().stopAll();
   initCommand();
   isWait_ = false;
   main_.world().isLoadingMap = false;

@@ -21,6 +21,7 @@
 #include "shell/SessionWiring.h"
 #include "shell/game/GameScr.h"
 #include "shell/game/TransportScr.h"
+#include "shell/SoundMn.h"
 #include "shell/panel/Panel.h"
 #include "text/mResources.h"
 #include "world/World.h"
@@ -76,6 +77,7 @@ void VariantClient::switchScreen(Screen screen) {
 
 void VariantClient::stopPanelsAndSound() {
   main_.panel().hide();
+  main_.sound().stopAll();
   main_.world().zones.clear();  // the zone list was the old map's
 }
 

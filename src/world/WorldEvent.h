@@ -12,7 +12,7 @@ struct WorldEvent {
   enum Color : int32_t { WHITE = 0, YELLOW = 1, GREEN = 2, RED = 3, ORANGE = 4, CRITICAL = 5, MISS = 6 };
   // Sounds and animations by name.
   static constexpr int32_t SOUND_PICK_ITEM = 1, SOUND_RUN = 2, SOUND_JUMP = 3, SOUND_FALL = 4,
-                           SOUND_CLICK = 5;
+                           SOUND_CLICK = 5, SOUND_HIT = 6, SOUND_LEVEL_UP = 7;
   static constexpr int32_t ANIM_TELEPORT_ARRIVE = 1, ANIM_TELEPORT_LEAVE = 2, ANIM_HIT = 3,
                            ANIM_HURT = 4, ANIM_SKILL = 5, ANIM_DIE = 6, ANIM_DUEL = 7,
                            ANIM_EVENT = 8, ANIM_EVENT_NPC = 9, ANIM_MAP_EFFECT = 10;

@@ -1,5 +1,7 @@
 #include "AssetWriter.h"
 
+#include "SoundSynth.h"
+
 #include <fstream>
 #include <stdexcept>
 #include <string>
@@ -20,6 +22,11 @@ void AssetWriter::writeAll() {
   writeSprites();
   writeInterface();
   writeInfo();
+  writeSounds();
+}
+
+void AssetWriter::writeSounds() {
+  for (const auto& [name, wav] : effectSounds()) writeFile(fs::path("sound") / (name + ".wav"), wav);
 }
 
 void AssetWriter::writeFile(const fs::path& relative, std::span<const uint8_t> bytes) {

@@ -1,6 +1,6 @@
 #pragma once
 // Writes every generated resource of the build: "mymap/<id>" grids, the tile sets, the
-// "info" file and the placeholder pictures under "res/x4/".
+// "info" file, the placeholder pictures under "res/x4/" and the sounds under "sound/".
 #include <cstddef>
 #include <filesystem>
 #include <span>
@@ -25,6 +25,7 @@ class AssetWriter {
   void writeSprites();
   void writeInterface();
   void writeInfo();
+  void writeSounds();
   void writeFile(const std::filesystem::path& relative, std::span<const uint8_t> bytes);
   void writePicture(const std::filesystem::path& relative, const Picture& picture);
 

@@ -143,7 +143,10 @@ void charInjured(HandlerContext& c, Message& msg) {
   MapState& ms = mapState(c);
   ch->cHP = hp;
   c.client.hit(ch->charID, damage, critical);
-  if (damage != 0) ms.animation(WorldEvent::ANIM_HIT, ch->charID, ch->cx, ch->cy);
+  if (damage != 0) {
+    ms.animation(WorldEvent::ANIM_HIT, ch->charID, ch->cx, ch->cy);
+    ms.playSound(WorldEvent::SOUND_HIT);
+  }
   if (effect != -1) ms.serverEffect(effect, *ch);
   if (ch->cTypePk == Char::PK_LUYENTAP) return;
   if (damage == 0) ms.floatText(MISS_TEXT, WorldEvent::MISS, ch->cx, ch->cy);

@@ -44,6 +44,7 @@ void floatDamage(HandlerContext& c, const Mob& m, int64_t damage, bool critical)
   }
   int32_t color = critical ? WorldEvent::CRITICAL : WorldEvent::ORANGE;
   mapState(c).floatText(signedAmount("-", damage), color, m.x, m.y - m.h);
+  mapState(c).playSound(WorldEvent::SOUND_HIT);
 }
 
 }  // namespace

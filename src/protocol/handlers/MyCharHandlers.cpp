@@ -5,6 +5,7 @@
 #include "protocol/handlers/HandlerSupport.h"
 #include "protocol/handlers/Handlers.h"
 #include "wire/messages/OwnCharacter.h"
+#include "world/formats/FightRules.h"
 
 namespace kvo::handlers {
 
@@ -207,7 +208,9 @@ void meExp(HandlerContext& c, Message& msg) {
   auto mine = me(c);
   int8_t kind = in(msg).readByte();
   int64_t amount = msg.readLong();
+  const int levelBefore = formats::levelOfPower(mine->cPower);
   if (kind == 0 || kind == 2) mine->cPower += amount;
+  if (formats::levelOfPower(mine->cPower) > levelBefore) mapState(c).playSound(WorldEvent::SOUND_LEVEL_UP);
   if (kind == 1 || kind == 2) mine->cTiemNang += amount;
   if (mine->cTypePk != Char::PK_THIDAU && amount > 0)
     mapState(c).floatText(signedAmount("+", amount), WorldEvent::GREEN, mine->cx, mine->cy);

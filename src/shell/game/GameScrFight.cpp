@@ -11,6 +11,7 @@
 #include "protocol/handlers/ServerUi.h"
 #include "shell/GameCanvas.h"
 #include "shell/Main.h"
+#include "shell/SoundMn.h"
 #include "shell/Command.h"
 #include "shell/game/GameScr.h"
 #include "game/InputBinder.h"
@@ -60,6 +61,10 @@ void GameScr::takeWorldEvents() {
   auto& events = main_.mapState().events;
   constexpr int32_t NEAR_X = 24, LINE = 12;
   for (const auto& e : events) {
+    if (e.kind == WorldEvent::Kind::Sound) {
+      if (const auto effect = SoundMn::effectOf(e.id)) main_.sound().play(*effect);
+      continue;
+    }
     if (e.kind != WorldEvent::Kind::FloatingText) continue;
     if (floaters.size() >= MAX_FLOATERS) floaters.erase(floaters.begin());
     // Numbers that rise from one place at once stack instead of covering each other.

@@ -8,6 +8,7 @@
 #include "shell/GameCanvas.h"
 #include "shell/Main.h"
 #include "shell/Paint.h"
+#include "shell/SoundMn.h"
 #include "shell/TextLines.h"
 #include "shell/game/GameScr.h"
 
@@ -491,7 +492,7 @@ bool Panel::tapOpenButton() {
   return true;
 }
 
-void Panel::click() {}
+void Panel::click() { main_.sound().play(SoundMn::Effect::Click); }
 
 // ---- state dump ------------------------------------------------------------------------
 

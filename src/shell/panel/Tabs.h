@@ -1,7 +1,7 @@
 #pragma once
 // The side panel's own tabs, in the order the panel shows them: the bag ("Hành trang"), the
-// character, its skills, the main quest, the zones of the map, the friend list and the
-// message log.
+// character, its skills, the main quest, the zones of the map, the friend list, the message
+// log and the sound.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -20,6 +20,7 @@ std::unique_ptr<PanelTab> makeQuestTab(Main& main);
 std::unique_ptr<PanelTab> makeZoneTab(Main& main);
 std::unique_ptr<PanelTab> makeFriendTab(Main& main, Panel& panel);
 std::unique_ptr<PanelTab> makeChatTab(Main& main, Panel& panel);
+std::unique_ptr<PanelTab> makeSoundTab(Main& main);
 
 // The panel's input line for a private line to that player.
 void openPrivateChat(Main& main, Panel& panel, int32_t charId, const std::string& name);

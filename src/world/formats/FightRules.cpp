@@ -1,9 +1,23 @@
 #include "world/formats/FightRules.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace kvo::formats {
 
 int64_t manaNeed(int32_t manaUseType, int64_t manaUse, int64_t mpFull) {
   return manaUseType == 1 ? mpFull * manaUse / 100 : manaUse;
+}
+
+int levelOfPower(int64_t power) {
+  constexpr int64_t POWER_PER_LEVEL_STEP = 50;
+  if (power <= 0) return 1;
+  const int64_t steps = power / POWER_PER_LEVEL_STEP;
+  auto root = static_cast<int64_t>(std::sqrt(static_cast<double>(steps)));
+  // The square root of a double may land one off for large values.
+  while (root * root > steps) --root;
+  while ((root + 1) * (root + 1) <= steps) ++root;
+  return static_cast<int>(std::min<int64_t>(1 + root, MAX_LEVEL));
 }
 
 namespace {

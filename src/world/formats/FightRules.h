@@ -1,6 +1,6 @@
 #pragma once
 // The rules of a fight that client and server must decide alike, in one place for both:
-// the mana a skill needs, whether one player may attack another (`isMeCanAttackOtherPlayer`)
+// the mana a skill needs, the level a power reaches, whether one player may attack another (`isMeCanAttackOtherPlayer`)
 // and which restorative the potion key drinks (`doUseHP`). docs/fighting.md has the tables.
 #include <cstdint>
 #include <vector>
@@ -14,6 +14,12 @@ namespace kvo::formats {
 // manaUseType 1: manaUse percent of the full mana (64-bit, integer division); any other
 // type: manaUse itself.
 int64_t manaNeed(int32_t manaUseType, int64_t manaUse, int64_t mpFull);
+
+// ---- levels ------------------------------------------------------------------------------
+
+inline constexpr int MAX_LEVEL = 50;
+// 1 + floor(sqrt(power / 50)), at most MAX_LEVEL; 1 for no power.
+int levelOfPower(int64_t power);
 
 // ---- players against players ------------------------------------------------------------
 

@@ -1,0 +1,87 @@
+#include "platform/SoundOutput.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+#include "platform/base/mSystem.h"
+
+namespace kvo {
+
+namespace {
+
+constexpr int RATE = 22050, CHANNELS = 2, CHUNK_BYTES = 1024, EFFECT_CHANNELS = 16;
+
+int mixerVolume(int volume) { return std::clamp(volume, 0, 100) * MIX_MAX_VOLUME / 100; }
+
+}  // namespace
+
+struct SoundOutput::Impl {
+  bool tried = false;
+  bool open = false;
+  std::map<std::filesystem::path, Mix_Chunk*> effects;
+  std::set<std::filesystem::path> unreadable;
+
+  bool ensureOpen() {
+    if (tried) return open;
+    tried = true;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+      mSystem::warn(std::string("[SOUND] no sound device: ") + SDL_GetError());
+      return false;
+    }
+    if (Mix_OpenAudio(RATE, MIX_DEFAULT_FORMAT, CHANNELS, CHUNK_BYTES) != 0) {
+      mSystem::warn(std::string("[SOUND] no sound device: ") + Mix_GetError());
+      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+      return false;
+    }
+    Mix_AllocateChannels(EFFECT_CHANNELS);
+    open = true;
+    return true;
+  }
+
+  Mix_Chunk* effect(const std::filesystem::path& wav) {
+    if (auto it = effects.find(wav); it != effects.end()) return it->second;
+    if (unreadable.count(wav)) return nullptr;
+    Mix_Chunk* chunk = Mix_LoadWAV(wav.string().c_str());
+    if (!chunk) {
+      unreadable.insert(wav);
+      mSystem::warn("[SOUND] " + wav.string() + " does not load: " + Mix_GetError());
+      return nullptr;
+    }
+    effects.emplace(wav, chunk);
+    return chunk;
+  }
+
+  ~Impl() {
+    if (!open) return;
+    Mix_HaltChannel(-1);
+    for (auto& [path, chunk] : effects) Mix_FreeChunk(chunk);
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  }
+};
+
+SoundOutput::SoundOutput() : impl_(std::make_unique<Impl>()) {}
+
+SoundOutput::~SoundOutput() = default;
+
+bool SoundOutput::playEffect(const std::filesystem::path& wav, int volume) {
+  if (!impl_->ensureOpen()) return false;
+  Mix_Chunk* chunk = impl_->effect(wav);
+  if (!chunk) return false;
+  Mix_VolumeChunk(chunk, mixerVolume(volume));
+  // With every channel busy the effect is left out: a burst of the same sound loses nothing.
+  return Mix_PlayChannel(-1, chunk, 0) >= 0;
+}
+
+void SoundOutput::stopAll() {
+  if (!impl_->open) return;
+  Mix_HaltChannel(-1);
+}
+
+bool SoundOutput::deviceOpen() const { return impl_->open; }
+
+}  // namespace kvo

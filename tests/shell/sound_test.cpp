@@ -1,0 +1,108 @@
+// The game's sounds on a whole (headless) application: the effects the world asks for reach
+// the game screen's sound, a burst of one effect plays once per gap, the mute key stores the
+// sound option and the panel's sound tab sets the volume; the panel's commands click. What
+// was asked for is checked, not the speaker (SDL's dummy driver has room for one device, and
+// voice chat may hold it).
+#include <SDL2/SDL_keycode.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <nlohmann/json.hpp>
+
+#include "shell/SoundMn.h"
+#include "shell/game/GameScr.h"
+#include "shell/panel/Panel.h"
+#include "shell/support/ShellFixture.h"
+#include "storage/RecordNames.h"
+#include "storage/Rms.h"
+#include "world/MapState.h"
+#include "world/World.h"
+#include "world/WorldEvent.h"
+
+namespace kvo::test {
+namespace {
+
+class SoundTest : public ShellFixture {
+ protected:
+  void SetUp() override {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ShellFixture::SetUp();
+    enterGameScreen();
+  }
+  void TearDown() override {
+    ShellFixture::TearDown();
+    unsetenv("SDL_AUDIODRIVER");
+  }
+  void enterGameScreen() {
+    start();
+    runUntilUp();
+    auto me = v1().world().myCharz();
+    me->cx = 600;
+    me->cy = 240;
+    v1().gameScr().switchToMe();
+    frames(2);
+  }
+  nlohmann::json sound() {
+    nlohmann::json out;
+    v1().sound().dumpState(out);
+    return out["sound"];
+  }
+  void ask(int32_t worldSound) { v1().mapState().playSound(worldSound); }
+};
+
+TEST_F(SoundTest, TheWorldsSoundsPlayOnTheGameScreen) {
+  ask(WorldEvent::SOUND_PICK_ITEM);
+  ask(WorldEvent::SOUND_HIT);
+  ask(WorldEvent::SOUND_LEVEL_UP);
+  frames(2);
+  EXPECT_EQ(sound()["recent"], nlohmann::json({"pick", "hit", "levelup"}));
+
+  // A run asks at every step; it sounds once per gap. Frames are 20 ms apart.
+  for (int i = 0; i < 10; ++i) {
+    ask(WorldEvent::SOUND_RUN);
+    frames(1);
+  }
+  const auto recent = sound()["recent"];
+  const auto runs = std::count(recent.begin(), recent.end(), "run");
+  EXPECT_EQ(runs, 2) << "200 ms of running, a gap of " << SoundMn::REPEAT_GAP_MS << " ms: " << sound().dump();
+}
+
+TEST_F(SoundTest, TheMuteKeyStoresTheOptionForTheNextStart) {
+  EXPECT_TRUE(sound()["on"]) << "a new player hears the game";
+  key(SDLK_o);
+  EXPECT_FALSE(sound()["on"]);
+  EXPECT_EQ(v1().rms().loadRMSInt(RecordNames::isPlaySound), 0);
+  ask(WorldEvent::SOUND_JUMP);
+  frames(2);
+  EXPECT_EQ(sound()["recent"].back(), "jump") << "asked for, though nobody hears it";
+
+  stop();
+  enterGameScreen();
+  EXPECT_FALSE(sound()["on"]) << "the option outlives the run";
+  key(SDLK_o);
+  EXPECT_TRUE(sound()["on"]);
+  EXPECT_EQ(v1().rms().loadRMSInt(RecordNames::isPlaySound), 1);
+}
+
+TEST_F(SoundTest, ThePanelsSoundTabSetsTheVolumeAndItsKeysClick) {
+  Panel& panel = v1().panel();
+  panel.show("sound");
+  key(SDLK_DOWN);  // the volume
+  nlohmann::json state;
+  panel.dumpState(state);
+  ASSERT_EQ(state["panel"]["commands"], nlohmann::json({"Nhỏ hơn", "To hơn"}));
+  const int before = v1().sound().effectVolume();
+  key(SDLK_RETURN);
+  key(SDLK_RIGHT);
+  key(SDLK_RETURN);  // louder
+  EXPECT_EQ(v1().sound().effectVolume(), std::min(before + 10, 100));
+  const auto recent = sound()["recent"];
+  ASSERT_FALSE(recent.empty());
+  EXPECT_EQ(recent.back(), "click") << "a command clicks";
+  for (int i = 0; i < 12; ++i) v1().sound().setEffectVolume(v1().sound().effectVolume() - 10);
+  EXPECT_EQ(sound()["effectVolume"], 0) << "never below silence";
+}
+
+}  // namespace
+}  // namespace kvo::test
