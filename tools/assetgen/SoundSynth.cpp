@@ -98,18 +98,4 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> effectSounds() {
   return out;
 }
 
-std::vector<uint8_t> musicTune(uint32_t seed) {
-  // A pentatonic walk, one note every quarter second, over a soft fifth below.
-  const double scale[] = {261.63, 293.66, 329.63, 392.0, 440.0, 523.25};
-  std::vector<float> s;
-  uint32_t state = seed * 2654435761u + 1;
-  for (int i = 0; i < 16; ++i) {
-    state = state * 1664525u + 1013904223u;
-    const double note = scale[(state >> 16) % 6];
-    tone(s, i * 0.25, 0.3, note, note, 0.25f);
-    if (i % 4 == 0) tone(s, i * 0.25, 1.0, note / 1.5, note / 1.5, 0.12f);
-  }
-  return wav(s);
-}
-
 }  // namespace kvo::tools
