@@ -45,10 +45,14 @@ struct SoundOutput::Impl {
   Mix_Chunk* effect(const std::filesystem::path& wav) {
     if (auto it = effects.find(wav); it != effects.end()) return it->second;
     if (unreadable.count(wav)) return nullptr;
-    Mix_Chunk* chunk = Mix_LoadWAV(wav.string().c_str());
+    // The stream is closed here, whatever the mixer does with one it cannot read.
+    SDL_RWops* rw = SDL_RWFromFile(wav.string().c_str(), "rb");
+    Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 0) : nullptr;
+    const std::string error = Mix_GetError();
+    if (rw) SDL_RWclose(rw);
     if (!chunk) {
       unreadable.insert(wav);
-      mSystem::warn("[SOUND] " + wav.string() + " does not load: " + Mix_GetError());
+      mSystem::warn("[SOUND] " + wav.string() + " does not load: " + error);
       return nullptr;
     }
     effects.emplace(wav, chunk);
