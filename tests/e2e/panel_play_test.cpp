@@ -125,7 +125,7 @@ TEST_F(PanelPlay, ThePotionTheThrownAwayItemAndAnotherZone) {
   c.msgdlg->left->performAction();
   ASSERT_TRUE(runUntil([&] { return quantityOf(m, "Bình hồi KI") == 0; })) << "the server kept it";
   EXPECT_TRUE(m.panel().isShown());
-  for (const char* tab : {"bag", "character", "skills"}) screenshot(m, tab);
+  for (const char* tab : {"bag", "character", "skills", "sound"}) screenshot(m, tab);
 
   choose(m, "zones");
   ASSERT_TRUE(runUntil([&] { return m.world().zones.size() > 1; })) << "no zone list";
