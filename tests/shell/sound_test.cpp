@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 
+#include "platform/base/mSystem.h"
 #include "shell/SoundMn.h"
 #include "shell/game/GameScr.h"
 #include "shell/panel/Panel.h"
@@ -58,14 +59,14 @@ TEST_F(SoundTest, TheWorldsSoundsPlayOnTheGameScreen) {
   frames(2);
   EXPECT_EQ(sound()["recent"], nlohmann::json({"pick", "hit", "levelup"}));
 
-  // A run asks at every step; it sounds once per gap. Frames are 20 ms apart.
-  for (int i = 0; i < 10; ++i) {
+  // A run asks at every step; it sounds once per gap: at 0, 150 and 300 ms of 350.
+  const int64_t start = mSystem::currentTimeMillis();
+  for (int i = 0; i < 200 && mSystem::currentTimeMillis() - start < 2 * SoundMn::REPEAT_GAP_MS + 50; ++i) {
     ask(WorldEvent::SOUND_RUN);
     frames(1);
   }
   const auto recent = sound()["recent"];
-  const auto runs = std::count(recent.begin(), recent.end(), "run");
-  EXPECT_EQ(runs, 2) << "200 ms of running, a gap of " << SoundMn::REPEAT_GAP_MS << " ms: " << sound().dump();
+  EXPECT_EQ(std::count(recent.begin(), recent.end(), "run"), 3) << sound().dump();
 }
 
 TEST_F(SoundTest, TheMuteKeyStoresTheOptionForTheNextStart) {
