@@ -191,6 +191,9 @@ class ModFunc final : public Feature {
   static constexpr int32_t POINT_TYPES = 5;
   // One round of automatic potential points (the frame thread): false when it has ended.
   bool DoAutoIncreasePoint();
+  // The intrinsic chosen in curSelectIntrinsic up to `param` percent: checked, then rerolled
+  // by a worker until CheckAutoIntrinsic sees it there (ModFuncIntrinsic.cpp).
+  void SetAutoIntrinsic(int32_t param);
   // A login with this account left: it goes to the front of the saved accounts.
   void AddAccount(const std::string& user, const std::string& pass);
   // The login and server-list screens, every frame while connected: the account to log in
@@ -403,6 +406,7 @@ class ModFunc final : public Feature {
   NotBuiltYet notBuiltYet_;
   // Counts the starts of automatic potential points: a worker of an older start ends.
   int32_t pointRun_ = 0;
+  int32_t intrinsicRun_ = 0;  // the same for the intrinsic reroll
 };
 
 }  // namespace kvo

@@ -1,33 +1,18 @@
 #include "automation/ModFunc.h"
 // The hub's reactions to the server's notices: information lines, alerts, NPC words,
 // intrinsic results, the scrolling notices, the long NPC message while hunting.
-#include <cstdlib>
 #include <string>
 
 #include "automation/AutoXmap.h"
+#include "automation/IntrinsicText.h"
 #include "automation/PickMob.h"
 #include "automation/TextMatch.h"
-#include "platform/base/Text.h"
+#include "platform/base/mSystem.h"
 #include "protocol/handlers/ServerUi.h"
 
 namespace kvo {
 
 namespace {
-
-// The intrinsic's name: the text before "+" or before "dưới ", trimmed; empty when neither.
-std::string intrinsicName(const std::string& info, size_t* valueFrom) {
-  size_t plus = info.find('+');
-  if (plus != std::string::npos) {
-    *valueFrom = plus + 1;
-    return std::string(trim(std::string_view(info).substr(0, plus)));
-  }
-  size_t under = info.find("dưới ");
-  if (under != std::string::npos) {
-    *valueFrom = under + std::string("dưới ").size();
-    return std::string(trim(std::string_view(info).substr(0, under)));
-  }
-  return {};
-}
 
 const char* const POWER_LIMIT_TEXT = "Vui lòng mở giới hạn sức mạnh";
 const char* const STATS_MAXED_INFO = "Chỉ số đã đạt tối đa";
@@ -102,15 +87,14 @@ void ModFunc::onNpcDialog(int16_t npcId, const std::string& text) {
 
 void ModFunc::CheckAutoIntrinsic(const std::string& info) {
   if (paramIntrinsic == -1 || curSelectIntrinsic.empty()) return;
-  size_t valueFrom = 0;
-  std::string name = intrinsicName(info, &valueFrom);
-  if (name.empty() || name != curSelectIntrinsic) return;
-  size_t pct = info.find('%', valueFrom);
-  std::string digits(trim(std::string_view(info).substr(valueFrom, pct == std::string::npos ? std::string::npos : pct - valueFrom)));
-  char* end = nullptr;
-  long value = std::strtol(digits.c_str(), &end, 10);
-  if (digits.empty() || end == digits.c_str() || value < paramIntrinsic) return;
-  say("Mở nội tại " + name + " " + std::to_string(value) + "% thành công!");
+  const IntrinsicText result = parseIntrinsic(info);
+  if (result.name.empty() || result.name != curSelectIntrinsic) return;
+  if (!result.value) {
+    mSystem::logLoiNong("CheckAutoIntrinsic", "no percentage in the intrinsic result: " + info);
+    return;
+  }
+  if (*result.value < paramIntrinsic) return;
+  say("Mở nội tại " + result.name + " " + std::to_string(*result.value) + "% thành công!");
   paramIntrinsic = -1;
   curSelectIntrinsic.clear();
   p_.ui.menuOpen = false;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "automation/IntrinsicText.h"
 #include "automation/support/HubHarness.h"
 #include "storage/RecordNames.h"
 #include "wire/Commands.h"
@@ -290,6 +291,91 @@ TEST(AutoPoints, StopsWhenThePotentialRunsOutOrTheServerSaysSo) {
   EXPECT_EQ(h.mod->indexAutoPoint, -1);
   updateUntil(h, [&] { return pointRequests(h.v.sent) > 1; }, std::chrono::milliseconds(1200));  // past the pause
   EXPECT_EQ(pointRequests(h.v.sent), 1);
+}
+
+}  // namespace
+}  // namespace kvo::test
+
+namespace kvo::test {
+namespace {
+
+TEST(IntrinsicTexts, NameValueAndMaximum) {
+  struct Case {
+    const char* text;
+    const char* name;
+    std::optional<int32_t> value, maximum;
+  };
+  const std::vector<Case> cases = {
+      {"Tăng sức đánh +5 đến 15%", "Tăng sức đánh", std::nullopt, 15},  // the value runs to the first "%"
+      {"Tăng sức đánh +12%", "Tăng sức đánh", 12, std::nullopt},
+      {"Giảm sát thương dưới 10%", "Giảm sát thương", 10, std::nullopt},
+      {"  Tăng KI + 7 % ", "Tăng KI", 7, std::nullopt},
+      {"Tăng KI +%", "Tăng KI", std::nullopt, std::nullopt},
+      {"Tăng KI +abc%", "Tăng KI", std::nullopt, std::nullopt},
+      {"Tăng KI +5", "Tăng KI", std::nullopt, std::nullopt},
+      {"Tăng KI đến 200%", "", std::nullopt, 200},
+      {"Tăng KI +5 đến %", "Tăng KI", std::nullopt, std::nullopt},
+      {"Tăng KI +5 đến 99999999999%", "Tăng KI", std::nullopt, std::nullopt},
+      {"", "", std::nullopt, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const auto parsed = parseIntrinsic(c.text);
+    EXPECT_EQ(parsed.name, c.name);
+    if (*c.name) {
+      EXPECT_EQ(parsed.value, c.value);
+    }
+    EXPECT_EQ(intrinsicMaximum(c.text), c.maximum);
+  }
+}
+
+TEST(AutoIntrinsic, AChoiceAndAPercentageItCanReachOrNothingStarts) {
+  const struct {
+    const char* chosen;
+    int32_t param;
+    const char* said;
+  } cases[] = {
+      {"", 5, "Chỉ số đã chọn không đúng! (1)"},
+      {"Tăng sức đánh +5 đến 15%", 0, "Chỉ số đã chọn không đúng! (0)"},
+      {"Tăng sức đánh +5 đến 15%", 16, "Chỉ số đã chọn không đúng! (0)"},
+      {"Tăng sức đánh +5", 5, "Chỉ số đã chọn không đúng! (0)"},
+      {"Tăng sức đánh đến 15%", 5, "Có lỗi xảy ra, vui lòng liên hệ ADMIN!"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.chosen);
+    HubHarness h;
+    h.mod->curSelectIntrinsic = c.chosen;
+    h.mod->SetAutoIntrinsic(c.param);
+    EXPECT_EQ(h.lastInfo(), c.said);
+    EXPECT_EQ(h.mod->paramIntrinsic, -1);
+    updateUntil(h, [&] { return !h.v.sent.commands.empty(); }, std::chrono::milliseconds(100));
+    EXPECT_TRUE(h.v.sent.commands.empty());
+  }
+}
+
+TEST(AutoIntrinsic, RerollsUntilTheChosenOneReachesThePercentage) {
+  HubHarness h;
+  h.mod->curSelectIntrinsic = "Tăng sức đánh +5 đến 15%";
+  h.mod->SetAutoIntrinsic(12);
+  EXPECT_EQ(h.mod->paramIntrinsic, 12);
+  EXPECT_EQ(h.mod->curSelectIntrinsic, "Tăng sức đánh");
+  ASSERT_TRUE(updateUntil(h, [&] { return h.v.sent.count(toServer::CONFIRM_MENU) == 2; }));
+  EXPECT_EQ(h.v.sent.commands, (std::vector<int8_t>{toServer::SPECIAL_SKILL, toServer::CONFIRM_MENU, toServer::CONFIRM_MENU}));
+  EXPECT_EQ(h.v.sent.payloads[0], ByteArray{0});
+  EXPECT_EQ(h.v.sent.payloads[1], (ByteArray{0, 5, 2}));
+  EXPECT_EQ(h.v.sent.payloads[2], (ByteArray{0, 5, 0}));
+
+  dispatch::DispatchLog log;
+  h.mod->onEvent(event::IntrinsicResult{"Tăng sức đánh +nhiều"});
+  EXPECT_TRUE(log.contains("no percentage in the intrinsic result: Tăng sức đánh +nhiều"));
+  h.mod->onEvent(event::IntrinsicResult{"Tăng sức đánh +11%"});
+  EXPECT_EQ(h.mod->paramIntrinsic, 12);
+  h.mod->onEvent(event::IntrinsicResult{"Tăng sức đánh +13%"});
+  EXPECT_EQ(h.mod->paramIntrinsic, -1);
+  EXPECT_EQ(h.lastInfo(), "Mở nội tại Tăng sức đánh 13% thành công!");
+  const size_t sent = h.v.sent.commands.size();
+  updateUntil(h, [&] { return h.v.sent.commands.size() > sent; }, std::chrono::milliseconds(1200));
+  EXPECT_EQ(h.v.sent.commands.size(), sent) << "the worker ended with the reroll";
 }
 
 }  // namespace

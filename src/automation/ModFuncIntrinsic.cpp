@@ -1,0 +1,61 @@
+#include "automation/ModFunc.h"
+// Automatic intrinsic reroll: the player chose an intrinsic and a percentage; a worker asks
+// for a new intrinsic again and again (on the frame thread, half a second apart) until the
+// server's result names the chosen one at that percentage or more (CheckAutoIntrinsic).
+#include <chrono>
+
+#include "automation/FrameStep.h"
+#include "automation/IntrinsicText.h"
+#include "protocol/Service.h"
+
+namespace kvo {
+
+namespace {
+
+constexpr auto INTRINSIC_PAUSE = std::chrono::milliseconds(500);
+// The intrinsic NPC's menu: open a new one, then confirm. It answers wherever the player is.
+constexpr int16_t NPC_INTRINSIC = 5;
+constexpr int8_t MENU_REROLL = 2, MENU_CONFIRM = 0;
+
+}  // namespace
+
+void ModFunc::SetAutoIntrinsic(int32_t param) {
+  if (curSelectIntrinsic.empty()) {
+    say("Chỉ số đã chọn không đúng! (1)");
+    return;
+  }
+  const auto most = intrinsicMaximum(curSelectIntrinsic);
+  if (param < 1 || !most || param > *most) {
+    say("Chỉ số đã chọn không đúng! (0)");
+    return;
+  }
+  const std::string name = parseIntrinsic(curSelectIntrinsic).name;
+  if (name.empty()) {
+    say("Có lỗi xảy ra, vui lòng liên hệ ADMIN!");
+    paramIntrinsic = -1;
+    curSelectIntrinsic.clear();
+    return;
+  }
+  paramIntrinsic = param;
+  curSelectIntrinsic = name;
+  const int32_t run = ++intrinsicRun_;
+  startWorker("AutoIntrinsic", [this, run](std::stop_token stop, HubQueue& queue) {
+    const auto still = [this, run] { return run == intrinsicRun_ && paramIntrinsic != -1; };
+    // The step may outlive this frame of the worker in the queue: it holds its own copies.
+    auto send = [&stop, &queue, still](std::function<void()> request) {
+      return onFrameThread(stop, queue,
+                           [still, request] {
+                             if (!still()) return false;
+                             request();
+                             return true;
+                           }) &&
+             HubQueue::sleepFor(stop, INTRINSIC_PAUSE);
+    };
+    while (send([this] { p_.service.speacialSkill(0); }) &&
+           send([this] { p_.service.confirmMenu(NPC_INTRINSIC, MENU_REROLL); }) &&
+           send([this] { p_.service.confirmMenu(NPC_INTRINSIC, MENU_CONFIRM); })) {
+    }
+  });
+}
+
+}  // namespace kvo
