@@ -19,18 +19,7 @@ namespace {
 
 constexpr uint64_t SEED = 4242;
 
-class AntiBotPlay : public PlayFixture {
- protected:
-  // Typed on the keyboard, one key per step.
-  void type(Main& m, const std::string& text) {
-    for (char ch : text) {
-      m.gameCanvas().keyPressedz(ch);
-      frames(1);
-      m.gameCanvas().keyReleasedz(ch);
-      frames(1);
-    }
-  }
-};
+using AntiBotPlay = PlayFixture;
 
 TEST_F(AntiBotPlay, AWrongAnswerLeavesTheQuestionOpenAndTheRightOneEndsIt) {
   serverConfig.antiBotNow = true;

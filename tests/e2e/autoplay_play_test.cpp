@@ -17,7 +17,6 @@
 #include "AntiBotQuestion.h"
 #include "automation/PickMob.h"
 #include "e2e/support/PlayFixture.h"
-#include "platform/RawInput.h"
 #include "shell/FightState.h"
 #include "shell/GameCanvas.h"
 #include "shell/ServerListScreen.h"
@@ -32,20 +31,6 @@ constexpr int FIGHT_MS = 150000;  // bounds a hang only: the fights take a few t
 
 class AutoPlayPlay : public PlayFixture {
  protected:
-  void press(int32_t sdlKey) {
-    engine->inject(RawInput::key(RawInput::Kind::KeyDown, sdlKey));
-    frames(1);
-    engine->inject(RawInput::key(RawInput::Kind::KeyUp, sdlKey));
-    frames(1);
-  }
-  void type(Main& m, const std::string& text) {
-    for (char ch : text) {
-      m.gameCanvas().keyPressedz(ch);
-      frames(1);
-      m.gameCanvas().keyReleasedz(ch);
-      frames(1);
-    }
-  }
   // Into the first map as a new player who selects a skill, focuses the nearest monster and
   // fires once; nothing more of the player's from then on.
   Main& enterAndAttackOnce(const std::string& name) {

@@ -11,6 +11,7 @@
 
 #include "net/NetConfig.h"
 #include "platform/DrawCommand.h"
+#include "platform/RawInput.h"
 #include "platform/mGraphics.h"
 #include "platform/base/mSystem.h"
 #include "shell/ChooseCharScr.h"
@@ -248,6 +249,22 @@ int PlayFixture::createAndEnter(Main& m, const std::string& name) {
   create.center->performAction();
   EXPECT_TRUE(runUntil([&] { return onScreen(m, "ChooseCharScr"); })) << "on " << screenOf(m);
   return enterWithFirstCharacter(m);
+}
+
+void PlayFixture::press(int32_t sdlKey) {
+  engine->inject(RawInput::key(RawInput::Kind::KeyDown, sdlKey));
+  frames(1);
+  engine->inject(RawInput::key(RawInput::Kind::KeyUp, sdlKey));
+  frames(1);
+}
+
+void PlayFixture::type(Main& m, const std::string& text) {
+  for (char ch : text) {
+    m.gameCanvas().keyPressedz(ch);
+    frames(1);
+    m.gameCanvas().keyReleasedz(ch);
+    frames(1);
+  }
 }
 
 }  // namespace kvo::test

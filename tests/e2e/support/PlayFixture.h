@@ -72,6 +72,10 @@ class PlayFixture : public ::testing::Test {
   int createAndEnter(Main& m, const std::string& name);
   // On the character choice screen: the first character, into the map.
   int enterWithFirstCharacter(Main& m);
+  // A key of the keyboard (an SDL key code) down for a step, then up for a step.
+  void press(int32_t sdlKey);
+  // Characters typed one a step, each released the step after.
+  void type(Main& m, const std::string& text);
 
   Main& v1() { return *app->variant(0); }
   Main* v2() { return app->variant(1); }
