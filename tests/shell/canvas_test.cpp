@@ -49,7 +49,8 @@ class Canvas : public ShellFixture {
     return *ok;
   }
   int count(std::string_view text) const {
-    return static_cast<int>(std::count_if(logLines.begin(), logLines.end(),
+    const auto lines = logSoFar();
+    return static_cast<int>(std::count_if(lines.begin(), lines.end(),
                                           [&](const std::string& l) { return l == text; }));
   }
 
@@ -201,7 +202,7 @@ TEST_F(Canvas, FailedFirstConnectionWithNoServerLeftAsksForARestart) {
   ctl.isMain = true;
   ctl.isConnectionFail = true;
   frames();
-  EXPECT_EQ(std::count(logLines.begin(), logLines.end(), "connect fail"), 1);
+  EXPECT_EQ(count("connect fail"), 1);
   ASSERT_EQ(canvas().currentDialog, canvas().msgdlg.get());
   EXPECT_EQ(canvas().msgdlg->center->idAction, GameCanvas::EXIT_CLIENT);
 }

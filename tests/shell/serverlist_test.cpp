@@ -99,7 +99,7 @@ class ServerListScreenTest : public ShellFixture {
   }
   ServerListScreen& servers() { return v1().serverListScreen(); }
   bool logged(const std::string& text) const {
-    for (const auto& l : logLines) {
+    for (const auto& l : logSoFar()) {
       if (l.find(text) != std::string::npos) return true;
     }
     return false;

@@ -16,7 +16,15 @@ void ShellFixture::SetUp() {
   ASSERT_NE(mkdtemp(pattern.data()), nullptr);
   dataDir = pattern;
   mSystem::resetLogLoiNong();
-  mSystem::setLogSink([this](std::string_view line) { logLines.emplace_back(line); });
+  {
+    std::lock_guard lock(logMutex_);
+    logLines_.clear();
+  }
+  // Session threads log too.
+  mSystem::setLogSink([this](std::string_view line) {
+    std::lock_guard lock(logMutex_);
+    logLines_.emplace_back(line);
+  });
 }
 
 void ShellFixture::stop() {
@@ -86,7 +94,15 @@ void ShellFixture::key(int32_t sdlKey, bool shift) {
   frames(2);
 }
 
-std::vector<std::string> ShellFixture::takeLog() { return std::exchange(logLines, {}); }
+std::vector<std::string> ShellFixture::takeLog() {
+  std::lock_guard lock(logMutex_);
+  return std::exchange(logLines_, {});
+}
+
+std::vector<std::string> ShellFixture::logSoFar() const {
+  std::lock_guard lock(logMutex_);
+  return logLines_;
+}
 
 std::vector<std::string> ShellFixture::drawnStrings(Main& m) const {
   std::vector<std::string> out;

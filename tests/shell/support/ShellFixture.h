@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,8 @@ class ShellFixture : public ::testing::Test {
   Main* v2() { return app->variant(1); }
   // The log lines written since the last call.
   std::vector<std::string> takeLog();
+  // Every log line kept so far (a copy: network threads log too).
+  std::vector<std::string> logSoFar() const;
   // Strings drawn in the front variant's last presented frame.
   std::vector<std::string> drawnStrings(Main& m) const;
 
@@ -52,7 +55,10 @@ class ShellFixture : public ::testing::Test {
   std::filesystem::path resourcesDir;  // empty: the build's generated assets
   std::unique_ptr<LoopEngine> engine;
   std::unique_ptr<Application> app;
-  std::vector<std::string> logLines;
+
+ private:
+  mutable std::mutex logMutex_;  // logLines_
+  std::vector<std::string> logLines_;
 };
 
 }  // namespace kvo::test
