@@ -60,7 +60,14 @@ TEST_F(PlayWorld, AnotherPlayerArrivesMovesAndLeavesOnlyInTheSameZone) {
   elsewhere.waitFor(cmd::toClient::MAP_ENTRY);
   elsewhere.move(static_cast<int16_t>(hidden.map.info.cx + 24), hidden.map.info.cy);
   elsewhere.sync();
-  frames(20);
+  // A move in this zone, sent after the server has handled the one elsewhere: once it is
+  // seen, whatever the server sent about the other zone has arrived before it.
+  const auto beforeMarker = scr.findCharInMap(seen.charId)->lastUpdateTime;
+  other.move(static_cast<int16_t>(seen.map.info.cx + 24), seen.map.info.cy);
+  ASSERT_TRUE(runUntil([&] {
+    auto ch = scr.findCharInMap(seen.charId);
+    return ch && ch->lastUpdateTime != beforeMarker;
+  })) << "second move not seen";
   EXPECT_EQ(scr.findCharInMap(hidden.charId), nullptr) << "a player of another zone is listed";
 
   goThrough(other, seen.map.info.exits.front());
