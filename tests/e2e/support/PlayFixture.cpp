@@ -36,6 +36,10 @@ void PlayFixture::SetUp() {
   std::filesystem::create_directories(clientData);
   std::filesystem::create_directories(serverData);
   NetConfig::DatLaiMacDinh();
+  // Tests run beside others' builds, and a loaded machine stalls a process for seconds: the
+  // connection deadlines on both sides only bound a hang here. A test of a deadline sets its own.
+  NetConfig::SetTcpHanChoKetNoiMs(HANG_BOUND_MS);
+  NetConfig::SetHanImLangMs(HANG_BOUND_MS);
   mSystem::resetLogLoiNong();
   // Session threads log too.
   mSystem::setLogSink([this](std::string_view line) {
@@ -49,6 +53,8 @@ void PlayFixture::SetUp() {
   serverConfig.dataDir = serverData;
   serverConfig.pbkdf2Iterations = 1000;
   serverConfig.logLevel = server::LogLevel::Warn;
+  serverConfig.keyTimeoutMs = HANG_BOUND_MS;
+  serverConfig.idleTimeoutMs = HANG_BOUND_MS;
 }
 
 void PlayFixture::TearDown() {

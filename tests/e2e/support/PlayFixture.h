@@ -26,6 +26,8 @@ class PlayFixture : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
 
+  // The client's and the server's connection deadlines in these tests (key, silence, idle).
+  static constexpr int HANG_BOUND_MS = 120000;
   server::ServerConfig serverConfig;  // adjusted before startServer
   // The client's server list, adjusted before startClient; empty: the one server "Thử" on
   // the server's TCP port.
