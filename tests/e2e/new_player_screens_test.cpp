@@ -179,7 +179,8 @@ TEST_F(NewPlayerScreens, TheWipeWarnsOfTheStoredGuestAndEndsTheClient) {
   ASSERT_TRUE(runUntil([&] {
     return onScreen(m, "ServerListScreen") && c.currentDialog == nullptr && m.serverListScreen().testConnect == 2 &&
            !m.serverListScreen().isWait();
-  }));
+  })) << "on " << screenOf(m) << " dialog '" << dialogText(m) << "' testConnect " << m.serverListScreen().testConnect
+      << " wait " << m.serverListScreen().isWait() << " connected " << m.session().isConnected();
   pressServerButton(m, ServerListScreen::XOA_DU_LIEU);
   const std::string question = dialogText(m);
   EXPECT_EQ(question.rfind(note.substr(0, 40), 0), 0u) << question;
