@@ -58,6 +58,21 @@ class PlayFight : public PlayFixture {
     paceMs = 20;
     return m;
   }
+  // Fires until the auto-play takes the fight over, then leaves it to the auto-play until the
+  // character dies: the fire key is also the dead character's way back, and a press that a
+  // death overtakes would revive at once. With `tab`, Tab whenever no monster is in focus.
+  bool fightUntilDead(Main& m, bool tab) {
+    const auto me = m.world().myChar;
+    const auto dead = [&] { return me->statusMe == Char::A_DEAD; };
+    int step = 0;
+    return runUntil([&] {
+      if (dead()) return true;
+      const auto mob = me->mobFocus.lock();
+      if (tab && (!mob || mob->isDeadState())) press(SDLK_TAB);
+      if (!dead() && !m.mapState().isAutoPlay && ++step % 10 == 0) press(SDLK_RETURN);
+      return dead();
+    }, 45000);
+  }
   // The game screen as it stands, kept in the build tree for a look.
   void saveScreenshot(Main& m, const char* name) {
     m.g().xoaDanhSachLenh();
@@ -181,7 +196,7 @@ TEST_F(PlayFight, APlayerKilledByAMonsterRevivesInPlaceAndAtHome) {
   press(SDLK_TAB);
   ASSERT_TRUE(me->mobFocus.lock()) << fightState(m);
   auto dead = [&] { return me->statusMe == Char::A_DEAD; };
-  ASSERT_TRUE(fireUntil(dead)) << "the monster did not kill: " << fightState(m);
+  ASSERT_TRUE(fightUntilDead(m, false)) << "the monster did not kill: " << fightState(m);
   EXPECT_EQ(decodeFrame<messages::Death>(watcher->waitFor(toClient::CHAR_DIE), true).charId, me->charID)
       << "the other player sees the death";
   frames(2);
@@ -192,11 +207,7 @@ TEST_F(PlayFight, APlayerKilledByAMonsterRevivesInPlaceAndAtHome) {
   EXPECT_EQ(decodeFrame<messages::Revival>(watcher->waitFor(toClient::CHAR_REVIVE)).charId, me->charID);
 
   // Death took the focus: Tab again, as a player would whenever no monster is in focus.
-  ASSERT_TRUE(fireUntil([&] {
-    const auto mob = me->mobFocus.lock();
-    if (!dead() && (!mob || mob->isDeadState())) press(SDLK_TAB);
-    return dead();
-  })) << "the monster did not kill again: " << fightState(m);
+  ASSERT_TRUE(fightUntilDead(m, true)) << "the monster did not kill again: " << fightState(m);
   press(SDLK_F1);  // home
   ASSERT_TRUE(runUntil([&] { return !dead() && me->cHP == me->cHPFull && !m.world().isLoadingMap; })) << "not revived at home";
   EXPECT_EQ(m.tileMap().mapID, formats::WorldData::builtin().homeMap(0));
