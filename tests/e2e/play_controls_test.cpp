@@ -7,6 +7,8 @@
 
 #include <SDL2/SDL_keycode.h>
 
+#include <cstdlib>
+
 #include "e2e/support/PlayFixture.h"
 #include "platform/RawInput.h"
 #include "shell/GameCanvas.h"
@@ -48,6 +50,22 @@ class PlayControls : public PlayFixture {
     finger(RawInput::Kind::FingerUp, id, x, y);
   }
   // Runs `n` frames and tells whether the own character ran its whole way in direction dir.
+  // A tap on the ground 60 canvas units to the side walks the character there (its walk stops
+  // within a run step or two of the point).
+  bool walksByTap(Main& m, bool finger) {
+    const auto me = m.world().myChar;
+    const GameScr& gs = m.gameScr();
+    const int x = me->cx - gs.cmx + 60, y = me->cy - gs.cmy - 4;
+    const int32_t target = me->cx + 60;
+    if (finger) {
+      tapFinger(1, x, y);
+    } else {
+      tapAt(m, x, y);
+    }
+    const bool arrived = runUntil([&] { return std::abs(me->cx - target) <= 20 && me->statusMe == Char::A_STAND; }, 5000);
+    if (!arrived) ADD_FAILURE() << "from " << target - 60 << " to " << target << " at canvas " << x << "," << y << ": x " << me->cx << " state " << me->statusMe;
+    return arrived;
+  }
   bool ran(Main& m, int dir, int n) {
     const auto me = m.world().myChar;
     const int32_t from = me->cx;
@@ -86,6 +104,11 @@ TEST_F(PlayControls, TheKeyboardRunsJumpsFocusesAndFires) {
   EXPECT_TRUE(me->hasCurrentMovePoint || me->skillPaint) << "fire walks into reach or strikes";
 }
 
+TEST_F(PlayControls, AClickOnTheGroundWalksThere) {
+  Main& m = enter("Đi Bộ", false);
+  EXPECT_TRUE(walksByTap(m, false)) << "x " << m.world().myChar->cx;
+}
+
 TEST_F(PlayControls, TheTouchPadRunsFocusesAndFires) {
   Main& m = enter("Màn Chạm", true);
   ASSERT_FALSE(m.isPC);
@@ -111,6 +134,11 @@ TEST_F(PlayControls, TheTouchPadRunsFocusesAndFires) {
   ASSERT_TRUE(me->mobFocus.lock()) << "the target button focuses the nearest monster";
   tapFinger(1, gs.xF + 20, gs.yF + 20);
   EXPECT_TRUE(me->hasCurrentMovePoint || me->skillPaint) << "fire walks into reach or strikes";
+}
+
+TEST_F(PlayControls, ATapOnTheGroundWalksThereOnATouchBuild) {
+  Main& m = enter("Chạm Đất", true);
+  EXPECT_TRUE(walksByTap(m, true)) << "x " << m.world().myChar->cx;
 }
 
 }  // namespace

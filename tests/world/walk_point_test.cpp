@@ -235,6 +235,9 @@ TEST_F(WalkTest, ATapOnTheMapThroughTheKeyPassWalksThere) {
   c.pointerPressed(300, 100);
   c.pointerReleased(300, 100);
   gs().updateKey();
+  EXPECT_FALSE(me()->hasCurrentMovePoint) << "a single tap waits for the next step";
+  c.clearKeyPressed();
+  gs().updateKey();
   ASSERT_TRUE(me()->hasCurrentMovePoint);
   EXPECT_EQ(me()->currentMovePoint.xEnd, 350);
   EXPECT_EQ(me()->currentMovePoint.yEnd, GROUND_Y);
@@ -261,6 +264,8 @@ TEST_F(WalkTest, TappingAnEntranceLabelWalksThereAndGoesThrough) {
   c.pointerPressed(exit->popup->cx, exit->popup->cy - 4);
   c.pointerReleased(exit->popup->cx, exit->popup->cy - 4);
   gs().updateKey();
+  c.clearKeyPressed();
+  gs().updateKey();  // the single tap's step
   ASSERT_TRUE(me()->hasCurrentMovePoint);
   EXPECT_EQ(world.sent.count(CHANGE_MAP), 0);
   for (int i = 0; i < 80 && world.sent.count(CHANGE_MAP) == 0; ++i) step();

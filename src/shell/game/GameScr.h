@@ -107,12 +107,26 @@ class GameScr : public mScreen, public GameUi {
   bool clickMoving = false, clickOnTileTop = false, clickMovingRed = false;
   int32_t clickToX = 0, clickToY = 0, clickMovingP1 = 0, clickMovingTimeOut = 0;
   int32_t lastClickCMX = 0, lastClickCMY = 0;
+  // The tap passes: the time of the release waiting for its single tap, whether the early
+  // pass took it, and the double tap's window.
+  std::optional<int64_t> lastSingleClick;
+  bool disableSingleClick = false, isWaitingDoubleClick = false;
+  int64_t timeStartDblClick = 0, timeEndDblClick = 0;
   bool isLockKey = false;
   // The name of the map just entered, shown large for a moment.
   void showArrival(const std::string& mapName);
   std::string arrivalName;
   int32_t arrivalSteps = 0;
   static constexpr int32_t ARRIVAL_STEPS = 150, ARRIVAL_FADE_STEPS = 30;
+
+  // Taps on the map (GameScrTap.cpp): at a release the early pass, on the next step the single
+  // tap unless the early pass took it, a second release within 300 ms of that a double tap.
+  void checkClick();
+  bool checkSingleClickEarly();
+  void checkSingleClick();
+  void checkDoubleClick();
+  // An exit's label at map point (x, y) takes the tap: walk to it or go through.
+  bool tapTakenByLabel(int32_t x, int32_t y);
 
   // --- The anti-bot question (GameScrCapcha.cpp; its state is MapState::capcha).
   // Pitch of the question's touch keys: 30 on a canvas narrower than 201, else 40 (set with
@@ -212,7 +226,6 @@ class GameScr : public mScreen, public GameUi {
   void updateDeathCommands();
   void updateMovementReport();
   void updateBars();
-  void tapOnMap();
   // The view's target follows the own character, a sixth of the view ahead without touch
   // controls.
   void followOwnCharacter(const Char& me);

@@ -204,43 +204,13 @@ void GameScr::updateKey() {
   }
   fightKeys();
   main_.autoPlay().stopOnMovement(main_.gameCanvas().input);
-  tapOnMap();
+  checkClick();
   // Nothing moves the character while a map change holds the keys.
   if (main_.world().isLockKey || isLockKey) {
     main_.fighting().doSeleckSkillFlag = false;
     return;
   }
   main_.movementKeys().pass(main_.gameCanvas().gameTick);
-}
-
-
-// A completed tap on the view becomes a tap on the map (the binder's); the map tap is taken
-// here, wherever it came from.
-void GameScr::tapOnMap() {
-  GameCanvas& c = main_.gameCanvas();
-  if (isLockKey || main_.world().isLockKey) return;
-  // A tap on the anti-bot question's keys is theirs and stays on the canvas.
-  if (c.isPointerClick && c.isPointerJustRelease && !checkClickToCapcha()) {
-    c.isPointerClick = false;
-    c.isPointerJustRelease = false;
-    lastClickCMX = cmx;
-    lastClickCMY = cmy;
-    c.input.tapMap(c.px + lastClickCMX, c.py + lastClickCMY);
-  }
-  const auto tap = c.input.takeMapTap();
-  if (!tap) return;
-  const int32_t x = tap->x, y = tap->y;
-  // An exit's name label takes the tap: walk to it or go through.
-  for (const auto& popup : main_.popUps().vPopups) {
-    if (!popup || !popup->isPaint || popup->isHide || popup->action == 0) continue;
-    const int32_t lines = std::max<int32_t>(1, static_cast<int32_t>(popup->says.size()));
-    if (std::abs(x - popup->cx) <= 40 && y >= popup->cy - 16 && y <= popup->cy + 12 * (lines - 1) + 4) {
-      c.clearAllPointerEvent();
-      main_.actions().useExit(popup->waypoint.lock(), popup->action);
-      return;
-    }
-  }
-  checkClickMoveTo(x, y, 0);
 }
 
 }  // namespace kvo

@@ -1,9 +1,18 @@
-// A tap on the map becoming the own character's move point: the sides of the map walk to the
-// side itself, elsewhere the point is carried to the nearest surface below or above.
+// Taps on the map: the early pass at a release (acting on a focused monster or item, focusing
+// another object), the single tap on the next step (an exit's label, else a walk there), the
+// double tap within 300 ms (acting on the object, else a walk on a touch build); and a tap
+// becoming the own character's move point: the sides of the map walk to the side itself,
+// elsewhere the point is carried to the nearest surface below or above.
 #include <algorithm>
 #include <cstdlib>
 
+#include "game/Actions.h"
 #include "game/FeatureRegistry.h"
+#include "game/Fighting.h"
+#include "game/MapTaps.h"
+#include "platform/base/mSystem.h"
+#include "world/Mob.h"
+#include "world/PopUp.h"
 #include "shell/GameCanvas.h"
 #include "shell/Main.h"
 #include "shell/game/GameScr.h"
@@ -16,12 +25,119 @@ namespace kvo {
 namespace {
 
 constexpr int32_t EDGE_TAP = 48;  // taps this close to a side walk to the side itself
+constexpr int64_t DOUBLE_TAP_MS = 299;
+constexpr int32_t WALK_TO_FOCUSED_NPC_MAP = 51;
+
+// A completed tap (not a drag) was just let go.
+bool tapReleased(const GameCanvas& c) { return c.isPointerJustRelease && c.isPointerClick; }
+
+template <class T>
+bool is(const MapObject& o, const std::shared_ptr<T>& focused) {
+  const auto* p = std::get_if<std::shared_ptr<T>>(&o);
+  return p && *p && *p == focused;
+}
 
 bool isSurface(const TileMap& tm, int32_t x, int32_t y) {
   return tm.tileTypeAt(x, y, TileMap::T_TOP);
 }
 
 }  // namespace
+
+void GameScr::checkClick() {
+  GameCanvas& c = main_.gameCanvas();
+  if (isLockKey || main_.world().isLockKey || main_.fighting().isCharging()) return;
+  // A feature's panel, or the anti-bot question's keys, keep the tap.
+  if (main_.features().holdsMapTaps() || checkClickToCapcha()) return;
+  const int64_t now = mSystem::currentTimeMillis();
+  if (lastSingleClick) {
+    lastSingleClick.reset();
+    c.isPointerJustDown = false;
+    if (!disableSingleClick) {
+      checkSingleClick();
+      c.isPointerJustRelease = false;
+      isWaitingDoubleClick = true;
+      timeStartDblClick = now;
+    }
+  }
+  if (isWaitingDoubleClick) {
+    timeEndDblClick = now;
+    if (now - timeStartDblClick <= DOUBLE_TAP_MS && tapReleased(c)) {
+      isWaitingDoubleClick = false;
+      checkDoubleClick();
+    }
+  }
+  if (tapReleased(c)) {
+    disableSingleClick = checkSingleClickEarly();
+    lastSingleClick = now;
+    lastClickCMX = cmx;
+    lastClickCMY = cmy;
+    c.isPointerJustRelease = false;
+  }
+  // A tap on the map from elsewhere (the binder's) walks as a single tap does.
+  if (const auto tap = c.input.takeMapTap(); tap && !tapTakenByLabel(tap->x, tap->y)) checkClickMoveTo(tap->x, tap->y, 0);
+}
+
+bool GameScr::checkSingleClickEarly() {
+  const GameCanvas& c = main_.gameCanvas();
+  const int32_t x = cmx + c.px, y = cmy + c.py;
+  const auto me = main_.world().myCharz();
+  const auto o = findClickToItem(main_.mapState(), *me, x, y);
+  if (!o) return false;
+  // A tap on what is already in focus acts on it at once, and walks no more.
+  if (is(*o, me->mobFocus.lock()) || is(*o, me->itemFocus.lock())) {
+    main_.fighting().doDoubleClickToObj(*o);
+    return true;
+  }
+  if (main_.tileMap().mapID == WALK_TO_FOCUSED_NPC_MAP && is(*o, me->npcFocus.lock())) {
+    checkClickMoveTo(x, y, 0);
+    return false;
+  }
+  if (!me->skillPaint) {
+    std::visit([&](const auto& obj) { me->FocusManualTo(obj); }, *o);
+  }
+  return false;
+}
+
+void GameScr::checkSingleClick() {
+  if (isLockKey) return;
+  const GameCanvas& c = main_.gameCanvas();
+  const int32_t x = lastClickCMX + c.px, y = lastClickCMY + c.py;
+  if (!tapTakenByLabel(x, y)) checkClickMoveTo(x, y, 0);
+}
+
+void GameScr::checkDoubleClick() {
+  if (isLockKey) return;
+  const GameCanvas& c = main_.gameCanvas();
+  const int32_t x = lastClickCMX + c.px, y = lastClickCMY + c.py;
+  const auto me = main_.world().myCharz();
+  Fighting& fighting = main_.fighting();
+  const auto o = findClickToItem(main_.mapState(), *me, x, y);
+  if (!o) {
+    // On a desktop a double click on the ground is two clicks, not a walk of its own.
+    if (!tapTakenByLabel(x, y) && !main_.isPC) checkClickMoveTo(x, y, 0);
+    return;
+  }
+  if (const auto* m = std::get_if<std::shared_ptr<Mob>>(&*o); m && !fighting.isMeCanAttackMob(m->get())) {
+    checkClickMoveTo(x, y, 0);
+  } else if (main_.tileMap().mapID == WALK_TO_FOCUSED_NPC_MAP && is(*o, me->npcFocus.lock())) {
+    checkClickMoveTo(x, y, 0);
+  } else {
+    fighting.doDoubleClickToObj(*o);  // it refuses an object behind a ceiling or kept by the question
+  }
+}
+
+bool GameScr::tapTakenByLabel(int32_t x, int32_t y) {
+  for (const auto& popup : main_.popUps().vPopups) {
+    if (!popup || !popup->isPaint || popup->isHide || popup->action == 0) continue;
+    const int32_t lines = std::max<int32_t>(1, static_cast<int32_t>(popup->says.size()));
+    if (std::abs(x - popup->cx) <= 40 && y >= popup->cy - 16 && y <= popup->cy + 12 * (lines - 1) + 4) {
+      main_.gameCanvas().clearAllPointerEvent();
+      main_.actions().useExit(popup->waypoint.lock(), popup->action);
+      return true;
+    }
+  }
+  return false;
+}
 
 void GameScr::checkClickMoveTo(int32_t xClick, int32_t yClick, int32_t /*index*/) {
   // A feature's panel or the chat field keeps the tap.
