@@ -35,6 +35,16 @@ struct ItemAutoFilter {
   bool operator==(const ItemAutoFilter&) const = default;
 };
 
+// The lists and switches the automatic items work on; the hub owns them (its menus, settings
+// and state dump reach them by name).
+struct ItemAutoLists {
+  std::vector<ItemAuto>& listItemAuto;
+  std::vector<ItemAutoFilter>& listFilterItems;
+  bool& isFilterItem;
+  bool& isAutoFilterItem;
+  bool& isAutoBuying;
+};
+
 class AutoItems {
  public:
   static constexpr int ACTION_ADD_AUTO = 500, ACTION_REMOVE_AUTO = 501, ACTION_ADD_FILTER = 502, ACTION_REMOVE_FILTER = 503;
@@ -42,7 +52,13 @@ class AutoItems {
   static constexpr int64_t ARM_MS = 200, BUY_EVERY_MS = 200;
   static constexpr int MAX_BUY = 100;
 
-  explicit AutoItems(ItemGame& game) : game_(game) {}
+  AutoItems(ItemGame& game, ItemAutoLists lists)
+      : listItemAuto(lists.listItemAuto),
+        listFilterItems(lists.listFilterItems),
+        isFilterItem(lists.isFilterItem),
+        isAutoFilterItem(lists.isAutoFilterItem),
+        isAutoBuying(lists.isAutoBuying),
+        game_(game) {}
 
   // The hub's scheduler, at most once a second outside offline maps.
   void UseItemAuto();
@@ -61,10 +77,12 @@ class AutoItems {
   std::vector<std::pair<std::string, int>> bagMenu(const Item& item) const;
   static std::vector<std::pair<std::string, int>> shopMenu(const Item& item);
 
-  std::vector<ItemAuto> listItemAuto;
-  std::vector<ItemAutoFilter> listFilterItems;
-  bool startAutoItem = false, isFilterItem = false, isAutoFilterItem = false, isShowFilterList = false;
-  bool isAutoBuying = false;
+  std::vector<ItemAuto>& listItemAuto;
+  std::vector<ItemAutoFilter>& listFilterItems;
+  bool& isFilterItem;
+  bool& isAutoFilterItem;
+  bool& isAutoBuying;
+  bool startAutoItem = false;
   // The buying's progress: sent of wanted, of that template.
   int buySent = 0, buyWanted = 0;
   int16_t buyTemplate = -1;

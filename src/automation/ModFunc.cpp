@@ -85,6 +85,7 @@ std::string shortNumber(double v) {
 
 ModFunc::ModFunc(HubParts parts) : p_(std::move(parts)), workers_(queue_) {
   queue_.setInfoSink([this](const std::string& text) { say(text); });
+  setUpAutoItems();
 }
 
 ModFunc::~ModFunc() { workers_.stopAll(); }
@@ -171,6 +172,7 @@ void ModFunc::Update() {
 }
 
 void ModFunc::runScheduled(int64_t t) {
+  autoItems->step();
   if (isPeanPet && t - lastPeanPet >= PEAN_PET_MS) {
     const auto pet = p_.world.myPet;
     if (pet && pet->cHP > 0 &&
@@ -367,6 +369,7 @@ void ModFunc::dumpState(nlohmann::json& out) const {
       {"buttons", std::move(buttons)},
       {"accounts", accounts.size()},
       {"bosses", bossesState()},
+      {"autoItems", autoItemsState()},
       {"massacreTypes", p_.pickMob.TypeMobsTanSat},
   };
   dumpCharAutomation(out);

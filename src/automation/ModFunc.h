@@ -23,6 +23,7 @@
 #include "automation/ButtonLayout.h"
 #include "automation/HubHost.h"
 #include "automation/HubQueue.h"
+#include "automation/ItemAuto.h"
 #include "automation/NotBuiltYet.h"
 #include "automation/ShowBoss.h"
 #include "world/formats/WorldData.h"
@@ -68,17 +69,6 @@ struct HubParts {
   HubHost& host;
 };
 
-// An entry of the automatic-use list: the item's template and the icon of its timed effect.
-struct ItemAuto {
-  int32_t iconID = 0;
-  int32_t id = 0;
-};
-// An entry of the filter list.
-struct ItemAutoFilter {
-  int32_t iconID = 0;
-  int32_t id = 0;
-  std::string name;
-};
 // A saved account of the account manager.
 struct SavedAccount {
   std::string user, pass;
@@ -293,6 +283,10 @@ class ModFunc final : public Feature {
   bool isFilterItem = false, isAutoFilterItem = false, isShowFilterList = false;
   std::vector<ItemAutoFilter> listFilterItems;
   bool isAutoBuying = false;
+  // The automatic use, the filter and bulk buying over the lists above (set up by the hub).
+  std::unique_ptr<AutoItems> autoItems;
+  // Starts buying `num` of a special-currency shop item (the shop menu's 3006, 3008, 3009).
+  void AutoBuyItem(int num, const Item& item) { autoItems->AutoBuyItem(num, item); }
   bool notifBoss = true, notifKillBoss = true;
   bool isdoBoss = false;
   std::string bossCanDo;
@@ -407,6 +401,9 @@ class ModFunc final : public Feature {
   // Counts the starts of automatic potential points: a worker of an older start ends.
   int32_t pointRun_ = 0;
   int32_t intrinsicRun_ = 0;  // the same for the intrinsic reroll
+  std::unique_ptr<ItemGame> itemGame_;  // the automatic items' view of the variant
+  void setUpAutoItems();
+  nlohmann::json autoItemsState() const;
 };
 
 }  // namespace kvo

@@ -47,6 +47,14 @@ class FakeItems : public ItemGame {
 
 using Log = std::vector<std::string>;
 
+// The lists the hub would own.
+struct Lists {
+  std::vector<ItemAuto> autoList;
+  std::vector<ItemAutoFilter> filterList;
+  bool isFilterItem = false, isAutoFilterItem = false, isAutoBuying = false;
+  ItemAutoLists refs() { return {autoList, filterList, isFilterItem, isAutoFilterItem, isAutoBuying}; }
+};
+
 // The list armed: the first run after start-up only arms it.
 void arm(AutoItems& a, FakeItems& g) {
   a.UseItemAuto();
@@ -56,7 +64,8 @@ void arm(AutoItems& a, FakeItems& g) {
 
 TEST(ItemAuto, ATimedItemIsUsedAgainOnlyOnceItsEffectEnded) {
   FakeItems g;
-  AutoItems a(g);
+  Lists lists;
+  AutoItems a(g, lists.refs());
   const auto charm = g.put(15, 130, 2);
   a.AddOrRemoveAutoItem(*charm, true);
   a.UseItemAuto();
@@ -76,7 +85,8 @@ TEST(ItemAuto, ATimedItemIsUsedAgainOnlyOnceItsEffectEnded) {
 
 TEST(ItemAuto, OneEntryUsesOneSlotAndTwoEntriesLookAtEverySlot) {
   FakeItems g;
-  AutoItems a(g);
+  Lists lists;
+  AutoItems a(g, lists.refs());
   const auto first = g.put(15, 130);
   g.put(15, 130);
   const auto other = g.put(16, 131);
@@ -93,7 +103,8 @@ TEST(ItemAuto, OneEntryUsesOneSlotAndTwoEntriesLookAtEverySlot) {
 
 TEST(ItemAuto, EditsOfTheListsAndWhatTheySay) {
   FakeItems g;
-  AutoItems a(g);
+  Lists lists;
+  AutoItems a(g, lists.refs());
   const auto charm = g.put(15, 130, 1, 29, "Bùa sức mạnh");
   a.AddOrRemoveAutoItem(*charm, false);
   EXPECT_TRUE(g.infos.empty()) << "a removal that matches nothing says nothing";
@@ -110,7 +121,8 @@ TEST(ItemAuto, EditsOfTheListsAndWhatTheySay) {
 
 TEST(ItemAuto, TheFilterThrowsOneItemAwayARun) {
   FakeItems g;
-  AutoItems a(g);
+  Lists lists;
+  AutoItems a(g, lists.refs());
   a.AddOrRemoveFilterItem(*g.put(11, 111, 5, 12), true);
   g.put(11, 111, 5, 12);
   g.put(11, 111, 5, 12);
@@ -126,7 +138,8 @@ TEST(ItemAuto, TheFilterThrowsOneItemAwayARun) {
 
 TEST(ItemAuto, TheMenusRows) {
   FakeItems g;
-  AutoItems a(g);
+  Lists lists;
+  AutoItems a(g, lists.refs());
   const auto charm = g.put(15, 130, 1, 29);
   const auto single = g.put(6, 106, 1, 2);
   const auto stack = g.put(8, 108, 5, 6);
@@ -146,7 +159,8 @@ TEST(ItemAuto, TheMenusRows) {
 
 TEST(ItemAuto, BulkBuyingIsPacedAndStopsOnTheAlert) {
   FakeItems g;
-  AutoItems a(g);
+  Lists lists;
+  AutoItems a(g, lists.refs());
   const auto potion = g.put(17, 132, 1, 6, "Bình hồi máu lớn");
   a.AutoBuyItem(50, *potion);
   for (int i = 0; i < 10; ++i) {
