@@ -21,6 +21,7 @@ RouteTable RouteTable::all() {
   addCapsuleRoutes(t);
   addShopRoutes(t);
   addPotentialRoutes(t);
+  addSheetRoutes(t);
   return t;
 }
 

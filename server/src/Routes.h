@@ -63,5 +63,6 @@ void addAntiBotRoutes(RouteTable& t);
 void addCapsuleRoutes(RouteTable& t);
 void addShopRoutes(RouteTable& t);
 void addPotentialRoutes(RouteTable& t);
+void addSheetRoutes(RouteTable& t);
 
 }  // namespace kvo::server

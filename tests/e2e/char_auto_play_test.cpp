@@ -1,14 +1,21 @@
 // The hub's character automation headless against the local server: automatic attack fights
 // the focused monster without a key, the potential it earns raises HP to a typed target,
-// automatic revive brings the character back in place,
+// automatic revive brings the character back in place, a body with a sprite sheet is drawn
+// from the sheet the server sends,
 // and automatic login logs the last used of two saved accounts in again when the server
 // comes back after a restart.
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL_keycode.h>
 
+#include <algorithm>
+#include <mutex>
+
+#include "automation/Ctv2Loader.h"
 #include "automation/ModFunc.h"
 #include "e2e/support/PlayFixture.h"
+#include "platform/DrawCommand.h"
+#include "platform/mGraphics.h"
 #include "protocol/ISessionControl.h"
 #include "server/client/TestClient.h"
 #include "shell/GameCanvas.h"
@@ -125,6 +132,28 @@ TEST_F(CharAutoPlay, AutomaticLoginLogsTheLastUsedAccountInAfterTheServerRestart
   // The login that left was the hub's: it put its account at the front of the list.
   EXPECT_EQ(m.modFunc().accounts.front().user, "0911111111");
   EXPECT_EQ(m.modFunc().accounts.size(), 2u);
+}
+
+TEST_F(CharAutoPlay, ABodyWithASheetIsDrawnFromTheServersSheetAfterOneRequest) {
+  startServer();
+  startClient();
+  Main& m = v1();
+  reachServerScreen(m);
+  pressServerButton(m, ServerListScreen::CHOI);
+  createAndEnter(m, "Nữ Hiệp");
+  m.world().myChar->body = 468;  // a body the manifest draws from "ctv2_nu_ninja_6x8"
+  ASSERT_TRUE(runUntil([&] { return m.ctv2Loader().scaled("ctv2_nu_ninja_6x8"); })) << "the sheet never came";
+  frames(30);
+  std::lock_guard<std::mutex> lock(logMutex);
+  EXPECT_EQ(std::count_if(logLines.begin(), logLines.end(),
+                          [](const std::string& l) { return l.find("[CTv2] Yeu cau tai sprite tu server") != std::string::npos; }),
+            1);
+  bool drawnFromSheet = false;
+  for (const auto& c : m.g().commands())
+    if (const auto* r = std::get_if<DrawRegion>(&c); r && r->srcW == Ctv2Loader::KHUNG_CAO && r->srcH == Ctv2Loader::KHUNG_CAO)
+      drawnFromSheet = true;
+  EXPECT_TRUE(drawnFromSheet);
+  screenshot("char-sheet-body");
 }
 
 }  // namespace
