@@ -50,11 +50,7 @@ bool ModFunc::infoLineReaction(std::string_view text) {
   p_.autoXmap.Info(std::string(text));
   const std::string lower = toLowerUtf8(text);
   auto has = [&](std::string_view word) { return lower.find(word) != std::string::npos; };
-  if (indexAutoPoint != -1 && has("tiềm năng") && (has("không đủ") || has("thiếu"))) {
-    indexAutoPoint = -1;
-    pointIncrease = 0;
-    autoPointForPet = false;
-  }
+  if (indexAutoPoint != -1 && has("tiềm năng") && (has("không đủ") || has("thiếu"))) stopPoints();
   if (has("hành trang") && has("không đủ")) isAutoBuying = false;
   if (!isAutoVQMM) return false;
   if (has("hành trang đã đầy")) {
@@ -72,9 +68,7 @@ bool ModFunc::infoLineReaction(std::string_view text) {
 void ModFunc::onServerAlert(const std::string& text) {
   const bool powerLimit = text == POWER_LIMIT_TEXT;
   if (powerLimit || text.empty() || containsIgnoreCase(text, "tiềm năng")) {
-    indexAutoPoint = -1;
-    pointIncrease = 0;
-    autoPointForPet = false;
+    stopPoints();
     if (powerLimit) say(STATS_MAXED_INFO);
   }
   if (containsIgnoreCase(text, "hành trang") || containsIgnoreCase(text, "không đủ")) isAutoBuying = false;
