@@ -8,6 +8,8 @@
 // adds the headless draw (the fighting HUD included).
 #include <benchmark/benchmark.h>
 
+#include "support/StepShare.h"
+
 #include <memory>
 #include <string>
 
@@ -125,11 +127,7 @@ struct FightMap {
   bool fighting_;
 };
 
-void shareOfFixedStep(benchmark::State& state) {
-  state.counters["share_of_20ms"] =
-      benchmark::Counter(static_cast<double>(state.iterations()) * Engine::FIXED_STEP_MS / 1000.0,
-                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-}
+using bench::shareOfFixedStep;
 
 void BM_StepFullMapNoFight(benchmark::State& state) {
   FightMap map(false);

@@ -6,6 +6,8 @@
 // in play. "share_of_20ms" is the time as a share of the 20 ms fixed step.
 #include <benchmark/benchmark.h>
 
+#include "support/StepShare.h"
+
 #include <string>
 
 #include "automation/ModFunc.h"
@@ -98,11 +100,7 @@ struct HubMap {
   test::RecordingSession sent;
 };
 
-void shareOfFixedStep(benchmark::State& state) {
-  state.counters["share_of_20ms"] =
-      benchmark::Counter(static_cast<double>(state.iterations()) * Engine::FIXED_STEP_MS / 1000.0,
-                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-}
+using bench::shareOfFixedStep;
 
 void BM_StepFullMapHubIdle(benchmark::State& state) {
   HubMap map(false);

@@ -5,6 +5,8 @@
 // benchmark adds the headless draw of the map (recorded and replayed offscreen).
 #include <benchmark/benchmark.h>
 
+#include "support/StepShare.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -101,11 +103,7 @@ struct BusyMap {
   int tick = 0;
 };
 
-void shareOfFixedStep(benchmark::State& state) {
-  state.counters["share_of_20ms"] =
-      benchmark::Counter(static_cast<double>(state.iterations()) * Engine::FIXED_STEP_MS / 1000.0,
-                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-}
+using bench::shareOfFixedStep;
 
 void BM_StepEmptyMap(benchmark::State& state) {
   BusyMap map(false);

@@ -113,14 +113,20 @@ void onLogin(World& w, Player& p, myReader& in) {
   });
 }
 
-void answerRegistration(World& w, uint64_t serial, const std::string& user, bool fromGuest, bool durable) {
+// The player who waited for an account save, once it is over: none when the player left, or
+// when the save failed (the player is told so and may try again).
+Player* waiterOfSave(World& w, uint64_t serial, bool durable) {
   Player* p = w.player(serial);
-  if (!p) return;
+  if (!p) return nullptr;
   p->waiting = false;
-  if (!durable) {
-    p->peer->send(toClient::LOGIN_ANSWER, loginFailed(kSaveFailed));
-    return;
-  }
+  if (durable) return p;
+  p->peer->send(toClient::LOGIN_ANSWER, loginFailed(kSaveFailed));
+  return nullptr;
+}
+
+void answerRegistration(World& w, uint64_t serial, const std::string& user, bool fromGuest, bool durable) {
+  Player* p = waiterOfSave(w, serial, durable);
+  if (!p) return;
   w.log().info(p->peer->label() + ": registered account " + user + (fromGuest ? " from a guest account" : ""));
   p->peer->send(toClient::LOGIN_ANSWER, loginOk());
 }
@@ -184,13 +190,8 @@ void onRegister(World& w, Player& p, myReader& in) {
 }
 
 void answerGuest(World& w, uint64_t serial, const std::string& name, bool durable) {
-  Player* p = w.player(serial);
+  Player* p = waiterOfSave(w, serial, durable);
   if (!p) return;
-  p->waiting = false;
-  if (!durable) {
-    p->peer->send(toClient::LOGIN_ANSWER, loginFailed(kSaveFailed));
-    return;
-  }
   p->peer->send(toClient::GUEST_ACCOUNT, text(name));
 }
 
