@@ -33,12 +33,6 @@ namespace {
 
 class CharAutoPlay : public PlayFixture {
  protected:
-  void press(int32_t sdlKey) {
-    engine->inject(RawInput::key(RawInput::Kind::KeyDown, sdlKey));
-    frames(1);
-    engine->inject(RawInput::key(RawInput::Kind::KeyUp, sdlKey));
-    frames(1);
-  }
   // A new player in the first map with skill 7 selected and the nearest monster focused; the
   // fire key walks it into reach once.
   Main& enterAndFocus(const std::string& name) {

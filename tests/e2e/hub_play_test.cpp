@@ -21,26 +21,7 @@
 namespace kvo::test {
 namespace {
 
-class HubPlay : public PlayFixture {
- protected:
-  void press(int32_t sdlKey) {
-    engine->inject(RawInput::key(RawInput::Kind::KeyDown, sdlKey));
-    frames(1);
-    engine->inject(RawInput::key(RawInput::Kind::KeyUp, sdlKey));
-    frames(1);
-  }
-  // A line typed into the chat field as a keyboard does it: "r", the text, Return.
-  void chat(Main& m, const std::string& line) {
-    press(SDLK_r);
-    ASSERT_TRUE(m.gameScr().chatField.isShow()) << "r opens the chat field";
-    engine->inject(RawInput::typed(line));
-    frames(1);
-    ASSERT_EQ(m.gameScr().chatField.text(), line);
-    press(SDLK_RETURN);
-    EXPECT_FALSE(m.gameScr().chatField.isShow()) << "Return sends and closes it";
-  }
-  bool inGame(Main& m) const { return m.gameCanvas().currentScreen == &m.gameScr() && m.modFunc().canUpdate; }
-};
+class HubPlay : public PlayFixture {};
 
 TEST_F(HubPlay, ChatCommandsChangeZoneSpeedAndSwitchesThatSurviveARestart) {
   startServer();

@@ -24,23 +24,7 @@
 namespace kvo::test {
 namespace {
 
-class HuntPlayTest : public PlayFixture {
- protected:
-  void press(int32_t sdlKey) {
-    engine->inject(RawInput::key(RawInput::Kind::KeyDown, sdlKey));
-    frames(1);
-    engine->inject(RawInput::key(RawInput::Kind::KeyUp, sdlKey));
-    frames(1);
-  }
-  void chat(Main& m, const std::string& line) {
-    press(SDLK_r);
-    engine->inject(RawInput::typed(line));
-    frames(1);
-    press(SDLK_RETURN);
-    ASSERT_FALSE(m.gameScr().chatField.isShow());
-  }
-  bool inGame(Main& m) const { return m.gameCanvas().currentScreen == &m.gameScr() && m.modFunc().canUpdate; }
-};
+class HuntPlayTest : public PlayFixture {};
 
 TEST_F(HuntPlayTest, AMassacreOfOneKindKillsItLeavesTheOthersAndPicksUpTheDrops) {
   paceMs = 20;  // game time with real time: the server counts the cool-downs

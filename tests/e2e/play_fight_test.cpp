@@ -31,12 +31,6 @@ namespace toClient = cmd::toClient;
 
 class PlayFight : public PlayFixture {
  protected:
-  void press(int32_t sdlKey) {
-    engine->inject(RawInput::key(RawInput::Kind::KeyDown, sdlKey));
-    frames(1);
-    engine->inject(RawInput::key(RawInput::Kind::KeyUp, sdlKey));
-    frames(1);
-  }
   // Into the first map as a new player, with another player of the zone watching.
   Main& enterWatched(const std::string& name) {
     startServer();

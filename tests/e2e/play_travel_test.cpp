@@ -24,12 +24,6 @@ namespace {
 
 class PlayTravel : public PlayFixture {
  protected:
-  void press(int32_t sdlKey) {
-    engine->inject(RawInput::key(RawInput::Kind::KeyDown, sdlKey));
-    frames(1);
-    engine->inject(RawInput::key(RawInput::Kind::KeyUp, sdlKey));
-    frames(1);
-  }
   // A new character on its home map; game time keeps with real time, as the server's does.
   Main& enter(const std::string& name) {
     startServer();

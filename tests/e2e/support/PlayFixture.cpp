@@ -1,5 +1,6 @@
 #include "e2e/support/PlayFixture.h"
 
+#include <SDL.h>
 #include <stdlib.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <thread>
 #include <typeinfo>
 
+#include "automation/ModFunc.h"
 #include "net/NetConfig.h"
 #include "platform/DrawCommand.h"
 #include "platform/RawInput.h"
@@ -272,5 +274,17 @@ void PlayFixture::type(Main& m, const std::string& text) {
     frames(1);
   }
 }
+
+void PlayFixture::chat(Main& m, const std::string& line) {
+  press(SDLK_r);
+  ASSERT_TRUE(m.gameScr().chatField.isShow()) << "r opens the chat field";
+  engine->inject(RawInput::typed(line));
+  frames(1);
+  ASSERT_EQ(m.gameScr().chatField.text(), line);
+  press(SDLK_RETURN);
+  EXPECT_FALSE(m.gameScr().chatField.isShow()) << "Return sends and closes it";
+}
+
+bool PlayFixture::inGame(Main& m) { return m.gameCanvas().currentScreen == &m.gameScr() && m.modFunc().canUpdate; }
 
 }  // namespace kvo::test

@@ -78,6 +78,10 @@ class PlayFixture : public ::testing::Test {
   void press(int32_t sdlKey);
   // Characters typed one a step, each released the step after.
   void type(Main& m, const std::string& text);
+  // A line typed into the game screen's chat field as a keyboard does it: "r", the text, Return.
+  void chat(Main& m, const std::string& line);
+  // On the game screen with the automation hub running.
+  static bool inGame(Main& m);
 
   Main& v1() { return *app->variant(0); }
   Main* v2() { return app->variant(1); }
