@@ -8,50 +8,35 @@
 // adds the headless draw (the fighting HUD included).
 #include <benchmark/benchmark.h>
 
+#include "support/FullMap.h"
 #include "support/StepShare.h"
 
 #include <memory>
-#include <string>
 
 #include "game/Fighting.h"
 #include "platform/Engine.h"
-#include "platform/base/mSystem.h"
 #include "protocol/Controller.h"
-#include "protocol/Service.h"
-#include "shell/GameCanvas.h"
 #include "shell/Main.h"
 #include "shell/game/GameScr.h"
-#include "shell/support/HeadlessVariant.h"
 #include "wire/Commands.h"
 #include "wire/Message.h"
 #include "wire/messages/Fight.h"
 #include "world/MapState.h"
 #include "world/World.h"
 #include "world/formats/GameContent.h"
-#include "world/support/MotionGrid.h"
 
 namespace kvo {
 namespace {
 
 namespace toClient = cmd::toClient;
-constexpr int OTHERS = 49, MOBS = 100, MAP_TILES = 200;
-constexpr int32_t GROUND = test::GROUND_Y;
+constexpr int OTHERS = bench::FullMap::OTHERS, MOBS = bench::FullMap::MOBS;
 constexpr int OWN_FIRE_EVERY = 40;  // steps: the skill's 800 ms
 
 struct FightMap {
   explicit FightMap(bool fighting) : fighting_(fighting) {
-    mSystem::setLogSink([](std::string_view) {});
-    Main& m = *v.main;
-    m.service().setSession(&sent);
-    m.controller().setStage(Stage::InGame);
-    test::loadGrid(m, test::flatGround(MAP_TILES));
-    m.gameCanvas().setCanvasSize(640, 360);
-    MapState& lists = m.mapState();
-    lists.skillPaints = formats::GameContent::builtin().tables.skillPaints;
+    Main& m = map.main();
+    m.mapState().skillPaints = formats::GameContent::builtin().tables.skillPaints;
     auto me = m.world().myCharz();
-    me->cx = me->cxSend = 400;
-    me->cy = me->cySend = GROUND;
-    me->cMP = me->cMPFull = me->cHP = me->cHPFull = 1000;
     auto tmpl = std::make_shared<SkillTemplate>();
     tmpl->type = Fighting::TYPE_ATTACK;
     auto skill = std::make_shared<Skill>();
@@ -62,31 +47,14 @@ struct FightMap {
     skill->coolDown = 800;
     me->myskill = skill;
     m.gameScr().loadCamera(false, -1, -1);
-    for (int i = 0; i < OTHERS; ++i) {
-      auto c = std::make_shared<Char>();
-      c->charID = i + 2;
-      c->cx = 300 + i * 16;
-      c->cy = GROUND;
-      c->cHP = c->cHPFull = 1000;
-      c->cName = "Người " + std::to_string(i);
-      lists.vCharInMap.addElement(c);
-    }
-    for (int i = 0; i < MOBS; ++i) {
-      auto mob = std::make_shared<Mob>();
-      mob->mobId = i;
-      mob->x = 296 + i * 8;
-      mob->y = GROUND;
-      mob->hp = mob->maxHp = int64_t{1} << 40;
-      mob->status = Mob::MA_WALK;
-      lists.vMob.addElement(mob);
-    }
-    me->FocusManualTo(lists.vMob.elementAt(13));
+    map.addOthers();
+    map.addMobs(int64_t{1} << 40);
+    me->FocusManualTo(m.mapState().vMob.elementAt(13));
   }
-  ~FightMap() { mSystem::setLogSink({}); }
 
   void dispatch(int8_t command, const ByteArray& payload) {
     Message msg(command, payload, &options);
-    v.main->controller().onMessage(msg);
+    map.main().controller().onMessage(msg);
   }
   // What the server sends in one step of the fight.
   void serverStep() {
@@ -103,9 +71,8 @@ struct FightMap {
     }
   }
   void step() {
-    Main& m = *v.main;
-    sent.commands.clear();
-    sent.payloads.clear();
+    Main& m = map.main();
+    map.clearSent();
     if (fighting_) {
       serverStep();
       if (tick % OWN_FIRE_EVERY == 0) {
@@ -118,8 +85,7 @@ struct FightMap {
     m.gameScr().update();
   }
 
-  test::HeadlessVariant v;
-  test::RecordingSession sent;
+  bench::FullMap map;
   ReadOptions options;
   int tick = 0;
 
@@ -130,45 +96,45 @@ struct FightMap {
 using bench::shareOfFixedStep;
 
 void BM_StepFullMapNoFight(benchmark::State& state) {
-  FightMap map(false);
-  for (auto _ : state) map.step();
+  FightMap fight(false);
+  for (auto _ : state) fight.step();
   shareOfFixedStep(state);
 }
 BENCHMARK(BM_StepFullMapNoFight);
 
 // The fight is really under way: numbers rise, others paint their skills, the own attack
 // leaves.
-bool fightUnderWay(FightMap& map) {
+bool fightUnderWay(FightMap& fight) {
   int attacks = 0;
   bool painting = false;
   for (int i = 0; i < 2 * OWN_FIRE_EVERY; ++i) {
-    map.step();
-    attacks += map.sent.count(cmd::toServer::ATTACK_MOBS);
-    for (const auto& c : map.v.main->mapState().vCharInMap) painting = painting || c->skillPaint != nullptr;
+    fight.step();
+    attacks += fight.map.sent.count(cmd::toServer::ATTACK_MOBS);
+    for (const auto& c : fight.map.main().mapState().vCharInMap) painting = painting || c->skillPaint != nullptr;
   }
-  return attacks > 0 && painting && !map.v.main->gameScr().floaters.empty();
+  return attacks > 0 && painting && !fight.map.main().gameScr().floaters.empty();
 }
 
 void BM_StepFullMapFight(benchmark::State& state) {
-  FightMap map(true);
-  if (!fightUnderWay(map)) {
+  FightMap fight(true);
+  if (!fightUnderWay(fight)) {
     state.SkipWithError("the fight is not under way");
     return;
   }
-  for (auto _ : state) map.step();
+  for (auto _ : state) fight.step();
   shareOfFixedStep(state);
 }
 BENCHMARK(BM_StepFullMapFight);
 
 void BM_StepAndHeadlessDrawFullMapFight(benchmark::State& state) {
-  FightMap map(true);
-  Main& m = *map.v.main;
+  FightMap fight(true);
+  Main& m = fight.map.main();
   mGraphics& g = m.g();
   for (auto _ : state) {
-    map.step();
+    fight.step();
     g.xoaDanhSachLenh();
     m.gameScr().paint(g);
-    map.v.engine->present(g);
+    fight.map.v.engine->present(g);
     g.reset();
   }
   shareOfFixedStep(state);
