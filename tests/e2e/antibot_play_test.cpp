@@ -11,7 +11,6 @@
 #include "AntiBotQuestion.h"
 #include "e2e/support/PlayFixture.h"
 #include "shell/GameCanvas.h"
-#include "shell/ServerListScreen.h"
 #include "world/MapState.h"
 
 namespace kvo::test {
@@ -26,10 +25,7 @@ TEST_F(AntiBotPlay, AWrongAnswerLeavesTheQuestionOpenAndTheRightOneEndsIt) {
   serverConfig.antiBotSeed = SEED;
   startServer();
   startClient();
-  Main& m = v1();
-  reachServerScreen(m);
-  pressServerButton(m, ServerListScreen::CHOI);
-  createAndEnter(m, "Người Trả Lời");
+  Main& m = enterAsNewPlayer("Người Trả Lời");
   const Capcha& q = m.mapState().capcha;
   ASSERT_TRUE(runUntil([&] { return q.isOpen(); })) << "no question";
   const server::AntiBotQuestion expected = server::AntiBotQuestionMaker(SEED).next();

@@ -19,7 +19,6 @@
 #include "e2e/support/PlayFixture.h"
 #include "shell/FightState.h"
 #include "shell/GameCanvas.h"
-#include "shell/ServerListScreen.h"
 #include "world/MapState.h"
 #include "world/World.h"
 
@@ -36,13 +35,10 @@ class AutoPlayPlay : public PlayFixture {
   Main& enterAndAttackOnce(const std::string& name) {
     startServer();
     startClient();
-    Main& m = v1();
     // The stock auto-play's own pick-ups and potions are counted: the hunting's automatic
     // pick-up stays out of it.
-    m.pickMob().IsAutoPickItems = false;
-    reachServerScreen(m);
-    pressServerButton(m, ServerListScreen::CHOI);
-    createAndEnter(m, name);
+    v1().pickMob().IsAutoPickItems = false;
+    Main& m = enterAsNewPlayer(name);
     EXPECT_TRUE(runUntil([&] { return m.mapState().skillSlots.keySkill[6] != nullptr; })) << "the shortcuts came";
     // Game time keeps with real time: the server counts cool-downs and blows in its own.
     paceMs = 20;

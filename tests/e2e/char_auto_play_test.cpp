@@ -38,10 +38,7 @@ class CharAutoPlay : public PlayFixture {
   Main& enterAndFocus(const std::string& name) {
     startServer();
     startClient();
-    Main& m = v1();
-    reachServerScreen(m);
-    pressServerButton(m, ServerListScreen::CHOI);
-    createAndEnter(m, name);
+    Main& m = enterAsNewPlayer(name);
     // The server counts cool-downs in its own time: game time keeps with real time.
     paceMs = 20;
     EXPECT_TRUE(runUntil([&] { return m.mapState().skillSlots.keySkill[6] != nullptr; }));
@@ -133,10 +130,7 @@ TEST_F(CharAutoPlay, AutomaticLoginLogsTheLastUsedAccountInAfterTheServerRestart
 TEST_F(CharAutoPlay, ABodyWithASheetIsDrawnFromTheServersSheetAfterOneRequest) {
   startServer();
   startClient();
-  Main& m = v1();
-  reachServerScreen(m);
-  pressServerButton(m, ServerListScreen::CHOI);
-  createAndEnter(m, "Nữ Hiệp");
+  Main& m = enterAsNewPlayer("Nữ Hiệp");
   m.world().myChar->body = 468;  // a body the manifest draws from "ctv2_nu_ninja_6x8"
   ASSERT_TRUE(runUntil([&] { return m.ctv2Loader().scaled("ctv2_nu_ninja_6x8"); })) << "the sheet never came";
   frames(30);

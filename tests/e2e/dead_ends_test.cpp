@@ -140,10 +140,8 @@ TEST_F(DeadEnds, AConnectionShutUnderTheClientLeadsBackToTheServerScreenConnecte
   FaultyRelay relay(ports.tcp);
   clientServers = {{"Thử", "127.0.0.1", relay.port(), 0}};
   startClient();
-  Main& m = v1();
-  reachServerScreen(m);
-  pressServerButton(m, ServerListScreen::CHOI);
-  const int mapId = createAndEnter(m, "Người Đứt Sóng");
+  Main& m = enterAsNewPlayer("Người Đứt Sóng");
+  const int mapId = m.tileMap().mapID;
   // Played a moment: a connection that ends at once counts as a failed attempt.
   const auto since = std::chrono::steady_clock::now();
   runUntil([&] { return std::chrono::steady_clock::now() - since > std::chrono::milliseconds(700); });
@@ -165,10 +163,8 @@ TEST_F(DeadEnds, AConnectionShutUnderTheClientLeadsBackToTheServerScreenConnecte
 TEST_F(DeadEnds, AHomeDoorInTheVillageTakesThePlayerHome) {
   startServer();
   startClient();
-  Main& m = v1();
-  reachServerScreen(m);
-  pressServerButton(m, ServerListScreen::CHOI);
-  const int home = createAndEnter(m, "Người Về Nhà");
+  Main& m = enterAsNewPlayer("Người Về Nhà");
+  const int home = m.tileMap().mapID;
   ASSERT_GT(m.tileMap().vGo.size(), 0);
   m.actions().useExit(m.tileMap().vGo.elementAt(0), Waypoint::ACTION_GO);  // out into the village
   ASSERT_TRUE(runUntil([&] { return m.tileMap().mapID != home && !m.world().isLoadingMap; })) << m.tileMap().mapID;

@@ -110,10 +110,7 @@ TEST_F(FalseAlarms, ThePingTellsWhenNothingComesBackAndTheSilentConnectionIsLost
   FaultyRelay relay(ports.tcp);
   clientServers = {{"Thử", "127.0.0.1", relay.port(), 0}};
   startClient();
-  Main& m = v1();
-  reachServerScreen(m);
-  pressServerButton(m, ServerListScreen::CHOI);
-  createAndEnter(m, "Người Nghe Gió");
+  Main& m = enterAsNewPlayer("Người Nghe Gió");
   paceMs = 20;  // game time with real time: the pings' round trips are real
   ASSERT_TRUE(runUntil([&] { return pingText(m).rgb == NutCuuHo::GREEN; })) << pingText(m).text;
 

@@ -11,7 +11,6 @@
 #include "e2e/support/PlayFixture.h"
 #include "platform/RawInput.h"
 #include "shell/GameCanvas.h"
-#include "shell/ServerListScreen.h"
 #include "shell/Menu.h"
 #include "shell/game/GameScr.h"
 #include "shell/panel/Panel.h"
@@ -26,10 +25,7 @@ class HubPlay : public PlayFixture {};
 TEST_F(HubPlay, ChatCommandsChangeZoneSpeedAndSwitchesThatSurviveARestart) {
   startServer();
   startClient();
-  Main& m = v1();
-  reachServerScreen(m);
-  pressServerButton(m, ServerListScreen::CHOI);
-  createAndEnter(m, "Người Gõ Lệnh");
+  Main& m = enterAsNewPlayer("Người Gõ Lệnh");
   ASSERT_TRUE(runUntil([&] { return inGame(m); }));
   EXPECT_EQ(engine->timeScale(), 2.0f) << "the hub starts the game at its speed";
   ASSERT_EQ(m.tileMap().zoneID, 0);

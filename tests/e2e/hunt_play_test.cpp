@@ -16,7 +16,6 @@
 #include "e2e/support/PlayFixture.h"
 #include "platform/RawInput.h"
 #include "shell/GameCanvas.h"
-#include "shell/ServerListScreen.h"
 #include "shell/game/GameScr.h"
 #include "world/MapState.h"
 #include "world/World.h"
@@ -30,10 +29,7 @@ TEST_F(HuntPlayTest, AMassacreOfOneKindKillsItLeavesTheOthersAndPicksUpTheDrops)
   paceMs = 20;  // game time with real time: the server counts the cool-downs
   startServer();
   startClient();
-  Main& m = v1();
-  reachServerScreen(m);
-  pressServerButton(m, ServerListScreen::CHOI);
-  createAndEnter(m, "Thợ Săn");
+  Main& m = enterAsNewPlayer("Thợ Săn");
   ASSERT_TRUE(runUntil([&] { return inGame(m) && m.mapState().vMob.size() >= 2; }));
   auto& mobs = m.mapState().vMob;
   const int32_t listed = mobs.elementAt(0)->templateId;
@@ -69,10 +65,7 @@ TEST_F(HuntPlayTest, ABossAnnouncementIsListedWithItsMapAndDrawn) {
   serverConfig.bossFirstMs = 3000;
   startServer();
   startClient();
-  Main& m = v1();
-  reachServerScreen(m);
-  pressServerButton(m, ServerListScreen::CHOI);
-  createAndEnter(m, "Người Nghe");
+  Main& m = enterAsNewPlayer("Người Nghe");
   const auto& notices = m.modFunc().bossNotices.bossNotif();
   ASSERT_TRUE(runUntil([&] { return !notices.empty(); }, 30000)) << "no boss notice";
   const auto& first = notices.front();

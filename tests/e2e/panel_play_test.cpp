@@ -39,10 +39,7 @@ class PanelPlay : public PlayFixture {
   Main& enterGame(const std::string& name) {
     startServer();
     startClient();
-    Main& m = v1();
-    reachServerScreen(m);
-    pressServerButton(m, ServerListScreen::CHOI);
-    createAndEnter(m, name);
+    Main& m = enterAsNewPlayer(name);
     return m;
   }
   nlohmann::json panelState(Main& m) {

@@ -12,7 +12,6 @@
 #include "e2e/support/PlayFixture.h"
 #include "platform/RawInput.h"
 #include "shell/GameCanvas.h"
-#include "shell/ServerListScreen.h"
 #include "shell/game/GameScr.h"
 #include "world/MapState.h"
 #include "world/World.h"
@@ -26,10 +25,7 @@ class PlayControls : public PlayFixture {
     adjustSetup = [this, touch](ConnectionSetup&) { Main::storeTouchLayout(*engine, touch); };
     startServer();
     startClient();
-    Main& m = v1();
-    reachServerScreen(m);
-    pressServerButton(m, ServerListScreen::CHOI);
-    createAndEnter(m, name);
+    Main& m = enterAsNewPlayer(name);
     EXPECT_TRUE(runUntil([&] { return m.mapState().vMob.size() > 0 && !m.world().isLoadingMap; }));
     frames(5);
     return m;

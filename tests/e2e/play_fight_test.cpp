@@ -17,7 +17,6 @@
 #include "server/client/GameSteps.h"
 #include "server/client/TestClient.h"
 #include "shell/GameCanvas.h"
-#include "shell/ServerListScreen.h"
 #include "shell/game/GameScr.h"
 #include "wire/messages/Fight.h"
 #include "world/MapState.h"
@@ -35,13 +34,10 @@ class PlayFight : public PlayFixture {
   Main& enterWatched(const std::string& name) {
     startServer();
     startClient();
-    Main& m = v1();
     // The fight's own pick-up key is what these tests press: the hunting's automatic pick-up
     // stays out of it.
-    m.pickMob().IsAutoPickItems = false;
-    reachServerScreen(m);
-    pressServerButton(m, ServerListScreen::CHOI);
-    createAndEnter(m, name);
+    v1().pickMob().IsAutoPickItems = false;
+    Main& m = enterAsNewPlayer(name);
     watcher = std::make_unique<TestClient>(Wire::Tcp, ports.tcp);
     loginAsGuest(*watcher);
     const Entered seen = kvo::test::createAndEnter(*watcher, "Người Xem", 0);

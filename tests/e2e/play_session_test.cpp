@@ -41,10 +41,7 @@ class PlaySession : public PlayFixture {
 TEST_F(PlaySession, ServerGoneThenBackPlaysOnWithTheStoredGuest) {
   startServer();
   startClient();
-  Main& m = v1();
-  reachServerScreen(m);
-  pressServerButton(m, ServerListScreen::CHOI);
-  createAndEnter(m, "Người Ở Lại");
+  Main& m = enterAsNewPlayer("Người Ở Lại");
   const std::string guest = m.rms().loadRMSString("userAo0").value_or("");
   ASSERT_FALSE(guest.empty());
 

@@ -13,7 +13,6 @@
 #include "e2e/support/PlayFixture.h"
 #include "platform/RawInput.h"
 #include "protocol/Controller.h"
-#include "shell/ServerListScreen.h"
 #include "shell/game/GameScr.h"
 #include "world/MapState.h"
 #include "world/TileMap.h"
@@ -28,10 +27,8 @@ class PlayTravel : public PlayFixture {
   Main& enter(const std::string& name) {
     startServer();
     startClient();
-    Main& m = v1();
-    reachServerScreen(m);
-    pressServerButton(m, ServerListScreen::CHOI);
-    EXPECT_EQ(createAndEnter(m, name), 21);
+    Main& m = enterAsNewPlayer(name);
+    EXPECT_EQ(m.tileMap().mapID, 21);
     // The newcomers' quest keeps every entrance shut until its sixth step: this player is
     // past it, so routes may go through entrances too.
     EXPECT_TRUE(runUntil([&] { return m.world().myChar->hasTask; }));

@@ -31,10 +31,8 @@ class PlayWorld : public PlayFixture {};
 TEST_F(PlayWorld, AnotherPlayerArrivesMovesAndLeavesOnlyInTheSameZone) {
   startServer();
   startClient();
-  Main& m = v1();
-  reachServerScreen(m);
-  pressServerButton(m, ServerListScreen::CHOI);
-  const int mapId = createAndEnter(m, "Người Xem");
+  Main& m = enterAsNewPlayer("Người Xem");
+  const int mapId = m.tileMap().mapID;
   const int zone = m.tileMap().zoneID;
   MapState& scr = m.mapState();
 
@@ -121,10 +119,7 @@ namespace {
 TEST_F(PlayWorld, MapFrameShowsPlayersAndExitLabels) {
   startServer();
   startClient();
-  Main& m = v1();
-  reachServerScreen(m);
-  pressServerButton(m, ServerListScreen::CHOI);
-  createAndEnter(m, "Người Chụp");
+  Main& m = enterAsNewPlayer("Người Chụp");
   // Into a map with monsters and NPCs: through the home map's exit.
   std::shared_ptr<Waypoint> exit = m.tileMap().vGo.elementAt(0);
   const int home = m.tileMap().mapID;

@@ -5,7 +5,6 @@
 #include <nlohmann/json.hpp>
 
 #include "e2e/support/PlayFixture.h"
-#include "shell/ServerListScreen.h"
 #include "world/MapState.h"
 
 namespace kvo::test {
@@ -16,10 +15,7 @@ class VoiceOff : public PlayFixture {};
 TEST_F(VoiceOff, TheDenialIsShownAndAutoJoinStops) {
   startServer();
   startClient();
-  Main& m = v1();
-  reachServerScreen(m, "TCP");
-  pressServerButton(m, ServerListScreen::CHOI);
-  createAndEnter(m, "Người Im Lặng");
+  Main& m = enterAsNewPlayer("Người Im Lặng");
   const auto notices = [&] {
     int n = 0;
     for (const auto& line : m.mapState().info1.lines) n += line.text == "Máy chủ chưa bật thoại";

@@ -259,6 +259,14 @@ int PlayFixture::createAndEnter(Main& m, const std::string& name) {
   return enterWithFirstCharacter(m);
 }
 
+Main& PlayFixture::enterAsNewPlayer(const std::string& name) {
+  Main& m = v1();
+  reachServerScreen(m);
+  if (!HasFatalFailure()) pressServerButton(m, ServerListScreen::CHOI);
+  if (!HasFatalFailure()) createAndEnter(m, name);
+  return m;
+}
+
 void PlayFixture::press(int32_t sdlKey) {
   engine->inject(RawInput::key(RawInput::Kind::KeyDown, sdlKey));
   frames(1);

@@ -74,6 +74,10 @@ class PlayFixture : public ::testing::Test {
   int createAndEnter(Main& m, const std::string& name);
   // On the character choice screen: the first character, into the map.
   int enterWithFirstCharacter(Main& m);
+  // A new player on variant 1 once the server and the client run: through the transport
+  // dialog ("TCP") to the connected server screen, "Chơi mới" as a new guest, a character of
+  // that name created and into its first map.
+  Main& enterAsNewPlayer(const std::string& name);
   // A key of the keyboard (an SDL key code) down for a step, then up for a step.
   void press(int32_t sdlKey);
   // Characters typed one a step, each released the step after.

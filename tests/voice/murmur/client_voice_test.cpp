@@ -79,10 +79,8 @@ TEST_F(ClientVoice, ANewPlayerIsInItsZonesRoomByItself) {
   startServer();
   ASSERT_FALSE(server.voiceServer().empty()) << "murmurd did not start (./dev.sh installs mumble-server)";
   startClient();
-  Main& m = v1();
-  reachServerScreen(m, "TCP");
-  pressServerButton(m, ServerListScreen::CHOI);
-  const int map = createAndEnter(m, "Người Hay Nói");
+  Main& m = enterAsNewPlayer("Người Hay Nói");
+  const int map = m.tileMap().mapID;
 
   nlohmann::json voice;
   const bool joined = runUntil([&] {

@@ -24,7 +24,6 @@
 #include "e2e/support/PlayFixture.h"
 #include "game/Actions.h"
 #include "shell/Main.h"
-#include "shell/ServerListScreen.h"
 #include "shell/VoiceClient.h"
 #include "voice/VoiceConst.h"
 #include "voice/support/AudioSignals.h"
@@ -60,10 +59,7 @@ class ToneClient : public PlayFixture {
   VoiceUI& ui() { return app->voiceClient()->chat().ui(); }
   void enter(const std::string& name) {
     startClient();
-    Main& m = v1();
-    reachServerScreen(m, "TCP");
-    pressServerButton(m, ServerListScreen::CHOI);
-    createAndEnter(m, name);
+    Main& m = enterAsNewPlayer(name);
     ASSERT_TRUE(runUntil([&] { return voice()["room"] != ""; }, 30000)) << voice().dump(1);
     paceMs = 20;  // from here on game time keeps with the sound
   }
