@@ -409,6 +409,15 @@ int ServerListScreen::selectedPort() const {
 void ServerListScreen::onMainConnected() {
   testConnect = 2;
   storeSelection();
+  // An answer later than the attempt's wait: the server is up after all, so the question
+  // whether to change servers is no longer one.
+  if (serverDownQuestionShown()) main_.gameCanvas().endDlg();
+}
+
+bool ServerListScreen::serverDownQuestionShown() const {
+  const GameCanvas& c = main_.gameCanvas();
+  const std::shared_ptr<Command> yes = c.msgdlg ? c.msgdlg->left : nullptr;
+  return c.currentDialog == c.msgdlg.get() && yes && yes->idAction == PICKER && yes->actionListener == this;
 }
 
 void ServerListScreen::play() {

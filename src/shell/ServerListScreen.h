@@ -116,6 +116,8 @@ class ServerListScreen : public mScreen, public IServerScreen {
   void startAttempt();
   void endAttempt();
   void runAutoConnect();
+  // The auto-connect loop's question (server down: change servers?) is the dialog up.
+  bool serverDownQuestionShown() const;
   void play();
   void newGuest();
   void wipeStore();

@@ -1,19 +1,26 @@
 // The server list text, its stored copy, and how the server screen takes a list.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <memory>
 #include <set>
+#include <string>
 
 #include "protocol/Controller.h"
 #include "shell/VariantClient.h"
 #include "shell/GameCanvas.h"
+#include "shell/LoginScr.h"
+#include "shell/MsgDlg.h"
 #include "shell/ServerList.h"
 #include "shell/ServerListScreen.h"
 #include "shell/ServerScr.h"
 #include "shell/SplashScr.h"
 #include "net/NetConfig.h"
 #include "shell/Command.h"
+#include "shell/support/FakeSession.h"
 #include "shell/support/ShellFixture.h"
 #include "storage/Rms.h"
+#include "text/mResources.h"
 
 namespace kvo::test {
 namespace {
@@ -177,6 +184,65 @@ TEST_F(ServerListScreenTest, TransportButtonTogglesAndReconnectsEachTime) {
   EXPECT_EQ(NetConfig::GiaoThuc(), first);
   EXPECT_TRUE(servers().isAutoConect);
   EXPECT_EQ(servers().countDieConnect, 0);
+}
+
+// The server screen's auto-connect loop against a session the test answers for.
+class AutoConnect : public ServerListScreenTest {
+ protected:
+  void SetUp() override {
+    ServerListScreenTest::SetUp();
+    auto fake = std::make_unique<FakeSession>();
+    session = fake.get();
+    v1().setSessions(std::move(fake), nullptr);
+    GameCanvas& c = v1().gameCanvas();
+    c.endDlg();
+    c.doResetToLoginScr(servers());  // back on the server screen, the loop on
+  }
+  // What the session's threads raise; the next frame step takes it.
+  void report(std::atomic<bool> Controller::*flag) {
+    Controller& ctl = v1().controller();
+    ctl.isMain = true;
+    (ctl.*flag) = true;
+  }
+  std::string dialogText() {
+    GameCanvas& c = v1().gameCanvas();
+    if (c.currentDialog != c.msgdlg.get()) return "";
+    std::string text;
+    for (const auto& line : c.msgdlg->info) text += (text.empty() ? "" : " ") + line;
+    return text;
+  }
+  std::string question() {
+    const mResources& r = v1().resources();
+    return r.maychutathoacmatsong + ". " + r.confirmChangeServer;
+  }
+  FakeSession* session = nullptr;
+};
+
+TEST_F(AutoConnect, AnAnswerLaterThanTheAttemptsWaitTakesBackTheServerDownQuestion) {
+  frames(ServerListScreen::ATTEMPT_STEPS + 2);
+  ASSERT_EQ(dialogText(), question()) << "the attempt's wait ran out unanswered";
+  session->connected = true;
+  report(&Controller::isConnectOK);
+  frames();
+  EXPECT_EQ(v1().gameCanvas().currentDialog, nullptr) << dialogText();
+  EXPECT_EQ(servers().testConnect, 2);
+  frames();
+  EXPECT_EQ(servers().flagServer, 0) << "the wait is over too";
+
+  // Why the player was sent back here (a connection lost on the login screen) is still said
+  // once connected again.
+  v1().loginScr().switchToMe();
+  report(&Controller::isDisconnected);
+  frames();
+  session->connected = false;
+  const std::string lost = v1().resources().maychutathoacmatsong;
+  ASSERT_EQ(dialogText(), lost);
+  frames(3);
+  ASSERT_EQ(session->connects, 2) << "the server screen connects again";
+  session->connected = true;
+  report(&Controller::isConnectOK);
+  frames();
+  EXPECT_EQ(dialogText(), lost);
 }
 
 }  // namespace
