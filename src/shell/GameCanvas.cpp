@@ -336,6 +336,7 @@ void GameCanvas::onConnectionFail() {
     main_.midlet()->IP = serverScreen->selectedHost();
     if (currentScreen == &serverScreen->screen()) {
       endDlg();
+      serverScreen->attemptFailed();
       serverScreen->reloadAndShow();
     } else {
       serverScreen->resetDeadConnections();

@@ -29,6 +29,8 @@ class IServerScreen {
   // Shown again after a failure on it: flagged for reload and made current.
   virtual void reloadAndShow() = 0;
   virtual void resetDeadConnections() = 0;
+  // The attempt of this screen was refused or ended at once: it is tried again after a pause.
+  virtual void attemptFailed() = 0;
   // After the reset to it: dead count 0, test state -1, reload and auto-connect on.
   virtual void afterReset() = 0;
   // The canvas's "resources are in" (DATA_DOWNLOADED) and "log in again" (RETRY_LOGIN)

@@ -344,6 +344,7 @@ void ServerListScreen::selectServer() {
   if (inUse) return;
   countDieConnect = 0;
   testConnect = -1;
+  forgetFailedAttempts();
   // The attempt the wait is for starts now: left to the auto-connect steps, it would begin
   // only after the wait, and they would find it failed.
   main_.gameCanvas().connect();
@@ -369,6 +370,7 @@ void ServerListScreen::doiGiaoThucMang() {
   main_.session().close();
   countDieConnect = 0;
   testConnect = 0;
+  forgetFailedAttempts();
   isAutoConect = true;
   initCommand();
   c.connect();
@@ -406,8 +408,21 @@ int ServerListScreen::selectedPort() const {
   return midlet != nullptr ? midlet->PORT : 0;
 }
 
+void ServerListScreen::attemptFailed() {
+  if (failedAttempts_ >= MAX_RETRIES) return;  // the attempt's wait runs out, then the question
+  flagServer = RETRY_STEPS << failedAttempts_;
+  ++failedAttempts_;
+  retryDue_ = true;
+}
+
+void ServerListScreen::forgetFailedAttempts() {
+  failedAttempts_ = 0;
+  retryDue_ = false;
+}
+
 void ServerListScreen::onMainConnected() {
   testConnect = 2;
+  forgetFailedAttempts();
   storeSelection();
   // An answer later than the attempt's wait: the server is up after all, so the question
   // whether to change servers is no longer one.
@@ -502,6 +517,7 @@ void ServerListScreen::perform(int32_t idAction, const std::any& p) {
       break;
     case KEEP_TRYING:
       c.endDlg();
+      forgetFailedAttempts();
       // A connection the server never answered goes, so trying again starts a new one.
       if (testConnect != 2) main_.session().close();
       // No attempt left pending, so the next step tries again at once.
@@ -533,7 +549,8 @@ void ServerListScreen::runAutoConnect() {
   if (!loadScreen || !isAutoConect || c.currentScreen != this || connected) return;
   if (++countDieConnect >= COUNT_DIE_WRAP) countDieConnect = 0;
   if (flagServer > 0) return;
-  if (countDieConnect <= 4) {
+  if (countDieConnect <= 4 || retryDue_) {
+    retryDue_ = false;
     startAttempt();
     c.connect();
     return;

@@ -24,6 +24,9 @@ class ServerListScreen : public mScreen, public IServerScreen {
   static constexpr int32_t CHOI = 3, DOI_TK = 7, XOA_DU_LIEU = 8, MAY_CHU = 17,
                            DOI_GIAO_THUC = 20, CHOI_MOI = 10100;
   static constexpr int32_t ATTEMPT_STEPS = 100;
+  // A failed attempt is tried again after RETRY_STEPS, each pause twice the last, at most
+  // MAX_RETRIES times in a row; then the loop asks whether to change servers.
+  static constexpr int32_t RETRY_STEPS = 50, MAX_RETRIES = 4;
   static constexpr int32_t COUNT_DIE_WRAP = 100001;
   static constexpr size_t MAX_PLAY_CAPTION = 23;
 
@@ -76,6 +79,7 @@ class ServerListScreen : public mScreen, public IServerScreen {
   bool isGetData() const override { return isGetData_; }
   void reloadAndShow() override;
   void resetDeadConnections() override { countDieConnect = 0; }
+  void attemptFailed() override;
   void afterReset() override;
   void onCanvasAction(int32_t idAction) override;
 
@@ -101,6 +105,8 @@ class ServerListScreen : public mScreen, public IServerScreen {
   bool bigOk = false, isGetData_ = false, stopDownload = false;
   int32_t percent = 0;
   bool isWait_ = false;
+  int32_t failedAttempts_ = 0;  // in a row, each followed by a pause
+  bool retryDue_ = false;       // the pause running is before another attempt
 
   // The buttons, top to bottom.
   std::vector<std::shared_ptr<Command>> cmd;
@@ -116,6 +122,9 @@ class ServerListScreen : public mScreen, public IServerScreen {
   void startAttempt();
   void endAttempt();
   void runAutoConnect();
+  // A new run of attempts (connected, another server or transport, "keep trying"): the
+  // pauses start short again.
+  void forgetFailedAttempts();
   // The auto-connect loop's question (server down: change servers?) is the dialog up.
   bool serverDownQuestionShown() const;
   void play();

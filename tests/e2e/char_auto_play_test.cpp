@@ -116,11 +116,12 @@ TEST_F(CharAutoPlay, AutomaticLoginLogsTheLastUsedAccountInAfterTheServerRestart
   m.rms().saveRMSString("acc", "0911111111");  // the one last used, as the account menu keeps it
   m.modFunc().isAutoLogin = true;
 
-  // The server is back before the client takes a step: its first attempt to connect again
-  // must not race the restart (a failed one on the server screen is not tried again).
+  // The server is still down at the client's first attempt to connect again: the server
+  // screen tries again after a pause, and the automatic login goes on without the player.
   stopServer();
+  ASSERT_TRUE(runUntil([&] { return onScreen(m, "ServerListScreen") && logged("Không nối được"); }))
+      << "on " << screenOf(m);
   startServer();
-  ASSERT_TRUE(runUntil([&] { return onScreen(m, "ServerListScreen"); })) << "on " << screenOf(m);
   ASSERT_TRUE(runUntil([&] { return onScreen(m, "CreateCharScr"); }, 30000)) << "on " << screenOf(m);
   // The login that left was the hub's: it put its account at the front of the list.
   EXPECT_EQ(m.modFunc().accounts.front().user, "0911111111");

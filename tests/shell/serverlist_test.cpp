@@ -5,6 +5,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "protocol/Controller.h"
 #include "shell/VariantClient.h"
@@ -243,6 +244,46 @@ TEST_F(AutoConnect, AnAnswerLaterThanTheAttemptsWaitTakesBackTheServerDownQuesti
   report(&Controller::isConnectOK);
   frames();
   EXPECT_EQ(dialogText(), lost);
+}
+
+// The server is still down when the screen connects again after a lost connection: each
+// refused attempt is tried again after a longer pause, and only when a few were refused does
+// the screen ask whether to change servers. A server back within the pauses is played on.
+TEST_F(AutoConnect, ARefusedAttemptIsTriedAgainAfterGrowingPausesThenTheQuestion) {
+  std::vector<int> startedAt;  // frames
+  auto refuseEachAttempt = [&](int frameCount) {
+    for (int f = 0; f < frameCount; ++f) {
+      const int before = session->connects;
+      frames();
+      if (session->connects == before) continue;
+      startedAt.push_back(f);
+      report(&Controller::isConnectionFail);
+    }
+  };
+  const int pauses = 50 + 100 + 200 + 400;  // steps: 1, 2, 4 and 8 s
+  refuseEachAttempt(pauses + ServerListScreen::ATTEMPT_STEPS + 20);
+  ASSERT_EQ(startedAt.size(), 5u) << "the first attempt and four more";
+  for (size_t i = 1; i < startedAt.size(); ++i) {
+    const int gap = startedAt[i] - startedAt[i - 1];
+    EXPECT_GE(gap, 50 << (i - 1)) << "pause " << i;
+    EXPECT_LE(gap, (50 << (i - 1)) + 3) << "pause " << i;
+  }
+  EXPECT_EQ(dialogText(), question()) << "asked once the retries ran out";
+
+  // "Không": keep trying this server, with the pauses from the start again; it is back.
+  v1().gameCanvas().msgdlg->right->performAction();
+  startedAt.clear();
+  refuseEachAttempt(60);
+  ASSERT_EQ(startedAt.size(), 2u) << "at once, and again after the first pause";
+  EXPECT_LE(startedAt[1] - startedAt[0], 53);
+  const int before = session->connects;
+  for (int f = 0; f < 110 && session->connects == before; ++f) frames();
+  ASSERT_EQ(session->connects, before + 1) << "after the second pause";
+  session->connected = true;
+  report(&Controller::isConnectOK);
+  frames(2);
+  EXPECT_EQ(servers().testConnect, 2);
+  EXPECT_EQ(v1().gameCanvas().currentDialog, nullptr) << dialogText();
 }
 
 }  // namespace
