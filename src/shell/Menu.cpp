@@ -8,6 +8,7 @@
 #include "shell/GameCanvas.h"
 #include "shell/Main.h"
 #include "shell/Paint.h"
+#include "text/MyKeyMap.h"
 
 namespace kvo {
 namespace {
@@ -97,7 +98,7 @@ bool Menu::keyPress(int32_t keyCode) {
     case -3: case -1: case -38: menuSelectedItem = (menuSelectedItem + n - 1) % n; break;  // left, up
     case -4: case -2: case -39: menuSelectedItem = (menuSelectedItem + 1) % n; break;      // right, down
     case -5: case 10: choose(static_cast<size_t>(menuSelectedItem)); break;                // fire
-    case -7: case -22: case -8: close(); break;                                            // right soft, clear
+    case -7: case -22: case -8: case MyKeyMap::ESCAPE: close(); break;                      // right soft, clear, Esc
     default: break;
   }
   return true;  // nothing reaches the screen below while the menu shows

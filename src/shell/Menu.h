@@ -2,7 +2,7 @@
 // The pop-up menu of a variant: a row of entries above the command bar, each a command whose
 // caption may take several lines ("Đăng ký\ntài khoản\nmới"). While it shows it takes the
 // keys and taps: left and right (or up and down) move the focus, fire or a tap chooses, the
-// right soft key or a tap beside it closes it.
+// right soft key, Esc or a tap beside it closes it; no key reaches what lies below.
 #include <cstdint>
 #include <memory>
 #include <string>

@@ -31,7 +31,7 @@ std::unordered_map<int32_t, int32_t> buildTable() {
   // "*" (the potion key) has no key of its own on a keyboard: the number pad's gives it.
   h[SDLK_KP_MULTIPLY] = '*';
   h[SDLK_ASTERISK] = '*';
-  h[SDLK_ESCAPE] = 27;
+  h[SDLK_ESCAPE] = MyKeyMap::ESCAPE;
   return h;
 }
 

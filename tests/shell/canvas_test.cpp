@@ -10,12 +10,14 @@
 #include "shell/Fonts.h"
 #include "shell/GameCanvas.h"
 #include "shell/IServerScreen.h"
+#include "shell/Menu.h"
 #include "shell/MsgDlg.h"
 #include "shell/SplashScr.h"
 #include "shell/support/ShellFixture.h"
 #include "shell/support/TestScreens.h"
 #include "text/mResources.h"
 #include "shell/game/GameScr.h"
+#include "shell/panel/Panel.h"
 #include "world/TileMap.h"
 #include "world/World.h"
 
@@ -230,6 +232,30 @@ TEST_F(Canvas, KeysOfTheGameScreen) {
   c.keyPressedz(-5);
   EXPECT_FALSE(c.keyPressed[25]) << "no fire while attacking";
   EXPECT_FALSE(c.keyHold[17]) << "every held key is released";
+}
+
+// Esc closes what is open on top, and only that in one press: the pop-up menu over the side
+// panel, then the panel; the game screen's own menu likewise.
+TEST_F(Canvas, EscClosesTheMenuOnTopAndNothingBelowIt) {
+  GameScr& gs = v1().gameScr();
+  gs.switchToMe();
+  Panel& panel = v1().panel();
+  panel.show();
+  ASSERT_TRUE(panel.isShown());
+  Menu& menu = canvas().popupMenu();
+  menu.startAt({std::make_shared<Command>(v1(), "Bản đồ", &listener, 1)});
+  key(SDLK_ESCAPE);
+  EXPECT_FALSE(menu.isShown());
+  EXPECT_TRUE(panel.isShown()) << "the press that closed the menu closed the panel too";
+  key(SDLK_ESCAPE);
+  EXPECT_FALSE(panel.isShown());
+
+  bool chosen = false;
+  gs.showMenu({"", {{"Giao dịch", false, [&chosen] { chosen = true; }}}});
+  key(SDLK_ESCAPE);
+  EXPECT_FALSE(gs.menu.has_value());
+  EXPECT_FALSE(chosen);
+  EXPECT_FALSE(gs.chatField.isShow());
 }
 
 TEST_F(Canvas, MessageBoxGrowsPastFourLines) {

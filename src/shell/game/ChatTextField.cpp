@@ -5,12 +5,13 @@
 #include "shell/GameCanvas.h"
 #include "shell/Main.h"
 #include "shell/game/GameScr.h"
+#include "text/MyKeyMap.h"
 
 namespace kvo {
 
 namespace {
 
-constexpr int32_t ENTER = -5, NEWLINE = 10, ESCAPE = 27, RIGHT_SOFT = -7, RIGHT_SOFT_PC = -22;
+constexpr int32_t ENTER = -5, NEWLINE = 10, ESCAPE = MyKeyMap::ESCAPE, RIGHT_SOFT = -7, RIGHT_SOFT_PC = -22;
 constexpr int FIELD_H = 22, MARGIN = 20, BOTTOM_GAP = 40;
 
 }  // namespace

@@ -71,9 +71,9 @@ class GameScr : public mScreen, public GameUi {
   void update() override;
   // The command bar, the skill digits, taps on the map, then the movement keys.
   void updateKey() override;
-  // While the chat field is open it takes the keys and the typed text; otherwise "r" opens it
-  // and the other keys go to the features (event::KeyTyped), unless the anti-bot question is
-  // open.
+  // While the chat field is open it takes the keys and the typed text; otherwise Esc closes the
+  // menu, "r" opens the chat field and the other keys go to the features (event::KeyTyped),
+  // unless the anti-bot question is open.
   void keyPress(int keyCode) override;
   void onTextInput(std::string_view text) override;
 

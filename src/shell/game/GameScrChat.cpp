@@ -6,6 +6,7 @@
 #include "shell/GameCanvas.h"
 #include "shell/Main.h"
 #include "shell/game/GameScr.h"
+#include "text/MyKeyMap.h"
 #include "world/MapState.h"
 
 namespace kvo {
@@ -35,6 +36,11 @@ void GameScr::onChatFromMe(const std::string& text, const std::string& to) {
 void GameScr::keyPress(int keyCode) {
   if (chatField.isShow()) {
     chatField.keyPress(keyCode);
+    return;
+  }
+  // Esc closes the menu and is used up with it.
+  if (menu && keyCode == MyKeyMap::ESCAPE) {
+    closeMenu();
     return;
   }
   // An open anti-bot question takes the typed characters instead.

@@ -1,6 +1,6 @@
 // The menu on the game screen: a column of entries at the right, the NPC's words or the
 // menu's title above it, the cursor row lit. Up and down move the cursor, fire chooses, the
-// right soft key closes; a tap chooses an entry, and a tap beside them closes.
+// right soft key or Esc closes; a tap chooses an entry, and a tap beside them closes.
 #include <algorithm>
 #include <string>
 

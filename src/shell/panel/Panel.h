@@ -25,6 +25,7 @@
 #include "platform/Image.h"
 #include "shell/CanvasLayer.h"
 #include "shell/TField.h"
+#include "text/MyKeyMap.h"
 
 namespace kvo {
 
@@ -35,8 +36,7 @@ class Panel final : public CanvasLayer, public Feature {
  public:
   // The desktop key that opens (and closes) the panel on the game screen.
   static constexpr int32_t OPEN_KEY = 'i';
-  // Esc as the client's key code (text/MyKeyMap.cpp).
-  static constexpr int32_t ESCAPE_KEY = 27;
+  static constexpr int32_t ESCAPE_KEY = MyKeyMap::ESCAPE;
   static constexpr size_t MAX_INPUT_BYTES = 400;
 
   explicit Panel(Main& main);
