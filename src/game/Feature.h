@@ -40,7 +40,7 @@ class Feature {
   virtual bool onChatCommand(std::string_view /*line*/) { return false; }
   // A hotkey's action on the game screen; true when the feature took it.
   virtual bool onHotkey(InputAction /*action*/) { return false; }
-  // Rows the feature adds to the game's menu.
+  // Rows the feature adds to the game's menu (the options tab of the side panel).
   virtual void menuRows(std::vector<MenuRow>& /*rows*/) {}
   // Rows the feature adds to the menu offered on another character (by its char id).
   virtual void characterMenuRows(int32_t /*charId*/, std::vector<MenuRow>& /*rows*/) {}

@@ -14,6 +14,7 @@
 #include "protocol/Service.h"
 #include "protocol/support/RecordingSession.h"
 #include "shell/Command.h"
+#include "shell/VoiceClient.h"
 #include "shell/GameCanvas.h"
 #include "shell/LoginScr.h"
 #include "shell/MsgDlg.h"
@@ -21,6 +22,8 @@
 #include "wire/messages/Fields.h"
 #include "wire/messages/Play.h"
 #include "shell/support/ShellFixture.h"
+#include "voice/VoiceChat.h"
+#include "voice/VoiceUI.h"
 #include "shell/game/GameScr.h"
 #include "world/MapState.h"
 #include "world/TileMap.h"
@@ -105,6 +108,21 @@ TEST_F(PanelTest, ItsKeyOpensItOnTheGameScreenAndItHasTheKeysWhileShown) {
   v1().loginScr().switchToMe();
   key(SDLK_i);
   EXPECT_FALSE(panel().isShown());
+}
+
+// The game's options end with the rows of the features: variant 1's voice chat opens its
+// settings from there.
+TEST_F(PanelTest, TheOptionsTabEndsWithTheFeaturesMenuRowsEachOpeningItsOwn) {
+  panel().show("sound");
+  EXPECT_EQ(state()["rows"], 3);
+  key(SDLK_DOWN);
+  key(SDLK_DOWN);
+  EXPECT_EQ(state()["entry"], "Talk - Cấu hình mic");
+  EXPECT_EQ(state()["commands"], nlohmann::json({"Mở"}));
+  key(SDLK_RETURN);  // its one command at once
+  ASSERT_NE(app->voiceClient(), nullptr);
+  EXPECT_TRUE(app->voiceClient()->chat().ui().menuOpen);
+  EXPECT_FALSE(panel().isShown()) << "the voice settings have the screen";
 }
 
 TEST_F(PanelTest, TapsPickTabsEntriesAndCommandsAndATapToItsRightHidesIt) {

@@ -1,8 +1,12 @@
-// The sound option and the volume of the effects, as the player sets them.
+// The game's options: the sound and the volume of the effects, as the player sets them, then
+// the rows the features add to the game's menu (voice chat's "Talk - Cấu hình mic"), each
+// opening what it names with the panel out of its way.
 #include <algorithm>
 
+#include "game/FeatureRegistry.h"
 #include "shell/Main.h"
 #include "shell/SoundMn.h"
+#include "shell/panel/Panel.h"
 #include "shell/panel/Tabs.h"
 
 namespace kvo {
@@ -20,25 +24,37 @@ class SoundTab final : public PanelTab {
 
   std::vector<PanelRow> rows() const override {
     const SoundMn& s = main_.sound();
-    return {{"Âm thanh", s.isOn() ? "Bật" : "Tắt", -1, false},
-            {"Âm lượng", std::to_string(s.effectVolume()) + "%", -1, !s.isOn()}};
+    std::vector<PanelRow> out{{"Âm thanh", s.isOn() ? "Bật" : "Tắt", -1, false},
+                              {"Âm lượng", std::to_string(s.effectVolume()) + "%", -1, !s.isOn()}};
+    for (const MenuRow& row : main_.features().menuRows()) out.push_back({row.caption, {}, -1, false});
+    return out;
   }
 
   std::vector<std::string> details(int row) const override {
     if (row == ROW_SWITCH) return {"Bật hoặc tắt mọi âm thanh của trò chơi.", "Phím tắt: o"};
-    return {"Âm lượng của tiếng động trong trò chơi: " + std::to_string(main_.sound().effectVolume()) + "%"};
+    if (row == ROW_VOLUME)
+      return {"Âm lượng của tiếng động trong trò chơi: " + std::to_string(main_.sound().effectVolume()) + "%"};
+    return {rows()[static_cast<size_t>(row)].text};
   }
 
   std::vector<PanelCommand> commands(int row) override {
     SoundMn& s = main_.sound();
     if (row == ROW_SWITCH) return {{s.isOn() ? "Tắt" : "Bật", [&s] { s.setOn(!s.isOn()); }}};
-    if (row != ROW_VOLUME) return {};
-    return {{"Nhỏ hơn", [&s] { s.setEffectVolume(s.effectVolume() - VOLUME_STEP); }},
-            {"To hơn", [&s] { s.setEffectVolume(s.effectVolume() + VOLUME_STEP); }}};
+    if (row == ROW_VOLUME)
+      return {{"Nhỏ hơn", [&s] { s.setEffectVolume(s.effectVolume() - VOLUME_STEP); }},
+              {"To hơn", [&s] { s.setEffectVolume(s.effectVolume() + VOLUME_STEP); }}};
+    auto featureRows = main_.features().menuRows();
+    const auto index = static_cast<size_t>(row - FEATURE_ROWS_FROM);
+    if (row < FEATURE_ROWS_FROM || index >= featureRows.size()) return {};
+    // What the row opens takes the taps and keys the panel would keep.
+    return {{"Mở", [this, choose = std::move(featureRows[index].choose)] {
+               main_.panel().hide();
+               choose();
+             }}};
   }
 
  private:
-  static constexpr int ROW_SWITCH = 0, ROW_VOLUME = 1;
+  static constexpr int ROW_SWITCH = 0, ROW_VOLUME = 1, FEATURE_ROWS_FROM = 2;
   Main& main_;
 };
 
