@@ -64,6 +64,8 @@ class HubHost {
   virtual bool qHeld() const = 0;
   // The potion key: a restorative of the bag for what is short.
   virtual void doUseHP() = 0;
+  // The confirm key, as if pressed (it chooses the menu's entry in focus).
+  virtual void pressConfirm() {}
   // The own skills into the key slots and the on-screen slots, both sent to the server.
   virtual void loadSkillSlots() = 0;
 

@@ -52,7 +52,20 @@ void GoBackTrip::start(const Point& to, int64_t now) {
   item_ = 0;
   walked_ = false;
   travelAsked_ = false;
-  after(FIRST_WAIT_MS, Stage::Tree, now);
+  after(FIRST_WAIT_MS, Stage::Wait, now);
+}
+
+std::string_view GoBackTrip::stageName() const {
+  switch (stage_) {
+    case Stage::Idle: return "idle";
+    case Stage::Wait: return "wait";
+    case Stage::TreeMenu: return "tree";
+    case Stage::Items: return "items";
+    case Stage::Travel: return "travel";
+    case Stage::Zone: return "zone";
+    case Stage::LastWait: return "last";
+  }
+  return "idle";
 }
 
 void GoBackTrip::step(GoBackGame& game, bool switchOn) {
@@ -64,13 +77,17 @@ void GoBackTrip::step(GoBackGame& game, bool switchOn) {
   const int64_t now = game.now();
   if (now < due_) return;
   switch (stage_) {
-    case Stage::Tree:
+    case Stage::Wait:
       if (game.magicTreeHasPeas() && game.mapId() == game.homeMap()) {
-        game.harvestMagicTree();
-        after(1500, Stage::Items, now);
+        game.askMagicTree();
+        after(TREE_MENU_MS, Stage::TreeMenu, now);
       } else {
         after(0, Stage::Items, now);
       }
+      break;
+    case Stage::TreeMenu:
+      game.pressConfirm();
+      after(TREE_DONE_MS, Stage::Items, now);
       break;
     case Stage::Items: {
       const auto& items = game.items();
@@ -95,7 +112,7 @@ void GoBackTrip::step(GoBackGame& game, bool switchOn) {
         travelAsked_ = true;
       }
       if (game.mapId() == to_.map) after(0, Stage::Zone, now);
-      else due_ = now + 200;
+      else due_ = now + TRAVEL_POLL_MS;
       break;
     case Stage::Zone:
       if (game.zone() == to_.zone) {

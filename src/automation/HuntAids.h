@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "world/Char.h"
@@ -49,7 +50,8 @@ class GoBackGame {
   virtual int zone() const = 0;
   virtual int homeMap() const = 0;  // 21 + gender
   virtual bool magicTreeHasPeas() const = 0;  // not updating and peas on it
-  virtual void harvestMagicTree() = 0;        // magicTree(1) and the confirm key
+  virtual void askMagicTree() = 0;            // magicTree(1): the tree's menu
+  virtual void pressConfirm() = 0;            // the confirm key on that menu
   virtual const std::vector<std::shared_ptr<ItemMap>>& items() const = 0;
   virtual void walkTo(int x) = 0;  // cx = x and charMove()
   virtual void pickItem(int32_t itemMapID) = 0;
@@ -61,18 +63,22 @@ class GoBackGame {
 
 class GoBackTrip {
  public:
-  static constexpr int64_t FIRST_WAIT_MS = 5000, ITEM_STEP_MS = 1000, ZONE_EVERY_MS = 1000, LAST_WAIT_MS = 2000;
+  static constexpr int64_t FIRST_WAIT_MS = 5000, TREE_MENU_MS = 500, TREE_DONE_MS = 1000, ITEM_STEP_MS = 1000,
+                           TRAVEL_POLL_MS = 200, ZONE_EVERY_MS = 1000, LAST_WAIT_MS = 2000;
   struct Point {
     int map = 0, zone = 0, x = 0, y = 0;
   };
   void start(const Point& to, int64_t now);
   void stop() { stage_ = Stage::Idle; }
   bool running() const { return stage_ != Stage::Idle; }
+  // What it does now ("idle", "wait", "tree", "items", "travel", "zone", "last"), for the dump.
+  std::string_view stageName() const;
+  const Point& point() const { return to_; }
   // One frame; `switchOn` is isGoBack: the trip ends when it is off.
   void step(GoBackGame& game, bool switchOn);
 
  private:
-  enum class Stage { Idle, Tree, Items, Travel, Zone, LastWait };
+  enum class Stage { Idle, Wait, TreeMenu, Items, Travel, Zone, LastWait };
   void after(int64_t ms, Stage next, int64_t now) {
     stage_ = next;
     due_ = now + ms;

@@ -86,6 +86,7 @@ std::string shortNumber(double v) {
 ModFunc::ModFunc(HubParts parts) : p_(std::move(parts)), workers_(queue_) {
   queue_.setInfoSink([this](const std::string& text) { say(text); });
   setUpAutoItems();
+  setUpGoBack();
 }
 
 ModFunc::~ModFunc() { workers_.stopAll(); }
@@ -163,6 +164,7 @@ void ModFunc::step() {
 
 void ModFunc::Update() {
   queue_.runPosted();
+  stepGoBack();
   if (!vietnameseNoticeShown_ && !p_.host.isPC() && isVietnamese) {
     vietnameseNoticeShown_ = true;
     say("Gõ tiếng Việt: BẬT (gõ kiểu telex, ví dụ: chaof = chào)");
@@ -320,6 +322,7 @@ void ModFunc::onResetToLogin() {
   autoLogin.waitToNextLogin = false;
   workers_.stopAll();
   queue_.clear();
+  goBackTrip_.stop();
 }
 
 // "bosses": every notice with its map id and age in seconds.
@@ -371,6 +374,7 @@ void ModFunc::dumpState(nlohmann::json& out) const {
       {"bosses", bossesState()},
       {"autoItems", autoItemsState()},
       {"massacreTypes", p_.pickMob.TypeMobsTanSat},
+      {"goBackTrip", goBackState()},
   };
   dumpCharAutomation(out);
 }

@@ -23,6 +23,7 @@
 #include "automation/ButtonLayout.h"
 #include "automation/HubHost.h"
 #include "automation/HubQueue.h"
+#include "automation/HuntAids.h"
 #include "automation/ItemAuto.h"
 #include "automation/NotBuiltYet.h"
 #include "automation/ShowBoss.h"
@@ -224,6 +225,8 @@ class ModFunc final : public Feature {
 
   // ---- the menus ----
   void OpenMenu();
+  // Offers travel to a boss's map ("Đi tới", "Huỷ").
+  void GoToBoss(int32_t mapId);
   void PaintMenuChat();  // the chat-command help, at its current page
   // One entry of the chat-command help: the command and what it does.
   struct ChatHelp {
@@ -368,9 +371,12 @@ class ModFunc final : public Feature {
   void paintFocusedEnemy(mGraphics& g);
   void paintNotifLine(mGraphics& g);
   void paintBossNotices(mGraphics& g);
+  // A tap on a drawn boss notice offers travel to its map; true when it took the tap.
+  bool tapBossNotice();
   nlohmann::json bossesState() const;
   void paintBossLines(mGraphics& g);
   bool infoLineReaction(std::string_view text);
+  void warnUnlistedMob(int32_t templateId);
   void onServerAlert(const std::string& text);
   void onNpcDialog(int16_t npcId, const std::string& text);
   int32_t notifWidth(const std::string& text) const;
@@ -386,8 +392,12 @@ class ModFunc final : public Feature {
   void DoBoss();
   void AutoPhaLe();
   void CollectAllThuongDe();
-  void GoBack();
   void stopPoints();
+  // The go-back trip (ModFuncGoBack.cpp): starts it to the remembered point, steps it.
+  void GoBack();
+  void stepGoBack();
+  void setUpGoBack();
+  nlohmann::json goBackState() const;
 
   HubParts p_;
   HubQueue queue_;
@@ -402,6 +412,8 @@ class ModFunc final : public Feature {
   int32_t pointRun_ = 0;
   int32_t intrinsicRun_ = 0;  // the same for the intrinsic reroll
   std::unique_ptr<ItemGame> itemGame_;  // the automatic items' view of the variant
+  GoBackTrip goBackTrip_;
+  std::unique_ptr<GoBackGame> goBackGame_;  // the trip's view of the variant
   void setUpAutoItems();
   nlohmann::json autoItemsState() const;
 };

@@ -243,6 +243,11 @@ void ModFunc::openBossMenu() {
             {"Focus BOSS " + onOff(focusBoss), A_BOSS_FOCUS, {}}});
 }
 
+void ModFunc::GoToBoss(int32_t mapId) {
+  const std::string id = std::to_string(mapId);
+  showMenu({{"Đi tới\nMAP " + id, A_BOSS_TRAVEL, id}, {"Huỷ", A_BOSS_TRAVEL_CANCEL, {}}});
+}
+
 std::string ModFunc::pcInputName() const {
   static constexpr const char* NAMES[] = {" (tắt)", " (ký tự)", " (ô nhập ẩn)"};
   return NAMES[std::clamp(nhapUnicodePc, 0, 2)];
@@ -424,25 +429,6 @@ void ModFunc::perform(int32_t idAction, const std::any& p) {
       break;
     default: break;
   }
-}
-
-void ModFunc::goBackPoint() {
-  PickMob& pick = p_.pickMob;
-  const auto me = this->me();
-  pick.mapGoback = p_.tileMap.mapID;
-  pick.zoneGoback = p_.tileMap.zoneID;
-  pick.xGoback = me->cx;
-  pick.yGoback = me->cy;
-  pick.isGoBack = !pick.isGoBack;
-  if (pick.isGoBack) {
-    say("Map Goback: " + p_.tileMap.mapName + " | Khu: " + std::to_string(pick.zoneGoback));
-    say("Tọa độ X: " + std::to_string(pick.xGoback) + " | Y: " + std::to_string(pick.yGoback));
-    if (me->cHP < 1 || me->statusMe == Char::A_DEAD) {
-      p_.service.returnTownFromDead();
-      GoBack();
-    }
-  }
-  sayToggle("Goback tọa độ ", pick.isGoBack);
 }
 
 void ModFunc::pointPrompt(const std::any& p) {

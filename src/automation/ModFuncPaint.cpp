@@ -240,7 +240,19 @@ void ModFunc::PaintButton(mGraphics& g, int32_t xAnchor, int32_t yAnchor) {
   }
 }
 
+bool ModFunc::tapBossNotice() {
+  if (!notifBoss || !p_.host.onGameScreen() || p_.host.popupShown()) return false;
+  const HubPointer p = p_.host.pointer();
+  if (!p.click || !p.justRelease) return false;
+  const ShowBoss* notice = bossNotices.tapped(p.x, p.y, p_.host.canvasWidth());
+  if (!notice) return false;
+  p_.host.takePointer();
+  GoToBoss(notice->mapID);
+  return true;
+}
+
 void ModFunc::UpdateTouch() {
+  if (tapBossNotice()) return;
   if (!buttonsShown()) {
     dragged_.reset();
     return;

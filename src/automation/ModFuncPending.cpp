@@ -1,6 +1,6 @@
 // The features the hub schedules and switches that later work builds (the character
-// automation, the go-back trip); the automatic items are ItemAuto.h's, boss focus and the
-// zone sweep HuntAids.h's.
+// automation); the automatic items are ItemAuto.h's, boss focus and the zone sweep
+// HuntAids.h's, the go-back trip ModFuncGoBack.cpp's.
 // Until then each says once in the log that it is not built yet.
 #include "automation/ModFunc.h"
 
@@ -98,6 +98,5 @@ void ModFunc::DoBoss() {
 }
 void ModFunc::AutoPhaLe() { notBuiltYet_("Automatic star crystallizing"); }
 void ModFunc::CollectAllThuongDe() { notBuiltYet_("The lucky wheel's chest emptying"); }
-void ModFunc::GoBack() { notBuiltYet_("The go-back trip"); }
 
 }  // namespace kvo

@@ -1,6 +1,7 @@
 #include "automation/ModFunc.h"
 // The hub's reactions to the server's notices: information lines, alerts, NPC words,
 // intrinsic results, the scrolling notices, the long NPC message while hunting.
+#include <algorithm>
 #include <string>
 
 #include "automation/AutoXmap.h"
@@ -42,8 +43,19 @@ bool ModFunc::onEvent(const GameEvent& event) {
     AddNotifTichXanh(std::string(notice->text));
   } else if (const auto* key = std::get_if<event::KeyTyped>(&event)) {
     return !p_.host.chatOpen() && UpdateKey(key->code);
+  } else if (const auto* tapped = std::get_if<event::FocusedMobTapped>(&event)) {
+    warnUnlistedMob(tapped->templateId);
+  } else if (std::holds_alternative<event::GameScreenLeft>(event)) {
+    goBackTrip_.stop();
   }
   return false;
+}
+
+// The player goes for a monster the massacre leaves alone: said, and the tap acts as ever.
+void ModFunc::warnUnlistedMob(int32_t templateId) {
+  const auto& listed = p_.pickMob.TypeMobsTanSat;
+  if (!p_.pickMob.tanSat || listed.empty() || std::find(listed.begin(), listed.end(), templateId) != listed.end()) return;
+  say("Quái đang đánh không có trong danh sách tàn sát");
 }
 
 bool ModFunc::infoLineReaction(std::string_view text) {

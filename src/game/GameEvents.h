@@ -58,6 +58,12 @@ struct LoginSent {};
 struct KeyTyped {
   int32_t code = 0;
 };
+// The player tapped the monster in focus to act on it (its template id).
+struct FocusedMobTapped {
+  int32_t templateId = 0;
+};
+// Another screen took the game screen's place.
+struct GameScreenLeft {};
 
 }  // namespace kvo::event
 
@@ -66,6 +72,7 @@ namespace kvo {
 using GameEvent = std::variant<event::MapEntered, event::InfoLine, event::ServerAlert, event::SystemNotice,
                                event::NpcDialog, event::NpcLongMessage, event::MapTransportList,
                                event::IntrinsicResult, event::ModNotice, event::Hit, event::VoiceMessage,
-                               event::LoginSent, event::KeyTyped>;
+                               event::LoginSent, event::KeyTyped, event::FocusedMobTapped,
+                               event::GameScreenLeft>;
 
 }  // namespace kvo

@@ -76,6 +76,12 @@ Point HubClient::camera() const { return {main_.gameScr().cmx, main_.gameScr().c
 
 void HubClient::doUseHP() { main_.fighting().doUseHP(); }
 
+void HubClient::pressConfirm() {
+  constexpr int32_t KEY_CONFIRM = -5;
+  main_.gameCanvas().keyPressedz(KEY_CONFIRM);
+  main_.gameCanvas().keyReleasedz(KEY_CONFIRM);
+}
+
 void HubClient::loadSkillSlots() {
   const auto& fight = main_.world().myCharz()->vSkillFight;
   SkillSlots& slots = main_.mapState().skillSlots;

@@ -30,6 +30,7 @@ class HubClient final : public HubHost, public IActionListener {
   bool qHeld() const override;
   Point camera() const override;
   void doUseHP() override;
+  void pressConfirm() override;
   void loadSkillSlots() override;
   HubPointer pointer() const override;
   void takePointer() override;

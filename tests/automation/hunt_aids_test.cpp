@@ -86,7 +86,8 @@ class FakeGoBack : public GoBackGame {
   int zone() const override { return zoneNo; }
   int homeMap() const override { return 21; }
   bool magicTreeHasPeas() const override { return peas; }
-  void harvestMagicTree() override { log.push_back("tree"); }
+  void askMagicTree() override { log.push_back("tree"); }
+  void pressConfirm() override { log.push_back("confirm"); }
   const std::vector<std::shared_ptr<ItemMap>>& items() const override { return ground; }
   void walkTo(int x) override { log.push_back("walk " + std::to_string(x)); }
   void pickItem(int32_t id) override { log.push_back("pick " + std::to_string(id)); }
@@ -123,7 +124,7 @@ TEST(GoBack, TheTripGoesBackToItsPointInOrder) {
     trip.step(game, true);
   }
   EXPECT_FALSE(trip.running());
-  EXPECT_EQ(game.log, (std::vector<std::string>{"tree", "walk 300", "pick 4", "travel 2", "zone 1", "zone 1", "moveTo 640,288",
+  EXPECT_EQ(game.log, (std::vector<std::string>{"tree", "confirm", "walk 300", "pick 4", "travel 2", "zone 1", "zone 1", "moveTo 640,288",
                                                 "autoplay"}));
 }
 

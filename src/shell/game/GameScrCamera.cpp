@@ -1,5 +1,6 @@
 // The game screen's view: where the camera starts on a map, and the screen becoming current
 // at the end of a map change.
+#include "game/FeatureRegistry.h"
 #include "protocol/Service.h"
 #include "shell/GameCanvas.h"
 #include "shell/Main.h"
@@ -43,7 +44,10 @@ void GameScr::loadCamera(bool /*fullmScreen*/, int32_t cx, int32_t cy) {
   setSkillBarPosition();
 }
 
-void GameScr::unLoad() { main_.mapState().canAutoPlay = false; }
+void GameScr::unLoad() {
+  main_.mapState().canAutoPlay = false;
+  main_.features().publish(event::GameScreenLeft{});
+}
 
 void GameScr::canvasResized() { loadCamera(false, -1, -1); }
 

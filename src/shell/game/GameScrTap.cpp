@@ -84,7 +84,9 @@ bool GameScr::checkSingleClickEarly() {
   const auto o = findClickToItem(main_.mapState(), *me, x, y);
   if (!o) return false;
   // A tap on what is already in focus acts on it at once, and walks no more.
-  if (is(*o, me->mobFocus.lock()) || is(*o, me->itemFocus.lock())) {
+  const auto mob = me->mobFocus.lock();
+  if (is(*o, mob) || is(*o, me->itemFocus.lock())) {
+    if (is(*o, mob)) main_.features().publish(event::FocusedMobTapped{mob->templateId});
     main_.fighting().doDoubleClickToObj(*o);
     return true;
   }
