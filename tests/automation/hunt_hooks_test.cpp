@@ -177,6 +177,23 @@ TEST_F(HuntHooks, ATapOnABossNoticeOffersTravelToItsMap) {
   EXPECT_FALSE(c.popupMenu().isShown()) << "the list is not shown";
 }
 
+// A notice naming a map the client does not know offers map -1, and choosing it goes nowhere.
+TEST_F(HuntHooks, ABossNoticeOfAnUnknownMapTravelsNowhere) {
+  mod().bossNotices.intake("BOSS: Kẻ Lạ vừa xuất hiện tại Nơi Không Có khu vực 1", 0);
+  mGraphics g;
+  mod().Paint(g);
+  GameCanvas& c = main().gameCanvas();
+  c.px = c.w - 10;
+  c.py = 58;
+  c.isPointerClick = c.isPointerJustRelease = true;
+  mod().Update();
+  ASSERT_TRUE(c.popupMenu().isShown());
+  EXPECT_EQ(c.popupMenu().menuItems[0]->caption, "Đi tới\nMAP -1");
+  c.popupMenu().menuItems[0]->performAction();
+  EXPECT_EQ(lastInfo(), "Địa điểm không hợp lệ!");
+  EXPECT_FALSE(main().autoXmap().IsXmapRunning);
+}
+
 TEST_F(HuntHooks, GoingForAMonsterTheMassacreLeavesAloneIsSaid) {
   const std::string warning = "Quái đang đánh không có trong danh sách tàn sát";
   const struct {

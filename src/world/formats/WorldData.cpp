@@ -244,8 +244,8 @@ void WorldData::buildLayouts() {
       e.target = list[i];
       e.name = names_[static_cast<size_t>(list[i])];
       // A village's door into its race's home is a way into a map of one's own.
-      e.isOffline = e.isEnter && std::any_of(homes_.begin(), homes_.end(), [&](const HomeInfo& h) {
-        return h.village == id && h.home == e.target;
+      e.isOffline = e.isEnter && std::any_of(homes_.begin(), homes_.end(), [&, village = id](const HomeInfo& h) {
+        return h.village == village && h.home == e.target;
       });
       m.exits.push_back(e);
     }
