@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -19,6 +21,7 @@
 #include "automation/ShowBoss.h"
 #include "platform/base/mSystem.h"
 #include "e2e/support/PlayFixture.h"
+#include "game/Feature.h"
 #include "platform/RawInput.h"
 #include "shell/Command.h"
 #include "shell/GameCanvas.h"
@@ -66,6 +69,17 @@ TEST_F(HuntPlayTest, AMassacreOfOneKindKillsItLeavesTheOthersAndPicksUpTheDrops)
   };
   EXPECT_TRUE(runUntil(picked, 30000)) << "no drop was picked up";
 }
+
+// Runs `onStep` in the feature's step, after the variant's own features.
+class StepProbe final : public Feature {
+ public:
+  explicit StepProbe(std::function<void()> onStep) : onStep_(std::move(onStep)) {}
+  std::string_view name() const override { return "StepProbe"; }
+  void step() override { onStep_(); }
+
+ private:
+  std::function<void()> onStep_;
+};
 
 class HuntPlayBoss : public PlayFixture {
  protected:
@@ -138,10 +152,17 @@ TEST_F(HuntPlayBoss, KilledByABossTheGoBackTripReturnsToTheSpot) {
   m.modFunc().perform(ModFunc::A_GO_BACK);
   const auto trip = [&] { return variantState()["hub"]["goBackTrip"]["stage"].get<std::string>(); };
   EXPECT_EQ(trip(), "wait");
+  // The trip ends by starting the auto-play, which may jump to a monster later in the same
+  // frame: the state is taken by a feature stepping after the hub's.
+  auto ended = std::make_shared<nlohmann::json>();  // the probe outlives this body
+  m.addFeature(std::make_unique<StepProbe>([this, ended] {
+    if (!ended->is_null()) return;
+    if (auto now = variantState(); now["hub"]["goBackTrip"]["stage"] == "idle") *ended = std::move(now);
+  }));
   ASSERT_TRUE(runUntil([&] { return m.tileMap().mapID == 21 && me.cHP > 0; })) << "not sent home";
-  ASSERT_TRUE(runUntil([&] { return trip() == "idle"; }, 90000))
+  ASSERT_TRUE(runUntil([&] { return !ended->is_null(); }, 90000))
       << "the trip stopped at " << trip() << " on map " << m.tileMap().mapID;
-  const auto state = variantState();
+  const nlohmann::json& state = *ended;
   EXPECT_EQ(state["hunting"]["goBack"], nlohmann::json({{"map", 2}, {"zone", zone}, {"x", x}, {"y", y}}));
   EXPECT_EQ(state["map"]["id"], 2);
   EXPECT_EQ(state["map"]["zone"], zone);
