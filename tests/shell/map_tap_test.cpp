@@ -1,11 +1,12 @@
 // Taps on the map through the game screen's key pass: a single tap walks on the step after
 // the release, a second tap 299 ms after that single tap is a double tap and 301 ms a new
-// single one; a tap on the focused monster acts at once and does not walk; a tap on another
-// monster focuses it and also walks.
+// single one; a tap on the focused monster acts at once and does not walk (and says so when
+// the massacre leaves its kind alone); a tap on another monster focuses it and also walks.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 
+#include "automation/PickMob.h"
 #include "platform/base/mSystem.h"
 #include "shell/GameCanvas.h"
 #include "shell/Main.h"
@@ -90,6 +91,23 @@ TEST_F(MapTap, ATapOnTheFocusedMonsterActsAtOnceAndAnotherIsFocusedAndWalkedTo) 
   step();
   EXPECT_TRUE(me->hasCurrentMovePoint) << "and walked to on the next step";
   EXPECT_EQ(me->currentMovePoint.xEnd, 700);
+}
+
+// While the massacre hunts only listed kinds, going for another kind is said, and the tap
+// still acts.
+TEST_F(MapTap, ATapOnAFocusedMonsterTheMassacreLeavesAloneIsSaid) {
+  auto mob = std::make_shared<Mob>();
+  mob->x = 420;
+  mob->y = GROUND_Y;
+  mob->hp = mob->maxHp = 100;
+  mob->templateId = 3;
+  main().mapState().vMob.addElement(mob);
+  main().world().myCharz()->mobFocus = mob;
+  main().pickMob().tanSat = true;
+  main().pickMob().TypeMobsTanSat = {8};
+  tapThenStep(420, GROUND_Y - 5);
+  EXPECT_EQ(main().mapState().info1.last(), "Quái đang đánh không có trong danh sách tàn sát");
+  EXPECT_TRUE(gs().disableSingleClick) << "the tap acted as ever";
 }
 
 }  // namespace
