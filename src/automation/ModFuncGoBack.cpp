@@ -8,6 +8,7 @@
 #include "automation/AutoXmap.h"
 #include "automation/PickMob.h"
 #include "game/Actions.h"
+#include "platform/base/mSystem.h"
 #include "protocol/Service.h"
 #include "world/MapState.h"
 #include "world/TileMap.h"
