@@ -26,6 +26,8 @@ class InfoMe {
   }
 
   std::deque<Line> lines;
+  // The player a line sent under the chat field's title "Chat player" goes to, -1 none.
+  int32_t playerID = -1;
 };
 
 }  // namespace kvo

@@ -14,10 +14,13 @@
 #include "protocol/Controller.h"
 #include "protocol/Service.h"
 #include "protocol/handlers/ServerUi.h"
+#include "text/mResources.h"
+#include "wire/Commands.h"
 #include "wire/myReader.h"
 #include "shell/GameCanvas.h"
 #include "shell/Main.h"
 #include "shell/game/GameScr.h"
+#include "world/ChatLog.h"
 #include "world/MapState.h"
 #include "world/World.h"
 #include "shell/support/TestScreens.h"
@@ -277,12 +280,14 @@ TEST_F(StepTest, AnotherPlayersMenuEndsWithTheFeaturesRows) {
   main().controller().ui().showMenu(asked);
   gs().update();
   ASSERT_TRUE(gs().menu.has_value());
-  // The server's entries, then the rows of the features in their order (the hub's first).
-  ASSERT_EQ(gs().menu->entries.size(), 3u);
+  // The server's entries, the private line, then the rows of the features in their order (the
+  // hub's first).
+  ASSERT_EQ(gs().menu->entries.size(), 4u);
   EXPECT_EQ(gs().menu->entries[0].caption, "Giao dịch");
-  EXPECT_EQ(gs().menu->entries[1].caption, "Dịch\nchuyển tới");
-  EXPECT_EQ(gs().menu->entries[2].caption, "Tố cáo");
-  gs().menu->entries[2].choose();
+  EXPECT_EQ(gs().menu->entries[1].caption, GameScr::PRIVATE_CHAT_ROW);
+  EXPECT_EQ(gs().menu->entries[2].caption, "Dịch\nchuyển tới");
+  EXPECT_EQ(gs().menu->entries[3].caption, "Tố cáo");
+  gs().menu->entries[3].choose();
   EXPECT_EQ(feature.chosenFor, std::vector<int32_t>{77});
 
   // A menu of an NPC gets no such rows.
@@ -293,6 +298,49 @@ TEST_F(StepTest, AnotherPlayersMenuEndsWithTheFeaturesRows) {
   ASSERT_TRUE(gs().menu.has_value());
   EXPECT_EQ(gs().menu->entries.size(), 1u);
   main().features().remove(feature);
+}
+
+// "Nhắn riêng" on another player's menu opens the chat field under "Chat player": what is
+// sent there is a private line to that player (in the message log as sent), never map chat,
+// and never a line to the own character.
+TEST_F(StepTest, APrivateLineFromAnotherPlayersMenuGoesToThatPlayer) {
+  using cmd::toServer::CHAT, cmd::toServer::CHAT_PLAYER;
+  main().resources().loadLanguague(0);  // the title "Chat player" is one of the texts
+  auto other = std::make_shared<Char>();
+  other->charID = 77;
+  other->cName = "Bạn Cũ";
+  map().vCharInMap.addElement(other);
+  ServerUi::Menu asked;
+  asked.action = ServerUi::MENU_PLAYER;
+  asked.npcId = 77;
+  main().controller().ui().showMenu(asked);
+  gs().update();
+  ASSERT_TRUE(gs().menu.has_value());
+  ASSERT_FALSE(gs().menu->entries.empty());
+  ASSERT_EQ(gs().menu->entries[0].caption, GameScr::PRIVATE_CHAT_ROW);
+  gs().menu->entries[0].choose();
+  ChatTextField& field = gs().chatField;
+  ASSERT_TRUE(field.isShow());
+  EXPECT_EQ(field.title(), "Chat player");
+  field.insertText("Chào bạn");
+  field.keyPress(-5);  // Enter
+  ASSERT_EQ(world.sent.count(CHAT_PLAYER), 1);
+  EXPECT_EQ(world.sent.count(CHAT), 0);
+  myReader r(world.sent.last(CHAT_PLAYER));
+  EXPECT_EQ(r.readInt(), 77);
+  EXPECT_EQ(r.readUTF(), "Chào bạn");
+  ASSERT_FALSE(main().world().chatLog.lines().empty());
+  const ChatLine& logged = main().world().chatLog.lines().back();
+  EXPECT_EQ(logged.channel, ChatLine::Channel::PrivateSent);
+  EXPECT_EQ(logged.sender, "Bạn Cũ");
+  EXPECT_EQ(field.title(), ChatTextField::TITLE_CHAT) << "the field has its own title back";
+
+  // Under the same title to the own character: nothing goes out.
+  gs().chatToPlayer(main().world().myCharz()->charID);
+  field.insertText("tự nói");
+  field.keyPress(-5);
+  EXPECT_EQ(world.sent.count(CHAT_PLAYER), 1);
+  EXPECT_EQ(world.sent.count(CHAT), 0);
 }
 
 TEST_F(StepTest, TheArrowKeysRunAndJumpTheOwnCharacterOnADesktop) {

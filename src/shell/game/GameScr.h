@@ -80,8 +80,11 @@ class GameScr : public mScreen, public GameUi {
   // --- The chat field and where a sent line goes (GameScrChat.cpp).
   ChatTextField chatField;
   // A line the player sent from the chat field `to` (its title): the bag wipe ("vd"), the
-  // features' commands, the answers of the hub's prompts, else map chat.
+  // features' commands, a private line under "Chat player", the answers of the hub's
+  // prompts, else map chat.
   void onChatFromMe(const std::string& text, const std::string& to);
+  // The chat field under "Chat player", for a private line to that player.
+  void chatToPlayer(int32_t charId);
   // Moves the camera a quarter of the way to its target, with sixteenth-pixel carry.
   void updateCamera();
   // Starts a jump of the own character with horizontal speed cvx (the movement keys' own).
@@ -179,6 +182,8 @@ class GameScr : public mScreen, public GameUi {
   std::vector<Floater> floaters;
   // The menu on the screen (the game's, or the one the server asked for), and its cursor.
   std::optional<GameMenu> menu;
+  // The row another player's menu gets after the server's entries: a private line to them.
+  static constexpr const char* PRIVATE_CHAT_ROW = "Nhắn riêng";
   int32_t menuIndex = 0;
   // Draws the fighting over the map: own bars, the target, the skill bar, floating numbers,
   // the focus marker and the death notice.
@@ -194,6 +199,8 @@ class GameScr : public mScreen, public GameUi {
  private:
   // A typed character goes to an open question instead of the typed-character shortcuts.
   void typedAnswer();
+  // A private line to the player of info2 (GameScr.info2.playerID), never to the own character.
+  void sendToInfoPlayer(const std::string& text);
   int32_t capchaKeysLeft() const;
   // The burst of an answered question's monster, in map pixels, for a few drawings.
   void paintBurst(mGraphics& g);

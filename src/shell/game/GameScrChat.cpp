@@ -6,8 +6,11 @@
 #include "shell/GameCanvas.h"
 #include "shell/Main.h"
 #include "shell/game/GameScr.h"
+#include "shell/panel/Tabs.h"
+#include "text/mResources.h"
 #include "text/MyKeyMap.h"
 #include "world/MapState.h"
+#include "world/World.h"
 
 namespace kvo {
 
@@ -16,6 +19,11 @@ void GameScr::onChatFromMe(const std::string& text, const std::string& to) {
   if (text == "vd") hub.RemoveAllItem();
   chatField.close();
   if (main_.features().chatCommand(text)) return;
+  if (to == main_.resources().chat_player) {
+    chatField.reset();
+    sendToInfoPlayer(text);
+    return;
+  }
   struct Prompt {
     const char* title;
     void (ModFunc::*answer)(const std::string&);
@@ -31,6 +39,20 @@ void GameScr::onChatFromMe(const std::string& text, const std::string& to) {
     return;
   }
   if (!text.empty()) main_.service().chat(text);
+}
+
+void GameScr::chatToPlayer(int32_t charId) {
+  main_.mapState().info2.playerID = charId;
+  const auto other = main_.mapState().findCharInMap(charId);
+  chatField.openPrompt(main_.resources().chat_player, other ? "Nhắn cho " + other->cName : std::string());
+}
+
+void GameScr::sendToInfoPlayer(const std::string& text) {
+  const int32_t to = main_.mapState().info2.playerID;
+  const auto me = main_.world().myChar;
+  if (text.empty() || to < 0 || (me && me->charID == to)) return;
+  const auto other = main_.mapState().findCharInMap(to);
+  sendPrivateLine(main_, to, other ? other->cName : std::string(), text);
 }
 
 void GameScr::keyPress(int keyCode) {

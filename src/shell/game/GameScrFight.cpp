@@ -113,6 +113,7 @@ void GameScr::takeServerMenu() {
     shown.entries.push_back({m.captions[i], false, std::move(answer)});
   }
   if (m.action == ServerUi::MENU_PLAYER) {
+    shown.entries.push_back({PRIVATE_CHAT_ROW, false, [this, id = m.npcId] { chatToPlayer(id); }});
     for (MenuRow& row : main_.features().characterMenuRows(m.npcId))
       shown.entries.push_back({std::move(row.caption), false, std::move(row.choose)});
   }

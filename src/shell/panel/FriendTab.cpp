@@ -53,11 +53,14 @@ class FriendTab final : public PanelTab {
 }  // namespace
 
 void openPrivateChat(Main& main, Panel& panel, int32_t charId, const std::string& name) {
-  panel.openInput("Nhắn cho " + name + ":", [&main, charId, name](const std::string& text) {
-    main.service().chatPlayer(text, charId);
-    // The server does not echo a private line: the log shows it as sent.
-    main.world().chatLog.add({ChatLine::Channel::PrivateSent, charId, name, text});
-  });
+  panel.openInput("Nhắn cho " + name + ":",
+                  [&main, charId, name](const std::string& text) { sendPrivateLine(main, charId, name, text); });
+}
+
+void sendPrivateLine(Main& main, int32_t charId, const std::string& name, const std::string& text) {
+  main.service().chatPlayer(text, charId);
+  // The server does not echo a private line: the log shows it as sent.
+  main.world().chatLog.add({ChatLine::Channel::PrivateSent, charId, name, text});
 }
 
 std::unique_ptr<PanelTab> makeFriendTab(Main& main, Panel& panel) { return std::make_unique<FriendTab>(main, panel); }

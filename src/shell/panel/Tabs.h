@@ -24,6 +24,8 @@ std::unique_ptr<PanelTab> makeSoundTab(Main& main);
 
 // The panel's input line for a private line to that player.
 void openPrivateChat(Main& main, Panel& panel, int32_t charId, const std::string& name);
+// A private line to that player, kept in the message log as sent.
+void sendPrivateLine(Main& main, int32_t charId, const std::string& name, const std::string& text);
 
 // 1234567 -> "1.234.567", as the game writes amounts.
 std::string groupedNumber(int64_t value);
