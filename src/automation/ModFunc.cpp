@@ -170,6 +170,7 @@ void ModFunc::Update() {
     say("Gõ tiếng Việt: BẬT (gõ kiểu telex, ví dụ: chaof = chào)");
   }
   UpdateTouch();
+  if (isShowFilterList) filterListInput();
   runScheduled(now());
 }
 

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "automation/ButtonLayout.h"
+#include "automation/FilterWindow.h"
 #include "automation/HubHost.h"
 #include "automation/HubQueue.h"
 #include "automation/HuntAids.h"
@@ -285,6 +286,8 @@ class ModFunc final : public Feature {
   std::string textAutoChatTG;
   bool isFilterItem = false, isAutoFilterItem = false, isShowFilterList = false;
   std::vector<ItemAutoFilter> listFilterItems;
+  // The filter list's window, shown while isShowFilterList.
+  FilterWindow filterWindow;
   bool isAutoBuying = false;
   // The automatic use, the filter and bulk buying over the lists above (set up by the hub).
   std::unique_ptr<AutoItems> autoItems;
@@ -359,6 +362,9 @@ class ModFunc final : public Feature {
   void LoadAcc();
   // The shortcut buttons' input (touch builds).
   void UpdateTouch();
+  // The filter window's pointer step (its taps edit the list and the automatic mode).
+  void filterListInput();
+  void showFilterList(bool shown);
   // Where the game screen anchors the shortcut buttons.
   Point buttonAnchor() const;
   bool buttonsShown() const;

@@ -390,7 +390,7 @@ void ModFunc::perform(int32_t idAction, const std::any& p) {
     case A_PICK_ALL: flip(pick.IsPickItemsAll, "Nhặt tất cả "); break;
     case A_PICK_FAR: flip(pick.IsPickItemsDis, "Nhặt xa "); break;
     case A_FILTER_LIST:
-      isShowFilterList = !isShowFilterList;
+      showFilterList(!isShowFilterList);
       say("Đã mở danh sách lọc đồ");
       break;
     case A_AUTO_FILTER: flip(isAutoFilterItem, "Tự động lọc đồ "); break;
@@ -417,7 +417,10 @@ void ModFunc::perform(int32_t idAction, const std::any& p) {
     case A_AUTO_ITEM_ADD:
     case A_AUTO_ITEM_REMOVE:
     case A_FILTER_ADD:
-    case A_FILTER_REMOVE: itemListAction(idAction, p); break;
+    case A_FILTER_REMOVE:
+    case AutoItems::ACTION_BUY_20:
+    case AutoItems::ACTION_BUY_50:
+    case AutoItems::ACTION_BUY_100: itemListAction(idAction, p); break;
     case A_TRAVEL_MENU: p_.autoXmap.ShowXmapMenu(); break;
     case A_CHAT_HELP_PICK:
       isShowMenuChat = false;
@@ -443,17 +446,20 @@ void ModFunc::pointPrompt(const std::any& p) {
   p_.host.openPrompt(PROMPT_POINT, "VD: 220000");
 }
 
+// The item menus' automation commands: the lists' edits say what they did; buying goes on
+// over the next steps.
 void ModFunc::itemListAction(int32_t idAction, const std::any& p) {
   const auto* item = std::any_cast<std::shared_ptr<Item>>(&p);
   if (!item || !*item || !(*item)->template_) return;
-  const ItemTemplate& t = *(*item)->template_;
+  const Item& it = **item;
   switch (idAction) {
-    case A_AUTO_ITEM_ADD: listItemAuto.push_back({t.iconID, t.id}); break;
-    case A_AUTO_ITEM_REMOVE: std::erase_if(listItemAuto, [&](const ItemAuto& a) { return a.id == t.id; }); break;
-    case A_FILTER_ADD: listFilterItems.push_back({t.iconID, t.id, t.name}); break;
-    case A_FILTER_REMOVE:
-      std::erase_if(listFilterItems, [&](const ItemAutoFilter& f) { return f.id == t.id; });
-      break;
+    case A_AUTO_ITEM_ADD: autoItems->AddOrRemoveAutoItem(it, true); break;
+    case A_AUTO_ITEM_REMOVE: autoItems->AddOrRemoveAutoItem(it, false); break;
+    case A_FILTER_ADD: autoItems->AddOrRemoveFilterItem(it, true); break;
+    case A_FILTER_REMOVE: autoItems->AddOrRemoveFilterItem(it, false); break;
+    case AutoItems::ACTION_BUY_20: AutoBuyItem(20, it); break;
+    case AutoItems::ACTION_BUY_50: AutoBuyItem(50, it); break;
+    case AutoItems::ACTION_BUY_100: AutoBuyItem(100, it); break;
     default: break;
   }
 }

@@ -79,6 +79,32 @@ void ModFunc::Paint(mGraphics& g) {
   if (showCharsInMap) paintCharsInMap(g);
   if (showInfoMe && !isEditButton) paintInfoMe(g);
   paintFocusedEnemy(g);
+  if (isShowFilterList) filterWindow.paint(g, listFilterItems, isAutoFilterItem);
+}
+
+// ---- the filter window -----------------------------------------------------------------------
+
+void ModFunc::showFilterList(bool shown) {
+  if (shown && !isShowFilterList) filterWindow.place(p_.host.canvasWidth());
+  if (!shown) filterWindow.closed();
+  isShowFilterList = shown;
+}
+
+void ModFunc::filterListInput() {
+  const HubPointer p = p_.host.pointer();
+  const auto out = filterWindow.input(p, p_.host.canvasWidth(), p_.host.canvasHeight(),
+                                      static_cast<int>(listFilterItems.size()));
+  if (!out.handled) return;
+  p_.host.takePointer();
+  if (out.close) showFilterList(false);
+  if (out.flipAuto) {
+    isAutoFilterItem = !isAutoFilterItem;
+    say(isAutoFilterItem ? "Đã bật auto lọc đồ" : "Đã tắt auto lọc đồ");
+  }
+  if (out.remove >= 0 && out.remove < static_cast<int>(listFilterItems.size())) {
+    listFilterItems.erase(listFilterItems.begin() + out.remove);
+    say("Đã xóa vật phẩm khỏi danh sách lọc");
+  }
 }
 
 void ModFunc::paintNotifLine(mGraphics& g) {

@@ -1,8 +1,10 @@
 #pragma once
-// Commands other features add to the bag's items (the automation's automatic-use and filter
-// lists): each source looks at the selected item and appends its commands after the bag's
-// own. The side panel's bag tab asks every source, in the order they were added.
+// Commands other features add to an item of a panel list (the automation's automatic-use and
+// filter lists for a bag item, bulk buying for a shop item): each source looks at the
+// selected item and appends its commands after the tab's own. The side panel's bag and shop
+// tabs ask every source of theirs, in the order they were added.
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "game/PanelTab.h"
@@ -13,10 +15,11 @@ class Item;
 
 class ItemCommands {
  public:
-  using Source = std::function<void(const Item& item, std::vector<PanelCommand>& out)>;
+  // The item is shared so that a command may keep it until it runs.
+  using Source = std::function<void(const std::shared_ptr<Item>& item, std::vector<PanelCommand>& out)>;
 
   void add(Source source) { sources_.push_back(std::move(source)); }
-  void appendFor(const Item& item, std::vector<PanelCommand>& out) const {
+  void appendFor(const std::shared_ptr<Item>& item, std::vector<PanelCommand>& out) const {
     for (const auto& source : sources_) source(item, out);
   }
 

@@ -16,7 +16,7 @@ namespace kvo {
 class ClientPort {
  public:
   // Screens the server can ask for.
-  enum class Screen { Login, Register, ChooseChar, CreateChar, ZoneList, FriendList, TopUp, LuckyRound };
+  enum class Screen { Login, Register, ChooseChar, CreateChar, ZoneList, FriendList, Shop, TopUp, LuckyRound };
 
   virtual ~ClientPort() = default;
 

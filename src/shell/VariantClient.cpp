@@ -68,6 +68,9 @@ void VariantClient::switchScreen(Screen screen) {
     case Screen::FriendList:
       main_.panel().show("friends", /*ask=*/false);
       break;
+    case Screen::Shop:
+      main_.panel().show("shop", /*ask=*/false);
+      break;
     case Screen::TopUp:
     case Screen::LuckyRound:
       // Screens of features not built yet: what they would show is in the world.

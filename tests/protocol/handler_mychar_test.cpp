@@ -273,6 +273,7 @@ TEST(HandlerMyChar, ShopWithEveryPriceForm) {
   EXPECT_EQ(mine->arrItemShop[1][0]->template_->name, "Vật phẩm chưa tải (555)");
   EXPECT_TRUE(log.contains("[SHOP] thiếu item template id=555; dùng placeholder"));
   EXPECT_EQ(v.ui().panel, "shop");
+  EXPECT_TRUE(v.client.called("showScreen Shop"));
 
   struct Price {
     int8_t type;
@@ -294,6 +295,29 @@ TEST(HandlerMyChar, ShopWithEveryPriceForm) {
     ASSERT_EQ(v.me()->arrItemShop.size(), 1u) << int(k.type);
     k.check(*v.me()->arrItemShop[0][0]);
   }
+}
+
+// Prices below nothing, from a gold shop and a special-currency one: each entry is left
+// without a price (not for sale, no bulk buying), and the log says so once.
+TEST(HandlerMyChar, AShopOfNegativePricesSellsNothingAndIsLoggedOnce) {
+  Harness v;
+  DispatchLog log;
+  mSystem::resetLogLoiNong();
+  v.addItemTemplate(1, Item::TYPE_AO, "Áo");
+  Payload gold = v.payload().b(0).b(1).t("T").b(2);
+  gold.s(1).i(-30).i(-2147483647 - 1).b(0).b(0).b(0);
+  gold.s(1).i(30).i(-1).b(0).b(0).b(0);
+  v.dispatch(-44, gold);
+  const auto& tab = v.me()->arrItemShop.at(0);
+  EXPECT_EQ(tab.at(0)->buyCoin, 0);
+  EXPECT_EQ(tab.at(0)->buyGold, 0);
+  EXPECT_EQ(tab.at(1)->buyCoin, 30) << "a sound price stays";
+  EXPECT_EQ(tab.at(1)->buyGold, 0);
+  Payload special = v.payload().b(3).b(1).t("T").b(1);
+  special.s(1).s(12).i(-20).b(0).b(0).b(0);
+  v.dispatch(-44, special);
+  EXPECT_EQ(v.me()->arrItemShop.at(0).at(0)->buySpec, 0);
+  EXPECT_EQ(log.count("negative price"), 1u);
 }
 
 // The pet record; `intDefence` for the second pet.

@@ -19,6 +19,8 @@
 #include "shell/LoginScr.h"
 #include "shell/MsgDlg.h"
 #include "shell/panel/Panel.h"
+#include "automation/ModFunc.h"
+#include "wire/messages/Shop.h"
 #include "wire/messages/Fields.h"
 #include "wire/messages/Play.h"
 #include "shell/support/ShellFixture.h"
@@ -172,7 +174,7 @@ TEST_F(PanelTest, AListThatComesWhileThePanelIsShownLeavesItOnItsTab) {
 
 TEST_F(PanelTest, TheBagUsesAnItemAndThrowsOneAwayAfterAsking) {
   key(SDLK_i);
-  ASSERT_EQ(state()["commands"], nlohmann::json({"Dùng", "Vứt bỏ"}));
+  ASSERT_EQ(state()["commands"], nlohmann::json({"Dùng", "Vứt bỏ", "Thêm vào AutoItem"}));
   key(SDLK_RETURN);  // into the commands
   key(SDLK_RETURN);  // the first: use
   ASSERT_EQ(sent.count(-43), 1);
@@ -188,6 +190,81 @@ TEST_F(PanelTest, TheBagUsesAnItemAndThrowsOneAwayAfterAsking) {
   ASSERT_EQ(sent.count(-43), 2);
   EXPECT_EQ(sent.last(-43), (ByteArray{1, 1, 0}));
   EXPECT_EQ(c.currentDialog, nullptr);
+}
+
+// The automation's commands on a bag item: each edit goes through the automatic items, says
+// what it did and turns the command into its opposite.
+TEST_F(PanelTest, TheBagOffersTheAutomaticUseAndTheFilterOfAnItem) {
+  ModFunc& hub = v1().modFunc();
+  hub.isFilterItem = true;
+  panel().show("bag");
+  EXPECT_EQ(state()["commands"], nlohmann::json({"Dùng", "Vứt bỏ", "Thêm vào AutoItem", "Thêm vào DS lọc"}));
+  tapText("Thêm vào AutoItem");
+  EXPECT_EQ(v1().mapState().info1.last(), "Đã thêm Bình hồi máu vào Auto Item");
+  ASSERT_EQ(hub.listItemAuto.size(), 1u);
+  EXPECT_EQ(hub.listItemAuto[0].id, 8);
+  tapText("Thêm vào DS lọc");
+  EXPECT_EQ(v1().mapState().info1.last(), "Đã thêm Bình hồi máu vào DS lọc đồ");
+  EXPECT_EQ(state()["commands"], nlohmann::json({"Dùng", "Vứt bỏ", "Xoá khỏi AutoItem", "Xóa khỏi DS lọc"}));
+  tapText("Xoá khỏi AutoItem");
+  EXPECT_EQ(v1().mapState().info1.last(), "Đã xóa Bình hồi máu khỏi Auto Item");
+  EXPECT_TRUE(hub.listItemAuto.empty());
+  hub.isFilterItem = false;
+  EXPECT_EQ(state()["commands"], nlohmann::json({"Dùng", "Vứt bỏ", "Thêm vào AutoItem"})) << "the filter is off";
+  EXPECT_EQ(sent.count(-43), 0) << "nothing was used or thrown away";
+}
+
+// The shop the server opens: its own buy commands by currency, and bulk buying only for an
+// entry priced in a special currency.
+TEST_F(PanelTest, TheShopBuysOneAndOffersBulkBuyingOnlyForASpecialCurrency) {
+  World& w = v1().world();
+  ItemTemplate gold, big;
+  gold.id = 9;
+  gold.iconID = 109;
+  gold.name = "Vàng";
+  w.itemTemplates.add(gold);
+  big.id = 17;
+  big.name = "Bình hồi máu lớn";
+  w.itemTemplates.add(big);
+  v1().controller().setStage(Stage::InGame);
+  auto open = [&](const messages::ShopPanel& shop) {
+    Message m(static_cast<int8_t>(-44), messages::encode(shop));
+    v1().controller().onMessage(m);
+    frames(1);
+  };
+  messages::ShopPanel special;
+  special.type = messages::ShopPanel::SPECIAL;
+  messages::ShopItem priced, free;
+  priced.templateId = 8;
+  free.templateId = 17;
+  priced.iconSpec = free.iconSpec = 109;
+  priced.buySpec = 20;
+  free.buySpec = 0;
+  special.tabs = {{"Đổi\nđặc biệt", {priced, free}}};
+  open(special);
+  ASSERT_TRUE(panel().isShown());
+  EXPECT_EQ(state()["tab"], "shop");
+  EXPECT_TRUE(drawn("20 Vàng")) << "the price in its currency";
+  EXPECT_EQ(state()["commands"], nlohmann::json({"Mua", "Mua 20 lần", "Mua 50 lần", "Mua 100 lần"}));
+  tapText("Mua");
+  ASSERT_EQ(sent.count(6), 1);
+  EXPECT_EQ(sent.last(6), (ByteArray{3, 0, 8, 0, 0}));
+  v1().modFunc().canUpdate = true;  // as after a map load
+  tapText("Mua 20 lần");
+  frames(3);
+  EXPECT_TRUE(v1().modFunc().isAutoBuying);
+  EXPECT_GE(sent.count(6), 2) << "the bulk buying sends from the steps";
+  EXPECT_EQ(sent.last(6), (ByteArray{3, 0, 8, 0, 0}));
+  tapText("Bình hồi máu lớn");
+  EXPECT_EQ(state()["commands"], nlohmann::json::array()) << "a price of nothing: not for sale";
+
+  messages::ShopPanel money;
+  messages::ShopItem potion;
+  potion.templateId = 8;
+  potion.buyCoin = 30;
+  money.tabs = {{"Thuốc", {potion}}};
+  open(money);
+  EXPECT_EQ(state()["commands"], nlohmann::json({"Mua bằng vàng"}));
 }
 
 TEST_F(PanelTest, TheInputLineTakesTheKeysAndTheTextFirst) {

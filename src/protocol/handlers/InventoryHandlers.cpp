@@ -90,6 +90,15 @@ void readShopPrice(Message& msg, int8_t shopType, Item& item) {
     default:
       break;
   }
+  // A price below nothing is no price: the entry is shown as not for sale.
+  int32_t* amounts[] = {&item.buyCoin, &item.buyGold, &item.buySpec, &item.quantity};
+  bool absurd = false;
+  for (int32_t* a : amounts) {
+    if (*a >= 0) continue;
+    absurd = true;
+    *a = 0;
+  }
+  if (absurd) mSystem::logLoiNong("Controller.shop", "negative price or count in the shop list");
 }
 
 }  // namespace
@@ -136,6 +145,7 @@ void shop(HandlerContext& c, Message& msg) {
   mine->arrItemShop = std::move(shopItems);
   mine->shopTabNames = std::move(tabNames);
   ui(c).panel = "shop";
+  c.client.showScreen(ClientPort::Screen::Shop);
 }
 
 namespace {

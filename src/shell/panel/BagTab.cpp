@@ -80,7 +80,7 @@ class BagTab final : public PanelTab {
     if (item->type() == TYPE_RESTORATIVE || item->type() == TYPE_USABLE)
       out.push_back({"Dùng", [this, item] { main_.actions().useItem(*item); }});
     out.push_back({"Vứt bỏ", [this, item] { askDiscard(item); }});
-    panel_.itemCommands().appendFor(*item, out);
+    panel_.itemCommands().appendFor(item, out);
     return out;
   }
 
@@ -124,6 +124,12 @@ std::string groupedNumber(int64_t value) {
   std::string digits = std::to_string(value < 0 ? -value : value);
   for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3) digits.insert(static_cast<size_t>(i), ".");
   return value < 0 ? "-" + digits : digits;
+}
+
+std::string oneLine(std::string text) {
+  for (auto& ch : text)
+    if (ch == '\n') ch = ' ';
+  return text;
 }
 
 }  // namespace kvo

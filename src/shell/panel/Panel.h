@@ -50,8 +50,9 @@ class Panel final : public CanvasLayer, public Feature {
   // The tab of that id, or null.
   PanelTab* tab(std::string_view id) const;
   PanelTab& currentTab() const { return *tabs_[current_]; }
-  // What other features offer for a bag item.
+  // What other features offer for a bag item, and for a shop item.
   ItemCommands& itemCommands() { return itemCommands_; }
+  ItemCommands& shopCommands() { return shopCommands_; }
 
   // ---- showing ----
   // Opens on the tab of that id (the one shown last when empty or unknown). `ask`: the tab
@@ -131,6 +132,7 @@ class Panel final : public CanvasLayer, public Feature {
   Main& main_;
   std::vector<std::unique_ptr<PanelTab>> tabs_;
   ItemCommands itemCommands_;
+  ItemCommands shopCommands_;
   size_t current_ = 0;
   bool shown_ = false;
   int selected_ = 0;

@@ -1,7 +1,7 @@
 #pragma once
 // The side panel's own tabs, in the order the panel shows them: the bag ("Hành trang"), the
 // character, its skills, the main quest, the zones of the map, the friend list, the message
-// log and the sound.
+// log, the sound and the shop opened last.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -11,6 +11,7 @@
 namespace kvo {
 
 class Main;
+class ModFunc;
 class Panel;
 
 std::unique_ptr<PanelTab> makeBagTab(Main& main, Panel& panel);
@@ -21,6 +22,11 @@ std::unique_ptr<PanelTab> makeZoneTab(Main& main);
 std::unique_ptr<PanelTab> makeFriendTab(Main& main, Panel& panel);
 std::unique_ptr<PanelTab> makeChatTab(Main& main, Panel& panel);
 std::unique_ptr<PanelTab> makeSoundTab(Main& main);
+std::unique_ptr<PanelTab> makeShopTab(Main& main, Panel& panel);
+
+// The automation's commands on bag items (automatic use, the filter) and on shop items (bulk
+// buying), run as the hub's actions.
+void addAutoItemCommands(Panel& panel, ModFunc& hub);
 
 // The panel's input line for a private line to that player.
 void openPrivateChat(Main& main, Panel& panel, int32_t charId, const std::string& name);
@@ -29,5 +35,7 @@ void sendPrivateLine(Main& main, int32_t charId, const std::string& name, const 
 
 // 1234567 -> "1.234.567", as the game writes amounts.
 std::string groupedNumber(int64_t value);
+// A caption of several lines ("Thêm vào\nAutoItem") on one line, for a button or a header.
+std::string oneLine(std::string text);
 
 }  // namespace kvo

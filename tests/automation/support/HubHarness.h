@@ -43,10 +43,12 @@ class RecordingHubHost : public HubHost {
   bool qHeld() const override { return q; }
   void doUseHP() override {}
   void loadSkillSlots() override {}
-  HubPointer pointer() const override { return {}; }
-  void takePointer() override {}
+  HubPointer pointer() const override { return pointerNow; }
+  void takePointer() override { ++pointerTaken; }
 
   bool q = false;
+  HubPointer pointerNow;
+  int pointerTaken = 0;
   std::vector<std::vector<HubMenuEntry>> menus;
   std::vector<std::string> prompts;
 };
