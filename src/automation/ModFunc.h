@@ -372,7 +372,7 @@ class ModFunc final : public Feature {
   Point editButtonAt(int which) const;
   void pressButton(std::string_view name);
   void editButtons(const HubPointer& p, Point anchor);
-  void paintCharsInMap(mGraphics& g);
+  void paintCharsInMap(mGraphics& g, int top);
   void paintInfoMe(mGraphics& g);
   void paintFocusedEnemy(mGraphics& g);
   void paintNotifLine(mGraphics& g);
@@ -381,6 +381,8 @@ class ModFunc final : public Feature {
   bool tapBossNotice();
   nlohmann::json bossesState() const;
   void paintBossLines(mGraphics& g);
+  // Returns the bottom of what it drew (the top of the overlay when nothing).
+  int paintHunting(mGraphics& g);
   bool infoLineReaction(std::string_view text);
   void warnUnlistedMob(int32_t templateId);
   void onServerAlert(const std::string& text);

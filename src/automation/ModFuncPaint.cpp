@@ -5,6 +5,8 @@
 
 #include "automation/AutoXmap.h"
 #include "automation/HuntAids.h"
+#include "automation/HuntOverlay.h"
+#include "automation/PickMob.h"
 #include "automation/TextMatch.h"
 #include "platform/Engine.h"
 #include "platform/mFont.h"
@@ -23,7 +25,7 @@ namespace {
 
 constexpr int LINE_H = 10;
 constexpr int TEXT_SIZE = 7;
-constexpr int LIST_X = 5, LIST_Y = 48;
+constexpr int LIST_X = 5, LIST_GAP = 4;
 constexpr int STATS_W = 112, STATS_Y = 110;
 constexpr int ENEMY_BAR_W = 150, ENEMY_BAR_H = 8, ENEMY_BAR_Y = 6;
 constexpr int NOTIF_Y = 1, NOTIF_H = 11;
@@ -76,7 +78,8 @@ void ModFunc::Paint(mGraphics& g) {
   paintNotifLine(g);
   if (notifBoss) paintBossNotices(g);
   if (lineToBoss) paintBossLines(g);
-  if (showCharsInMap) paintCharsInMap(g);
+  const int huntBottom = paintHunting(g);
+  if (showCharsInMap) paintCharsInMap(g, huntBottom == HuntOverlay::TOP ? HuntOverlay::TOP : huntBottom + LIST_GAP);
   if (showInfoMe && !isEditButton) paintInfoMe(g);
   paintFocusedEnemy(g);
   if (isShowFilterList) filterWindow.paint(g, listFilterItems, isAutoFilterItem);
@@ -137,18 +140,63 @@ void ModFunc::paintBossNotices(mGraphics& g) {
   g.drawRect(right - widest - 5, BossNotices::TOP - 1, widest + 8, BossNotices::ROW * static_cast<int>(notices.size()) + 6);
 }
 
-// A red line from the own character to every boss on the map, in screen coordinates.
+// A red line from the own character to every boss on the map, in screen coordinates, at body
+// height and two pixels thick so that it does not vanish along the ground.
 void ModFunc::paintBossLines(mGraphics& g) {
   const auto self = me();
   if (!self) return;
+  constexpr int BODY = 14;
   const Point cam = p_.host.camera();
-  g.setColor(0xFF0000);
-  for (const auto& c : p_.map.vCharInMap)
-    if (c && isMarkedBoss(*c)) g.drawLine(self->cx - cam.x, self->cy - cam.y, c->cx - cam.x, c->cy - cam.y);
+  const int x1 = self->cx - cam.x, y1 = self->cy - BODY - cam.y;
+  g.setColor(0xFF2020);
+  for (const auto& c : p_.map.vCharInMap) {
+    if (!c || !isMarkedBoss(*c)) continue;
+    const int x2 = c->cx - cam.x, y2 = c->cy - BODY - cam.y;
+    g.drawLine(x1, y1, x2, y2);
+    g.drawLine(x1, y1 + 1, x2, y2 + 1);
+  }
 }
 
-void ModFunc::paintCharsInMap(mGraphics& g) {
-  const int maxLines = std::max(1, (p_.host.canvasHeight() - LIST_Y - 60) / LINE_H);
+// While a massacre or the go-back point is on: what the hunting does, and its target marked.
+int ModFunc::paintHunting(mGraphics& g) {
+  const PickMob& pick = p_.pickMob;
+  if (!HuntOverlay::shown(pick, pick.isGoBack)) return HuntOverlay::TOP;
+  const auto self = me();
+  const auto& mapNames = formats::WorldData::builtin().names();
+  const auto& templates = p_.world.arrMobTemplate;
+  HuntOverlayView view{
+      pick,
+      pick.isGoBack,
+      pick.mapGoback >= 0 && pick.mapGoback < static_cast<int32_t>(mapNames.size())
+          ? mapNames[static_cast<size_t>(pick.mapGoback)]
+          : "MAP " + std::to_string(pick.mapGoback),
+      pick.zoneGoback,
+      pick.xGoback,
+      pick.yGoback,
+      [&templates](int32_t id) {
+        return id >= 0 && id < static_cast<int32_t>(templates.size()) ? templates[static_cast<size_t>(id)].name
+                                                                     : "#" + std::to_string(id);
+      },
+      {}};
+  const Point cam = p_.host.camera();
+  if (self) {
+    if (const auto mob = self->mobFocus.lock()) {
+      const MobTemplate* t = mob->getTemplate(templates);
+      view.target = (t ? t->name : "?") + " [" + std::to_string(mob->hp) + "/" + std::to_string(mob->maxHp) + "]";
+      HuntOverlay::paintTarget(g, mob->x - cam.x, mob->y - cam.y);
+    } else if (const auto c = self->charFocus.lock(); c && pick.tsPlayer) {
+      view.target = c->cName + " [" + std::to_string(c->cHP) + "/" + std::to_string(c->cHPFull) + "]";
+      HuntOverlay::paintTarget(g, c->cx - cam.x, c->cy - cam.y);
+    }
+  }
+  const mFont font(p_.engine.fonts(), HuntOverlay::TEXT_SIZE, 0xFFFFFF, false);
+  return HuntOverlay::paint(g, HuntOverlay::LEFT, HuntOverlay::TOP, HuntOverlay::lines(view),
+                            [&font](const std::string& s) { return font.getWidth(s); });
+}
+
+// From `top` down the left column, under the variant switch button and the hunting overlay.
+void ModFunc::paintCharsInMap(mGraphics& g, int top) {
+  const int maxLines = std::max(1, (p_.host.canvasHeight() - top - 60) / LINE_H);
   std::map<int32_t, BanGhiHud> kept;
   int line = 0;
   bool cut = false;
@@ -165,10 +213,10 @@ void ModFunc::paintCharsInMap(mGraphics& g) {
       cut = true;
       continue;
     }
-    drawText(g, hud.text, LIST_X, LIST_Y + line * LINE_H, Anchor::TOP_LEFT, tag == "BOSS" ? 0xFF6060 : 0xFFFFFF, false);
+    drawText(g, hud.text, LIST_X, top + line * LINE_H, Anchor::TOP_LEFT, tag == "BOSS" ? 0xFF6060 : 0xFFFFFF, false);
     ++line;
   }
-  if (cut) drawText(g, "...", LIST_X, LIST_Y + line * LINE_H, Anchor::TOP_LEFT, 0xFFFFFF, false);
+  if (cut) drawText(g, "...", LIST_X, top + line * LINE_H, Anchor::TOP_LEFT, 0xFFFFFF, false);
   bangChuoiHud = std::move(kept);
 }
 
@@ -179,7 +227,9 @@ void ModFunc::paintInfoMe(mGraphics& g) {
     p_.service.petInfo();
   }
   const int x = p_.host.canvasWidth() - STATS_W;
-  int y = STATS_Y;
+  // Under the boss list when it is drawn.
+  const auto notices = static_cast<int>(bossNotices.bossNotif().size());
+  int y = notifBoss && notices > 0 ? std::max(STATS_Y, BossNotices::TOP + BossNotices::ROW * notices + 10) : STATS_Y;
   auto row = [&](const std::string& text, uint32_t rgb = 0xFFFFFF) {
     drawText(g, text, x, y, Anchor::TOP_LEFT, rgb, false);
     y += LINE_H;

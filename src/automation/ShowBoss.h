@@ -38,7 +38,8 @@ class ShowBoss {
 class BossNotices {
  public:
   static constexpr size_t MAX_NOTICES = 5;
-  static constexpr int RIGHT_MARGIN = 5, TOP = 52, ROW = 10, TAP_TOP = 55;
+  // The list starts under the top-right buttons (the panel's, the voice icons).
+  static constexpr int RIGHT_MARGIN = 5, TOP = 88, ROW = 10, TAP_TOP = TOP + 3;
   static constexpr const char* TITLE = "Thông báo Boss";
 
   explicit BossNotices(std::vector<std::string> mapNames) : mapNames_(std::move(mapNames)) {}

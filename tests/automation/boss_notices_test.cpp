@@ -74,13 +74,13 @@ TEST(BossNotices, ATapFindsTheLineItLandsOn) {
   list.intake("BOSS: Hai vừa xuất hiện tại Đồi Mây Trắng khu vực 0", 0);
   list.bossNotif()[0].stringLength = 100;
   list.bossNotif()[1].stringLength = 50;
-  const int width = 400;
-  EXPECT_EQ(list.tapped(300, 56, width), &list.bossNotif()[0]);
-  EXPECT_EQ(list.tapped(394, 64, width), &list.bossNotif()[0]);
-  EXPECT_EQ(list.tapped(300, 66, width), nullptr) << "left of the shorter second line";
-  EXPECT_EQ(list.tapped(360, 66, width), &list.bossNotif()[1]);
-  EXPECT_EQ(list.tapped(396, 56, width), nullptr) << "in the right margin";
-  EXPECT_EQ(list.tapped(360, 76, width), nullptr) << "below the list";
+  const int width = 400, top = BossNotices::TAP_TOP;
+  EXPECT_EQ(list.tapped(300, top + 1, width), &list.bossNotif()[0]);
+  EXPECT_EQ(list.tapped(394, top + 9, width), &list.bossNotif()[0]);
+  EXPECT_EQ(list.tapped(300, top + 11, width), nullptr) << "left of the shorter second line";
+  EXPECT_EQ(list.tapped(360, top + 11, width), &list.bossNotif()[1]);
+  EXPECT_EQ(list.tapped(396, top + 1, width), nullptr) << "in the right margin";
+  EXPECT_EQ(list.tapped(360, top + 21, width), nullptr) << "below the list";
 }
 
 TEST(BossNotices, TheServersAnnouncementsNameItsMaps) {

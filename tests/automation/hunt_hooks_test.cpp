@@ -156,7 +156,7 @@ TEST_F(HuntHooks, ATapOnABossNoticeOffersTravelToItsMap) {
   tapAt(c.w - 10, 200);
   EXPECT_FALSE(c.popupMenu().isShown()) << "a tap below the list";
 
-  tapAt(c.w - 10, 58);
+  tapAt(c.w - 10, BossNotices::TAP_TOP + 3);
   ASSERT_TRUE(c.popupMenu().isShown());
   ASSERT_EQ(c.popupMenu().menuItems.size(), 2u);
   EXPECT_EQ(c.popupMenu().menuItems[0]->caption, "Đi tới\nMAP 2");
@@ -173,7 +173,7 @@ TEST_F(HuntHooks, ATapOnABossNoticeOffersTravelToItsMap) {
 
   c.popupMenu().close();
   mod().notifBoss = false;
-  tapAt(c.w - 10, 58);
+  tapAt(c.w - 10, BossNotices::TAP_TOP + 3);
   EXPECT_FALSE(c.popupMenu().isShown()) << "the list is not shown";
 }
 
@@ -184,7 +184,7 @@ TEST_F(HuntHooks, ABossNoticeOfAnUnknownMapTravelsNowhere) {
   mod().Paint(g);
   GameCanvas& c = main().gameCanvas();
   c.px = c.w - 10;
-  c.py = 58;
+  c.py = BossNotices::TAP_TOP + 3;
   c.isPointerClick = c.isPointerJustRelease = true;
   mod().Update();
   ASSERT_TRUE(c.popupMenu().isShown());
