@@ -78,9 +78,9 @@ TEST(ItemAuto, ATimedItemIsUsedAgainOnlyOnceItsEffectEnded) {
   g.effects = {130};
   a.UseItemAuto();
   EXPECT_EQ(g.log, Log{}) << "its effect runs";
-  g.effects.clear();
+  g.effects = {9999};
   a.UseItemAuto();
-  EXPECT_EQ(g.log, Log{"use 0 1 0 -1"});
+  EXPECT_EQ(g.log, Log{"use 0 1 0 -1"}) << "an effect of an icon no entry has changes nothing";
 }
 
 TEST(ItemAuto, OneEntryUsesOneSlotAndTwoEntriesLookAtEverySlot) {

@@ -318,6 +318,14 @@ TEST(HandlerMyChar, AShopOfNegativePricesSellsNothingAndIsLoggedOnce) {
   v.dispatch(-44, special);
   EXPECT_EQ(v.me()->arrItemShop.at(0).at(0)->buySpec, 0);
   EXPECT_EQ(log.count("negative price"), 1u);
+
+  // Cut short in its second tab: the shop read before stays whole.
+  Payload cut = v.payload().b(0).b(2).t("A").b(1);
+  cut.s(1).i(30).i(0).b(0).b(0).b(0);
+  cut.t("B").b(200).s(1).i(5);
+  v.dispatch(-44, cut);
+  ASSERT_EQ(v.me()->arrItemShop.size(), 1u);
+  EXPECT_EQ(v.me()->shopType, 3) << "the special shop is still the one open";
 }
 
 // The pet record; `intDefence` for the second pet.

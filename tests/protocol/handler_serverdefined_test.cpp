@@ -145,6 +145,17 @@ TEST(HandlerController2, EffectsPositionsAndTimedIcons) {
   v.dispatch(-106, v.payload().s(5).s(0));
   ASSERT_EQ(v.me()->vItemTime.size(), 1u);
   EXPECT_EQ(v.me()->vItemTime[0].idIcon, 6);
+  {
+    // A flood of effects with icons nothing has: the list stops growing, the log says so once.
+    DispatchLog log;
+    mSystem::resetLogLoiNong();
+    for (int16_t icon = 1000; icon < 1200; ++icon) v.dispatch(-106, v.payload().s(icon).s(60));
+    EXPECT_EQ(v.me()->vItemTime.size(), 64u);
+    EXPECT_EQ(log.count("timed effects"), 1u);
+    v.dispatch(-106, v.payload().s(6).s(0));
+    v.dispatch(-106, v.payload().s(1199).s(60));
+    EXPECT_EQ(v.me()->vItemTime.back().idIcon, 1199) << "an ended effect makes room";
+  }
 
   v.dispatch(125, v.payload().b(2).i(4));
   v.dispatch(-123, v.payload().i(4).b(55));

@@ -187,8 +187,10 @@ void serverData(HandlerContext& c, Message& msg) {
   }
 }
 
-// -106: a timed own effect with its icon.
+// -106: a timed own effect with its icon. Any icon is kept (skills and items both give
+// effects); a flood of distinct icons stops at MAX_ITEM_TIMES, said once in the log.
 void itemTime(HandlerContext& c, Message& msg) {
+  constexpr size_t MAX_ITEM_TIMES = 64;
   int16_t icon = in(msg).readShort();
   int16_t seconds = in(msg).readShort();
   auto& list = me(c)->vItemTime;
@@ -198,7 +200,12 @@ void itemTime(HandlerContext& c, Message& msg) {
     else *it = {icon, seconds, mSystem::currentTimeMillis()};
     return;
   }
-  if (seconds > 0) list.push_back({icon, seconds, mSystem::currentTimeMillis()});
+  if (seconds <= 0) return;
+  if (list.size() >= MAX_ITEM_TIMES) {
+    mSystem::logLoiNong("Controller.itemTime", "more than 64 timed effects; icon " + std::to_string(icon) + " left out");
+    return;
+  }
+  list.push_back({icon, seconds, mSystem::currentTimeMillis()});
 }
 
 // -103: flag list (0), a character's flag (1), the flag panel (2).
