@@ -37,15 +37,7 @@ struct FightMap {
     Main& m = map.main();
     m.mapState().skillPaints = formats::GameContent::builtin().tables.skillPaints;
     auto me = m.world().myCharz();
-    auto tmpl = std::make_shared<SkillTemplate>();
-    tmpl->type = Fighting::TYPE_ATTACK;
-    auto skill = std::make_shared<Skill>();
-    skill->template_ = tmpl;
-    skill->dx = 40;
-    skill->dy = 30;
-    skill->point = 1;
-    skill->coolDown = 800;
-    me->myskill = skill;
+    map.giveAttackSkill(800);
     m.gameScr().loadCamera(false, -1, -1);
     map.addOthers();
     map.addMobs(int64_t{1} << 40);
@@ -128,14 +120,9 @@ BENCHMARK(BM_StepFullMapFight);
 
 void BM_StepAndHeadlessDrawFullMapFight(benchmark::State& state) {
   FightMap fight(true);
-  Main& m = fight.map.main();
-  mGraphics& g = m.g();
   for (auto _ : state) {
     fight.step();
-    g.xoaDanhSachLenh();
-    m.gameScr().paint(g);
-    fight.map.v.engine->present(g);
-    g.reset();
+    fight.map.draw(false);
   }
   shareOfFixedStep(state);
 }

@@ -40,20 +40,10 @@ struct HubMap {
   }
 
   // One fixed step of game time: the hub's timers come due as in play.
-  void step() {
-    map.clearSent();
-    map.v.engine->advanceClock(Engine::FIXED_STEP_MS);
-    map.main().gameScr().update();
-  }
+  void step() { map.step(); }
   void stepAndDraw() {
-    Main& m = map.main();
-    step();
-    mGraphics& g = m.g();
-    g.xoaDanhSachLenh();
-    m.gameScr().paint(g);
-    m.features().paintOverlays(g);
-    map.v.engine->present(g);
-    g.reset();
+    map.step();
+    map.draw(true);
   }
 
   bench::FullMap map;

@@ -50,7 +50,7 @@ struct HuntMap {
     int kind = 0;
     for (const auto& mob : m.mapState().vMob) mob->templateId = kind++ % KINDS;
     addGroundItems(m, mode == Hunt::FreeDrops ? -1 : OTHER_PLAYER);
-    giveAttackSkill(m);
+    putAttackSkillOnKeys(m, map);
     ModFunc& hub = m.modFunc();
     hub.LoadGame();
     hub.canUpdate = true;
@@ -71,36 +71,17 @@ struct HuntMap {
       m.mapState().vItemMap.addElement(std::make_shared<ItemMap>(
           owner, i, m.world().itemTemplates.get(POTION), bench::FullMap::OWN_X - 400 + i * 4, bench::FullMap::GROUND, 0));
   }
-  // An attack skill of 40 px on the first key slot.
-  static void giveAttackSkill(Main& m) {
-    auto tmpl = std::make_shared<SkillTemplate>();
-    tmpl->type = Fighting::TYPE_ATTACK;
-    auto skill = std::make_shared<Skill>();
-    skill->template_ = tmpl;
-    skill->dx = 40;
-    skill->dy = 30;
-    skill->point = 1;
-    skill->coolDown = 500;
-    auto me = m.world().myCharz();
-    me->vSkill.addElement(skill);
-    me->myskill = skill;
+  // The attack skill on the first key slot, where the hunting looks for it.
+  static void putAttackSkillOnKeys(Main& m, bench::FullMap& map) {
+    const auto skill = map.giveAttackSkill(500);
+    m.world().myCharz()->vSkill.addElement(skill);
     m.mapState().skillSlots.keySkill[0] = skill;
   }
 
-  void step() {
-    map.clearSent();
-    map.v.engine->advanceClock(Engine::FIXED_STEP_MS);
-    map.main().gameScr().update();
-  }
+  void step() { map.step(); }
   void stepAndDraw() {
-    Main& m = map.main();
-    step();
-    mGraphics& g = m.g();
-    g.xoaDanhSachLenh();
-    m.gameScr().paint(g);
-    m.features().paintOverlays(g);
-    map.v.engine->present(g);
-    g.reset();
+    map.step();
+    map.draw(true);
   }
 
   bench::FullMap map;

@@ -7,11 +7,15 @@
 #include <memory>
 #include <string>
 
+#include "game/FeatureRegistry.h"
+#include "game/Fighting.h"
+#include "platform/Engine.h"
 #include "platform/base/mSystem.h"
 #include "protocol/Controller.h"
 #include "protocol/Service.h"
 #include "shell/GameCanvas.h"
 #include "shell/Main.h"
+#include "shell/game/GameScr.h"
 #include "shell/support/HeadlessVariant.h"
 #include "world/MapState.h"
 #include "world/World.h"
@@ -73,6 +77,37 @@ struct FullMap {
   void clearSent() {
     sent.commands.clear();
     sent.payloads.clear();
+  }
+
+  // An attack skill of 40 px (30 up and down), selected by the own character.
+  std::shared_ptr<Skill> giveAttackSkill(int32_t coolDown) {
+    auto tmpl = std::make_shared<SkillTemplate>();
+    tmpl->type = Fighting::TYPE_ATTACK;
+    auto skill = std::make_shared<Skill>();
+    skill->template_ = tmpl;
+    skill->dx = 40;
+    skill->dy = 30;
+    skill->point = 1;
+    skill->coolDown = coolDown;
+    main().world().myCharz()->myskill = skill;
+    return skill;
+  }
+
+  // One fixed step of game time (20 ms), its requests counted alone.
+  void step() {
+    clearSent();
+    v.engine->advanceClock(Engine::FIXED_STEP_MS);
+    main().gameScr().update();
+  }
+  // The headless draw of the game screen, with the features' overlays when asked.
+  void draw(bool overlays) {
+    Main& m = main();
+    mGraphics& g = m.g();
+    g.xoaDanhSachLenh();
+    m.gameScr().paint(g);
+    if (overlays) m.features().paintOverlays(g);
+    v.engine->present(g);
+    g.reset();
   }
 
   test::HeadlessVariant v;
