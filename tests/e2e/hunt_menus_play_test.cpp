@@ -86,18 +86,20 @@ TEST_F(HuntMenusPlayTest, BulkBuyingOfPotionsStopsWhenTheBagIsFull) {
 }
 
 TEST_F(HuntMenusPlayTest, TheBossListTheLineToTheBossAndTheHuntingOverlayAreDrawn) {
-  serverConfig.bossFirstMs = 1000;
+  // The announcement goes to the players in play when the boss comes: late enough for the
+  // new player to be in.
+  serverConfig.bossFirstMs = 6000;
   startServer();
   startClient();
   Main& m = enterAsNewPlayer("Người Săn Boss");
+  ModFunc& hub = m.modFunc();
+  ASSERT_TRUE(runUntil([&] { return !hub.bossNotices.bossNotif().empty(); }, 30000)) << "no boss notice";
   m.autoXmap().StartRunToMapId(BOSS_MAP);
   ASSERT_TRUE(runUntil([&] { return arrivedAt(m, BOSS_MAP); }, 60000)) << "on map " << m.tileMap().mapID;
   const auto& chars = m.mapState().vCharInMap;
   ASSERT_TRUE(runUntil([&] { return std::any_of(chars.begin(), chars.end(), [](const auto& c) { return c && isMarkedBoss(*c); }); },
                        30000))
       << "no boss in zone " << m.tileMap().zoneID;
-  ModFunc& hub = m.modFunc();
-  ASSERT_FALSE(hub.bossNotices.bossNotif().empty());
   hub.perform(ModFunc::A_BOSS_LINE);
   ASSERT_TRUE(hub.lineToBoss);
   ASSERT_TRUE(runUntil([&] { return m.mapState().vMob.size() >= 1; }));
