@@ -97,7 +97,7 @@ FilterWindow::Outcome FilterWindow::tap(const HubPointer& p, int records) const 
 
 void FilterWindow::paint(mGraphics& g, const std::vector<ItemAutoFilter>& list, bool autoOn) const {
   const int x = panelX, y = panelY, w = panelW, h = panelH;
-  g.setColor(0x000000, 0.72f);
+  g.setColor(0x000000, 0.88f);
   g.fillRect(x, y, w, h);
   const uint32_t edges[] = {EDGE_DARK, EDGE_LIGHT, EDGE_DARK};
   for (int i = 0; i < 3; ++i) {

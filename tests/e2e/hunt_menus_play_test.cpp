@@ -11,6 +11,7 @@
 #include <string>
 
 #include "automation/AutoXmap.h"
+#include "automation/FilterWindow.h"
 #include "automation/HuntAids.h"
 #include "automation/HuntOverlay.h"
 #include "automation/ModFunc.h"
@@ -21,7 +22,7 @@
 #include "shell/GameCanvas.h"
 #include "protocol/Controller.h"
 #include "protocol/Service.h"
-#include "protocol/handlers/ServerUi.h"
+#include "shell/game/GameScr.h"
 #include "shell/panel/Panel.h"
 #include "world/MapState.h"
 #include "world/TileMap.h"
@@ -56,13 +57,19 @@ TEST_F(HuntMenusPlayTest, BulkBuyingOfPotionsStopsWhenTheBagIsFull) {
   m.autoXmap().StartRunToMapId(VILLAGE);
   ASSERT_TRUE(runUntil([&] { return arrivedAt(m, VILLAGE); }, 60000)) << "on map " << m.tileMap().mapID;
 
-  const ServerUi& ui = m.controller().ui();
+  // The healer's menu, its special shop chosen as a tap on the entry does it.
   m.service().openMenu(HEALER);
-  ASSERT_TRUE(runUntil([&] { return ui.menuOpen; })) << "the healer's menu";
-  const auto& captions = ui.menu.captions;
-  const auto special = std::find(captions.begin(), captions.end(), "Đổi đồ đặc biệt");
-  ASSERT_NE(special, captions.end());
-  m.service().confirmMenu(HEALER, static_cast<int8_t>(special - captions.begin()));
+  auto& menu = m.gameScr().menu;
+  const auto special = [&]() -> const GameMenu::Entry* {
+    if (!menu) return nullptr;
+    for (const auto& e : menu->entries)
+      if (e.caption == "Đổi đồ đặc biệt") return &e;
+    return nullptr;
+  };
+  ASSERT_TRUE(runUntil([&] { return special() != nullptr; })) << "the healer's menu";
+  const auto choose = special()->choose;
+  menu.reset();
+  choose();
   Panel& panel = m.panel();
   ASSERT_TRUE(runUntil([&] { return panel.isShown() && panel.currentTab().id() == "shop"; })) << "the shop panel";
 
@@ -83,6 +90,30 @@ TEST_F(HuntMenusPlayTest, BulkBuyingOfPotionsStopsWhenTheBagIsFull) {
   EXPECT_TRUE(runUntil([&] { return m.mapState().info1.last() == "Đã mua xong 20 Bình hồi máu lớn"; }))
       << m.mapState().info1.last();
   screenshot("bulk-buying");
+
+  // The big potions go on the filter list from the bag, and the filter window's switch turns
+  // the automatic filter on: the server takes them away one a run.
+  m.gameCanvas().endDlg();  // the alert's OK
+  ModFunc& hub = m.modFunc();
+  hub.isFilterItem = true;
+  panel.show("bag");
+  const auto& bag = m.world().myCharz()->arrItemBag;
+  const auto firstBig = std::find_if(bag.begin(), bag.end(), [](const auto& i) { return i && i->template_ && i->template_->id == 17; });
+  ASSERT_NE(firstBig, bag.end());
+  const int row = static_cast<int>(std::count_if(bag.begin(), firstBig, [](const auto& i) { return i != nullptr; }));
+  commands = panel.currentTab().commands(row);
+  const auto filter = std::find_if(commands.begin(), commands.end(), [](const PanelCommand& c) { return c.caption == "Thêm vào DS lọc"; });
+  ASSERT_NE(filter, commands.end());
+  filter->run();
+  EXPECT_EQ(m.mapState().info1.last(), "Đã thêm Bình hồi máu lớn vào DS lọc đồ");
+  panel.hide();
+  hub.perform(ModFunc::A_FILTER_LIST);
+  frames(2);
+  screenshot("filter-window");
+  const FilterWindow& w = hub.filterWindow;
+  tapAt(m, w.panelX + w.panelW - 40, w.panelY + w.panelH + 12);  // "Auto: Tắt"
+  ASSERT_TRUE(hub.isAutoFilterItem);
+  EXPECT_TRUE(runUntil([&] { return bagItems(m) <= 18; }, 30000)) << "the filter threw nothing away";
 }
 
 TEST_F(HuntMenusPlayTest, TheBossListTheLineToTheBossAndTheHuntingOverlayAreDrawn) {
