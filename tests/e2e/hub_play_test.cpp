@@ -5,6 +5,7 @@
 
 #include <SDL2/SDL_keycode.h>
 
+#include <algorithm>
 #include <string>
 
 #include "automation/ModFunc.h"
@@ -35,7 +36,10 @@ TEST_F(HubPlay, ChatCommandsChangeZoneSpeedAndSwitchesThatSurviveARestart) {
 
   chat(m, "s 5");
   EXPECT_EQ(engine->timeScale(), 5.0f);
-  EXPECT_EQ(m.mapState().info1.last(), "Tốc độ game: 5");
+  // Said on the information line; the hub's pick-up of an item of the zone may say more after.
+  const auto& said = m.mapState().info1.lines;
+  EXPECT_TRUE(std::any_of(said.begin(), said.end(), [](const InfoMe::Line& l) { return l.text == "Tốc độ game: 5"; }))
+      << "last: " << m.mapState().info1.last();
 
   // The speed prompt of the "Khác" menu: an answer out of range changes nothing.
   for (const char* answer : {"150", "3"}) {
