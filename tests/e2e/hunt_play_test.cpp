@@ -129,11 +129,14 @@ TEST_F(HuntPlayBoss, ATapOnABossNoticeTravelsToItsMapWhereTheFocusFindsTheBoss) 
   ASSERT_TRUE(menu.isShown()) << "no travel offered";
   ASSERT_EQ(menu.menuItems.front()->caption, "Đi tới\nMAP 2");
   m.modFunc().perform(ModFunc::A_BOSS_FOCUS);
-  menu.menuItems.front()->performAction();
+  menu.keyPress(-5);  // the confirm key on the entry in focus, the first
+  EXPECT_FALSE(menu.isShown());
   ASSERT_TRUE(runUntil([&] { return onMap(m, 2); }, 60000)) << "stopped on map " << m.tileMap().mapID;
   ASSERT_TRUE(runUntil([&] { return bossOnMap(m) && m.world().myCharz()->charFocus.lock() == bossOnMap(m); }))
       << "the boss is not in focus, zone " << m.tileMap().zoneID;
   EXPECT_EQ(m.world().myCharz()->charFocus.lock()->cName, "Mãng Xà Núi");
+  m.modFunc().perform(ModFunc::A_BOSS_LINE);
+  screenshot("boss-line");
 }
 
 // Killed by a boss, the player switches the go-back on while dead: the character goes home
