@@ -8,6 +8,7 @@
 
 #include "game/Actions.h"
 #include "game/GameUi.h"
+#include "game/MapTaps.h"
 #include "platform/base/mSystem.h"
 #include "protocol/Service.h"
 #include "text/mResources.h"
@@ -37,7 +38,6 @@ constexpr int32_t PICK_REACH_X = 40, PICK_REACH_Y = 40;
 constexpr int32_t FLYING_GAP = 31;
 constexpr int32_t CEILING_STEP = 5;
 constexpr int32_t IN_AIR_HOLD = 20;
-constexpr int32_t AUTO_DOUBLE_TAP = 10;
 
 int32_t sideOf(const Char& me, int32_t targetX) { return me.cx < targetX ? -1 : 1; }
 
@@ -210,7 +210,7 @@ bool Fighting::isMeCanAttackMob(const Mob* m) const {
   const auto mine = me();
   if (mine->cTypePk == Char::PK_TUDO) return true;
   // In a duel the character fights its duel, and only a player's monster besides.
-  if (mine->cTypePk == Char::PK_THIDAU && !m->isMobMe) return false;
+  if (mine->isAttacPlayerStatus() && !m->isMobMe) return false;
   if (mine->mobMe.get() == m) return false;
   // Only a summoned monster has an owner: a map's own monsters are everyone's.
   if (!m->isMobMe) return true;
@@ -466,7 +466,7 @@ void Fighting::doDoubleClickToObj(const MapObject& o) {
   cancelAttack();
   mine->hasCurrentMovePoint = false;
   mine->cvx = mine->cvy = 0;
-  if (const auto* c = std::get_if<std::shared_ptr<Char>>(&o); c && *c) (*c)->cvx = 0;
+  stopMoving(o);
   map_.auto_ = AUTO_DOUBLE_TAP;
   doFire(false, true);
   ui_.markObject(at.x, at.y);

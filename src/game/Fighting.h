@@ -35,6 +35,8 @@ class Fighting {
   // Game screen actions: continue firing on arrival at a walk target, put a skill on an
   // on-screen slot, on a key slot.
   static constexpr int32_t ACTION_CONTINUE_FIRE = 8002, ACTION_ON_SCREEN_SLOT = 11120, ACTION_KEY_SLOT = 11121;
+  // The mark a double tap on an object leaves in MapState::auto_.
+  static constexpr int32_t AUTO_DOUBLE_TAP = 10;
   // Steps between two NPC menus.
   static constexpr int32_t MENU_DELAY = 50;
   // Skill template types and ids with a rule of their own.
@@ -77,6 +79,8 @@ class Fighting {
   bool isAttack();
   void pickItem();
   void doDoubleClickToObj(const MapObject& o);
+  // The running skill animation and the attack stop; an attacking character stands.
+  void cancelAttack();
 
   // ---- the game screen's keys ----
   // Key slot d (1..9, 0) was typed: its key slot's skill is selected.
@@ -105,7 +109,6 @@ class Fighting {
   void stopUseChargeSkill();
   void useSkillNotFocus();
   void sendNewAttack(int16_t templateId);
-  void cancelAttack();
   // A walk target whose arrival fires again (8002).
   void walkThenFire(int32_t x, int32_t y);
   void clearKeys();

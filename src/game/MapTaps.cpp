@@ -58,4 +58,8 @@ std::optional<MapObject> findClickToItem(const MapState& map, const Char& me, in
   return found;
 }
 
+void stopMoving(const MapObject& o) {
+  if (const auto* c = std::get_if<std::shared_ptr<Char>>(&o); c && *c) (*c)->cvx = (*c)->cvy = 0;
+}
+
 }  // namespace kvo

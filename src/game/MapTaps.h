@@ -15,4 +15,8 @@ class Char;
 
 std::optional<MapObject> findClickToItem(const MapState& map, const Char& me, int32_t x, int32_t y);
 
+// A tapped object holds still for the tap: a character's own speeds drop to 0 (monsters, NPCs
+// and ground items stand where the server puts them).
+void stopMoving(const MapObject& o);
+
 }  // namespace kvo

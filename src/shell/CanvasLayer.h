@@ -22,4 +22,7 @@ class CanvasLayer {
   virtual bool takeText(std::string_view /*utf8*/) { return false; }
 };
 
+// A layer that exists and shows.
+inline bool shown(const CanvasLayer* layer) { return layer != nullptr && layer->isShown(); }
+
 }  // namespace kvo

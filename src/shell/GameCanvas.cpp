@@ -34,11 +34,6 @@
 #include "world/World.h"
 
 namespace kvo {
-namespace {
-
-bool shown(const CanvasLayer* layer) { return layer != nullptr && layer->isShown(); }
-
-}  // namespace
 
 GameCanvas::GameCanvas(Main& main)
     : charFigure(main), infoDlg(main), input(keyPressed, keyHold, keyReleased, main.isPC),

@@ -22,12 +22,6 @@
 
 namespace kvo {
 
-namespace {
-
-bool shown(const CanvasLayer* layer) { return layer != nullptr && layer->isShown(); }
-
-}  // namespace
-
 bool HubClient::isPC() const { return main_.isPC; }
 bool HubClient::isTouch() const { return main_.gameCanvas().isTouch; }
 int32_t HubClient::canvasWidth() const { return main_.gameCanvas().w; }

@@ -173,6 +173,8 @@ class Char {
   void clearFocus(int keep = -1);
   // Whether this character may attack `c` on a map of that kind (formats/FightRules.h).
   bool isMeCanAttackOtherPlayer(const Char& c, formats::MapKind map) const;
+  // In a duel: the character fights players, not the map's monsters.
+  bool isAttacPlayerStatus() const { return cTypePk == PK_THIDAU; }
   void addInfo(const std::string& text);
   std::shared_ptr<Skill> getSkill(const SkillTemplate& t) const;
   void setPos(int32_t x, int32_t y, int32_t kind);

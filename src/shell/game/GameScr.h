@@ -11,10 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "game/Fighting.h"
 #include "game/GamePad.h"
 #include "game/GameUi.h"
 #include "platform/mGraphics.h"
 #include "platform/Image.h"
+#include "shell/PopUpYesNo.h"
 #include "shell/game/ChatTextField.h"
 #include "shell/mScreen.h"
 #include "world/Char.h"
@@ -37,7 +39,7 @@ class GameScr : public mScreen, public GameUi {
   void showMenu(GameMenu menu) override;
   void closeMenu() override { menu.reset(); }
   bool inputBusy() const override;
-  bool yesNoShown() const override { return false; }
+  bool yesNoShown() const override { return popUpYesNo != nullptr; }
   bool isTouch() const override;
   void markObject(int32_t x, int32_t y) override;
   // The context of one motion step of the characters, queueing into `intents`.
@@ -128,8 +130,15 @@ class GameScr : public mScreen, public GameUi {
   bool checkSingleClickEarly();
   void checkSingleClick();
   void checkDoubleClick();
-  // An exit's label at map point (x, y) takes the tap: walk to it or go through.
-  bool tapTakenByLabel(int32_t x, int32_t y);
+  // A popup of the screen takes the tap at map point (x, y): an exit's label (walk to it or
+  // go through it) or the invitation's frame.
+  bool checkClickToPopup(int32_t x, int32_t y);
+  // A chat popup over the screen takes every tap while it shows.
+  bool checkClipTopChatPopUp() const;
+
+  // The invitation waiting for a yes (clan, duel, trade), counting down; none when closed.
+  std::unique_ptr<PopUpYesNo> popUpYesNo;
+  void startYesNoPopUp(const std::string& info, std::shared_ptr<Command> cmdYes, std::shared_ptr<Command> cmdNo);
 
   // --- The anti-bot question (GameScrCapcha.cpp; its state is MapState::capcha).
   // Pitch of the question's touch keys: 30 on a canvas narrower than 201, else 40 (set with
@@ -204,6 +213,14 @@ class GameScr : public mScreen, public GameUi {
   int32_t capchaKeysLeft() const;
   // The burst of an answered question's monster, in map pixels, for a few drawings.
   void paintBurst(mGraphics& g);
+  // Taps on the map.
+  bool tapTakenByLabel(int32_t x, int32_t y);
+  bool tapOnInvitation() const;
+  // Yes on the invitation: its action, and the invitation closes unless the action opened another.
+  void acceptYesNoPopUp();
+  // While fighting another player, a tap on a bystander (who may not be attacked back) walks
+  // there instead of taking the focus.
+  bool walksPastBystander(const Char& me, const MapObject& o) const;
   // Touch controls.
   void loadGamePad();
   void layRows();

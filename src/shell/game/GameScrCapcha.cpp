@@ -23,8 +23,6 @@ constexpr int32_t BURST_DRAWINGS = 10;
 constexpr int32_t PICTURE_SCALE = 4;  // the server draws its picture at four pixels a unit
 constexpr const char* SPRITE = "/mainImage/myTexture2dmobCapcha.png";
 
-bool shown(const CanvasLayer* layer) { return layer != nullptr && layer->isShown(); }
-
 }  // namespace
 
 bool GameScr::isNotPaintTouchControl() const {

@@ -274,6 +274,7 @@ void GameScr::paint(mGraphics& g) {
   chatField.paint(g);
 
   paintHud(g);
+  if (popUpYesNo) popUpYesNo->paint(g);
   paintMenu(g);
   mScreen::paint(g);
 }

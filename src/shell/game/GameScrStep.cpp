@@ -95,6 +95,7 @@ void GameScr::updateWorld() {
   const auto me = main_.world().myCharz();
   main_.movementKeys().endRunWithoutSideKey();
   me->update(ctx);
+  if (popUpYesNo && !popUpYesNo->update()) popUpYesNo.reset();  // it ran out: nothing runs
   followOwnCharacter(*me);
   forEachLive(map.vMob, [](Mob& m) { m.update(); });
   forEachLive(map.vNpc, [&](Npc& n) { n.update(ctx); });

@@ -1,5 +1,5 @@
 // Taps on the map: the early pass at a release (acting on a focused monster or item, focusing
-// another object), the single tap on the next step (an exit's label, else a walk there), the
+// another object), the single tap on the next step (a popup's, else a walk there), the
 // double tap within 300 ms (acting on the object, else a walk on a touch build); and a tap
 // becoming the own character's move point: the sides of the map walk to the side itself,
 // elsewhere the point is carried to the nearest surface below or above.
@@ -12,7 +12,12 @@
 #include "game/MapTaps.h"
 #include "platform/base/mSystem.h"
 #include "world/Mob.h"
+#include "world/Npc.h"
+#include "world/ItemMap.h"
+#include "world/Char.h"
 #include "world/PopUp.h"
+#include "shell/CanvasLayer.h"
+#include "shell/Command.h"
 #include "shell/GameCanvas.h"
 #include "shell/Main.h"
 #include "shell/game/GameScr.h"
@@ -37,6 +42,16 @@ bool is(const MapObject& o, const std::shared_ptr<T>& focused) {
   return p && *p && *p == focused;
 }
 
+int32_t objectY(const MapObject& o) {
+  return std::visit(
+      [](const auto& obj) -> int32_t {
+        using T = std::decay_t<decltype(*obj)>;
+        if constexpr (std::is_same_v<T, Char> || std::is_same_v<T, Npc>) return obj->cy;
+        else return obj->y;
+      },
+      o);
+}
+
 bool isSurface(const TileMap& tm, int32_t x, int32_t y) {
   return tm.tileTypeAt(x, y, TileMap::T_TOP);
 }
@@ -46,6 +61,10 @@ bool isSurface(const TileMap& tm, int32_t x, int32_t y) {
 void GameScr::checkClick() {
   GameCanvas& c = main_.gameCanvas();
   if (isLockKey || main_.world().isLockKey || main_.fighting().isCharging()) return;
+  if (popUpYesNo && popUpYesNo->cmdYes && popUpYesNo->cmdYes->isPointerPressInside()) {
+    acceptYesNoPopUp();
+    return;
+  }
   // A feature's panel, or the anti-bot question's keys, keep the tap.
   if (main_.features().holdsMapTaps() || checkClickToCapcha()) return;
   const int64_t now = mSystem::currentTimeMillis();
@@ -77,12 +96,27 @@ void GameScr::checkClick() {
   if (const auto tap = c.input.takeMapTap(); tap && !tapTakenByLabel(tap->x, tap->y)) checkClickMoveTo(tap->x, tap->y, 0);
 }
 
+bool GameScr::walksPastBystander(const Char& me, const MapObject& o) const {
+  const auto focused = me.charFocus.lock();
+  const auto* tapped = std::get_if<std::shared_ptr<Char>>(&o);
+  if (!me.isAttacPlayerStatus() || !focused || !tapped || !*tapped) return false;
+  const Char& other = **tapped;
+  return &other != focused.get() && other.cTypePk != Char::PK_TUDO && !other.isAttacPlayerStatus();
+}
+
 bool GameScr::checkSingleClickEarly() {
   const GameCanvas& c = main_.gameCanvas();
   const int32_t x = cmx + c.px, y = cmy + c.py;
   const auto me = main_.world().myCharz();
+  // A tap that cuts a skill short does not also move the focus.
+  const bool skillWasRunning = me->skillPaint != nullptr;
+  main_.fighting().cancelAttack();
   const auto o = findClickToItem(main_.mapState(), *me, x, y);
   if (!o) return false;
+  if (walksPastBystander(*me, *o)) {
+    checkClickMoveTo(x, y, 0);
+    return false;
+  }
   // A tap on what is already in focus acts on it at once, and walks no more.
   const auto mob = me->mobFocus.lock();
   if (is(*o, mob) || is(*o, me->itemFocus.lock())) {
@@ -94,8 +128,9 @@ bool GameScr::checkSingleClickEarly() {
     checkClickMoveTo(x, y, 0);
     return false;
   }
-  if (!me->skillPaint) {
+  if (!skillWasRunning) {
     std::visit([&](const auto& obj) { me->FocusManualTo(obj); }, *o);
+    stopMoving(*o);
   }
   return false;
 }
@@ -104,7 +139,7 @@ void GameScr::checkSingleClick() {
   if (isLockKey) return;
   const GameCanvas& c = main_.gameCanvas();
   const int32_t x = lastClickCMX + c.px, y = lastClickCMY + c.py;
-  if (!tapTakenByLabel(x, y)) checkClickMoveTo(x, y, 0);
+  if (!checkClickToPopup(x, y) && !checkClipTopChatPopUp()) checkClickMoveTo(x, y, 0);
 }
 
 void GameScr::checkDoubleClick() {
@@ -116,16 +151,46 @@ void GameScr::checkDoubleClick() {
   const auto o = findClickToItem(main_.mapState(), *me, x, y);
   if (!o) {
     // On a desktop a double click on the ground is two clicks, not a walk of its own.
-    if (!tapTakenByLabel(x, y) && !main_.isPC) checkClickMoveTo(x, y, 0);
+    if (!checkClickToPopup(x, y) && !checkClipTopChatPopUp() && !main_.isPC) checkClickMoveTo(x, y, 0);
     return;
   }
+  const bool focusedNpc = is(*o, me->npcFocus.lock());
   if (const auto* m = std::get_if<std::shared_ptr<Mob>>(&*o); m && !fighting.isMeCanAttackMob(m->get())) {
     checkClickMoveTo(x, y, 0);
-  } else if (main_.tileMap().mapID == WALK_TO_FOCUSED_NPC_MAP && is(*o, me->npcFocus.lock())) {
+  } else if (fighting.checkClickToBotton(objectY(*o)) || (!focusedNpc && main_.mapState().capcha.isOpen())) {
+    // Behind a ceiling, or kept by the anti-bot question: nothing.
+  } else if (walksPastBystander(*me, *o) || (main_.tileMap().mapID == WALK_TO_FOCUSED_NPC_MAP && focusedNpc)) {
     checkClickMoveTo(x, y, 0);
   } else {
-    fighting.doDoubleClickToObj(*o);  // it refuses an object behind a ceiling or kept by the question
+    fighting.doDoubleClickToObj(*o);
   }
+}
+
+bool GameScr::checkClickToPopup(int32_t x, int32_t y) { return tapTakenByLabel(x, y) || tapOnInvitation(); }
+
+bool GameScr::checkClipTopChatPopUp() const {
+  const GameCanvas& c = main_.gameCanvas();
+  return shown(c.currChatPopup) || shown(c.serverChatPopup);
+}
+
+bool GameScr::tapOnInvitation() const {
+  if (!popUpYesNo) return false;
+  const GameCanvas& c = main_.gameCanvas();
+  const PopUpYesNo& p = *popUpYesNo;
+  const int32_t frameH = p.H + (c.isTouch ? 0 : 10);
+  return c.px >= p.X && c.px <= p.X + p.W && c.py >= p.Y && c.py <= p.Y + frameH;
+}
+
+void GameScr::startYesNoPopUp(const std::string& info, std::shared_ptr<Command> cmdYes, std::shared_ptr<Command> cmdNo) {
+  popUpYesNo = std::make_unique<PopUpYesNo>(main_);
+  popUpYesNo->setPopUp(info, std::move(cmdYes), std::move(cmdNo));
+}
+
+void GameScr::acceptYesNoPopUp() {
+  const PopUpYesNo* accepted = popUpYesNo.get();
+  const auto yes = accepted->cmdYes;  // the action may drop the popup that holds it
+  yes->performAction();
+  if (popUpYesNo.get() == accepted) popUpYesNo.reset();
 }
 
 bool GameScr::tapTakenByLabel(int32_t x, int32_t y) {
