@@ -43,6 +43,23 @@ int32_t sideOf(const Char& me, int32_t targetX) { return me.cx < targetX ? -1 : 
 
 void faceTo(Char& me, int32_t x) { me.cdir = x < me.cx ? -1 : 1; }
 
+struct ObjectAt {
+  int32_t x = 0, y = 0;
+};
+
+ObjectAt positionOf(const MapObject& o) {
+  return std::visit(
+      [](const auto& obj) -> ObjectAt {
+        using T = std::decay_t<decltype(obj)>;
+        if (!obj) return {};
+        if constexpr (std::is_same_v<T, std::shared_ptr<Mob>> || std::is_same_v<T, std::shared_ptr<ItemMap>>)
+          return {obj->x, obj->y};
+        else
+          return {obj->cx, obj->cy};
+      },
+      o);
+}
+
 bool isBigBoss(const Mob& m) {
   const auto* b = dynamic_cast<const BossMob*>(&m);
   return b && (b->bossKind == BossMob::Kind::BigBoss || b->bossKind == BossMob::Kind::BigBoss2);
@@ -444,22 +461,16 @@ void Fighting::pickItem() {
   walkThenFire(item->x, item->y);
 }
 
+bool Fighting::refusesDoubleTap(const MapObject& o) {
+  const auto* npc = std::get_if<std::shared_ptr<Npc>>(&o);
+  const bool focusedNpc = npc && *npc == me()->npcFocus.lock();
+  return (!focusedNpc && map_.capcha.isOpen()) || checkClickToBotton(positionOf(o).y);
+}
+
 void Fighting::doDoubleClickToObj(const MapObject& o) {
   const auto mine = me();
-  struct Where {
-    int32_t x = 0, y = 0;
-  } at;
-  const bool focusedNpc = std::holds_alternative<std::shared_ptr<Npc>>(o) && std::get<std::shared_ptr<Npc>>(o) == mine->npcFocus.lock();
-  std::visit(
-      [&](const auto& obj) {
-        using T = std::decay_t<decltype(obj)>;
-        if (!obj) return;
-        if constexpr (std::is_same_v<T, std::shared_ptr<Mob>>) at = {obj->x, obj->y};
-        else if constexpr (std::is_same_v<T, std::shared_ptr<ItemMap>>) at = {obj->x, obj->y};
-        else at = {obj->cx, obj->cy};
-      },
-      o);
-  if ((!focusedNpc && map_.capcha.isOpen()) || checkClickToBotton(at.y)) return;
+  if (refusesDoubleTap(o)) return;
+  const ObjectAt at = positionOf(o);
   std::visit([&](const auto& obj) {
     if (obj) mine->FocusManualTo(obj);
   }, o);

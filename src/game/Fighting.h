@@ -79,6 +79,9 @@ class Fighting {
   bool isAttack();
   void pickItem();
   void doDoubleClickToObj(const MapObject& o);
+  // A double tap leaves o alone: the anti-bot question keeps every object but the focused NPC,
+  // and an object above a ceiling is out of reach (the attack is dropped then).
+  bool refusesDoubleTap(const MapObject& o);
   // The running skill animation and the attack stop; an attacking character stands.
   void cancelAttack();
 

@@ -64,11 +64,17 @@ bool PopUpYesNo::update() {
   return dem > 0;
 }
 
+int32_t PopUpYesNo::frameHeight() const { return H + (main_.gameCanvas().isTouch ? 0 : 10); }
+
+bool PopUpYesNo::contains(int32_t x, int32_t y) const {
+  return !info.empty() && x >= X && x <= X + W && y >= Y && y <= Y + frameHeight();
+}
+
 void PopUpYesNo::paint(mGraphics& g) {
   if (info.empty()) return;
   GameCanvas& c = main_.gameCanvas();
   const Fonts& f = main_.fonts();
-  const int frameH = H + (c.isTouch ? 0 : 10);
+  const int frameH = frameHeight();
   Paint::paintPopUp(g, X, Y, W, frameH);
   g.setClip(X + 5, Y, W - 10, frameH);
   const int textW = f.tahoma_7.getWidth(info[0]);

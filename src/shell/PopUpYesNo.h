@@ -23,6 +23,8 @@ class PopUpYesNo : public IActionListener {
   // One step of the game screen; false once the count has run out (drop the popup then).
   bool update();
   void paint(mGraphics& g);
+  // The frame holds canvas point (x, y), edges included.
+  bool contains(int32_t x, int32_t y) const;
   void perform(int32_t, const std::any&) override {}
 
   static constexpr int32_t SHORT_TEXT = 45;  // below this many characters: 15 seconds
@@ -35,6 +37,8 @@ class PopUpYesNo : public IActionListener {
   int32_t scrollX = 0;  // the text scroller's offset
 
  private:
+  int32_t frameHeight() const;  // taller by the accept line without touch
+
   Main& main_;
 };
 

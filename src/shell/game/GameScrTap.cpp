@@ -12,8 +12,6 @@
 #include "game/MapTaps.h"
 #include "platform/base/mSystem.h"
 #include "world/Mob.h"
-#include "world/Npc.h"
-#include "world/ItemMap.h"
 #include "world/Char.h"
 #include "world/PopUp.h"
 #include "shell/CanvasLayer.h"
@@ -40,16 +38,6 @@ template <class T>
 bool is(const MapObject& o, const std::shared_ptr<T>& focused) {
   const auto* p = std::get_if<std::shared_ptr<T>>(&o);
   return p && *p && *p == focused;
-}
-
-int32_t objectY(const MapObject& o) {
-  return std::visit(
-      [](const auto& obj) -> int32_t {
-        using T = std::decay_t<decltype(*obj)>;
-        if constexpr (std::is_same_v<T, Char> || std::is_same_v<T, Npc>) return obj->cy;
-        else return obj->y;
-      },
-      o);
 }
 
 bool isSurface(const TileMap& tm, int32_t x, int32_t y) {
@@ -154,12 +142,12 @@ void GameScr::checkDoubleClick() {
     if (!checkClickToPopup(x, y) && !checkClipTopChatPopUp() && !main_.isPC) checkClickMoveTo(x, y, 0);
     return;
   }
-  const bool focusedNpc = is(*o, me->npcFocus.lock());
   if (const auto* m = std::get_if<std::shared_ptr<Mob>>(&*o); m && !fighting.isMeCanAttackMob(m->get())) {
     checkClickMoveTo(x, y, 0);
-  } else if (fighting.checkClickToBotton(objectY(*o)) || (!focusedNpc && main_.mapState().capcha.isOpen())) {
-    // Behind a ceiling, or kept by the anti-bot question: nothing.
-  } else if (walksPastBystander(*me, *o) || (main_.tileMap().mapID == WALK_TO_FOCUSED_NPC_MAP && focusedNpc)) {
+  } else if (fighting.refusesDoubleTap(*o)) {
+    // nothing: out of reach, or kept by the anti-bot question
+  } else if (walksPastBystander(*me, *o) ||
+             (main_.tileMap().mapID == WALK_TO_FOCUSED_NPC_MAP && is(*o, me->npcFocus.lock()))) {
     checkClickMoveTo(x, y, 0);
   } else {
     fighting.doDoubleClickToObj(*o);
@@ -174,11 +162,8 @@ bool GameScr::checkClipTopChatPopUp() const {
 }
 
 bool GameScr::tapOnInvitation() const {
-  if (!popUpYesNo) return false;
   const GameCanvas& c = main_.gameCanvas();
-  const PopUpYesNo& p = *popUpYesNo;
-  const int32_t frameH = p.H + (c.isTouch ? 0 : 10);
-  return c.px >= p.X && c.px <= p.X + p.W && c.py >= p.Y && c.py <= p.Y + frameH;
+  return popUpYesNo && popUpYesNo->contains(c.px, c.py);
 }
 
 void GameScr::startYesNoPopUp(const std::string& info, std::shared_ptr<Command> cmdYes, std::shared_ptr<Command> cmdNo) {
