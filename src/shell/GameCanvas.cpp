@@ -635,12 +635,14 @@ void GameCanvas::touchMoved(int64_t finger, int x, int y) {
 }
 
 void GameCanvas::touchUp(int64_t finger, int x, int y) {
-  if (finger == stickFinger_) {
+  const bool stickFinger = finger == stickFinger_;
+  if (stickFinger) {
     stick.release(x, y);
     stickFinger_.reset();
   }
   if (finger == pointerFinger_) {
     pointerReleased(x, y);
+    releaseLiftedStick = stickFinger;
     pointerFinger_.reset();
   }
 }

@@ -93,6 +93,8 @@ class GameCanvas : public IActionListener {
   void touchDown(int64_t finger, int x, int y);
   void touchMoved(int64_t finger, int x, int y);
   void touchUp(int64_t finger, int x, int y);
+  // The pointer's last release lifted the stick's own finger.
+  bool releaseLiftedStick = false;
   void scrollMouse(int a);
   void keyPressedz(int32_t keyCode);
   void keyReleasedz(int32_t keyCode);

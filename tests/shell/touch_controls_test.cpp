@@ -1,7 +1,7 @@
 // The touch controls of a touch build on the game screen: where the buttons go by canvas size
 // and stick, the stick held by one finger while a second taps fire, a finger that was never
 // down, a second finger in the stick's zone, the potion and skill buttons, and the stick's
-// switch stored at once.
+// switch stored at once; the stick's lift is no tap on the map.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -13,6 +13,7 @@
 #include "storage/RecordNames.h"
 #include "storage/Rms.h"
 #include "world/MapState.h"
+#include "world/Mob.h"
 #include "world/Skill.h"
 #include "world/SkillTemplate.h"
 #include "world/World.h"
@@ -142,6 +143,28 @@ TEST_F(Touch, TheStickSwitchIsStoredAtOnce) {
   gs().analogToolOption();
   EXPECT_EQ(main().rms().loadRMSInt(RecordNames::analog), 1);
   EXPECT_EQ(gs().xF, 355);
+}
+
+TEST_F(Touch, LiftingTheStickIsNoTapOnTheMap) {
+  auto mob = std::make_shared<Mob>();
+  mob->x = 80;
+  mob->y = 160;
+  mob->hp = mob->maxHp = 100;
+  main().mapState().vMob.addElement(mob);
+  const auto me = main().world().myCharz();
+  holdStickRight();
+  c().touchUp(STICK, 80, 150);  // over the monster
+  pass();
+  gs().checkClick();
+  EXPECT_FALSE(me->mobFocus.lock()) << "the lift ended the stick's hold";
+  // The same spot tapped by a finger that did not hold the stick is a tap (the stick is off).
+  gs().isAnalog = 0;
+  c().touchDown(OTHER, 80, 150);
+  pass();
+  c().touchUp(OTHER, 80, 150);
+  pass();
+  gs().checkClick();
+  EXPECT_EQ(me->mobFocus.lock(), mob);
 }
 
 }  // namespace

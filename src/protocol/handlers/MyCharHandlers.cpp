@@ -70,6 +70,8 @@ void meCharFull(HandlerContext& c, Message& msg) {
   ms.hpPotion = countHpPotion(*mine);
   mine->arrItemBox = itemsOf(c, own.box);
   mine->statusMe = Char::A_FALL;
+  // Every player flies on KI: a report in the air costs it, and without KI the keys only jump.
+  mine->canFly = true;
   ms.isViewClanInvite = c.rms().loadRMSInt(mine->cName + "vci") > 0;
 
   World& w = world(c);

@@ -163,6 +163,14 @@ void GameScr::paintKeySkillBar(mGraphics& g) {
     g.drawRoundRect(x, y0, SLOT, SLOT, 4, 4);
     outlined(g, std::to_string((i + 1) % 10), x + 2, y0 + 1, Anchor::TOP_LEFT, SMALL_TEXT, current ? 0xFFE040 : 0xFFFFFF);
   }
+  // The potions "*" drinks, and how many are left.
+  const int x = x0 + totalW + 3 * SLOT_GAP;
+  g.setColor(map.hpPotion > 0 ? 0xC02050 : 0x503040, 0.8f);
+  g.fillRoundRect(x, y0, SLOT, SLOT, 4, 4);
+  g.setColor(0x909090);
+  g.drawRoundRect(x, y0, SLOT, SLOT, 4, 4);
+  outlined(g, "*", x + 2, y0 + 1, Anchor::TOP_LEFT, SMALL_TEXT, 0xFFFFFF);
+  outlined(g, std::to_string(map.hpPotion), x + SLOT / 2, y0 + SLOT - 9, Anchor::TOP | Anchor::HCENTER, SMALL_TEXT, 0xFFFFFF);
 }
 
 void GameScr::paintDeathNotice(mGraphics& g) {

@@ -110,6 +110,7 @@ void GameScr::updateKeyTouchControl() {
   if (!touchPadShown() || isNotPaintTouchControl() || !gamePad) return;
   GameCanvas& c = main_.gameCanvas();
   c.keyTouch = -1;
+  const bool stickWasHeld = gamePad->isGamePad;
   updateGamePad();
   updatePotionButton();
   if (main_.mapState().capcha.isOpen()) {
@@ -117,12 +118,14 @@ void GameScr::updateKeyTouchControl() {
   } else if (!updateSkillButtons()) {
     return;  // a charge holds the rest of the pass
   }
-  // A lifted finger lets go of the direction slots.
+  // A lifted finger lets go of the direction slots; the lift that ends the stick's hold is no
+  // tap on the map (the stick has let go of its slots already, so they cannot tell).
   if (c.isPointerJustRelease) {
     InputBinder& in = c.input;
     const InputAction released[] = {InputAction::UpLeft, InputAction::Up, InputAction::UpRight, InputAction::Left,
                                     InputAction::Right};
-    if (std::any_of(std::begin(released), std::end(released), [&](InputAction a) { return in.held(a); }))
+    if ((stickWasHeld && c.releaseLiftedStick) ||
+        std::any_of(std::begin(released), std::end(released), [&](InputAction a) { return in.held(a); }))
       c.isPointerJustRelease = false;
     for (InputAction a : released) c.keyHold[static_cast<size_t>(in.slotOf(a))] = false;
   }
@@ -231,7 +234,8 @@ void GameScr::paintSkillButtons(mGraphics& g) {
     const int32_t x = xSkill + xS[i] - s / 2 + 12, y = yS[i] - s / 2 + 12;
     const auto& skill = i < slots.onScreenSkill.size() ? slots.onScreenSkill[i] : nullptr;
     const bool lit = keyTouchSkill == static_cast<int32_t>(i) || (skill && skill == me->myskill);
-    g.setColor(0x101010, 0.6f);
+    // Nearly opaque: a monster behind an empty button must not look like its icon.
+    g.setColor(0x101010, 0.85f);
     g.fillRoundRect(x + 1, y + 1, s - 2, s - 2, 6, 6);
     if (skill && skill->template_) {
       if (const Image* icon = spriteAt("/icon/" + std::to_string(skill->template_->iconId) + ".png"))
@@ -245,7 +249,9 @@ void GameScr::paintSkillButtons(mGraphics& g) {
   g.fillRoundRect(xHP, yHP, size, size, 8, 8);
   g.setColor(0x202020);
   g.drawRoundRect(xHP, yHP, size, size, 8, 8);
-  g.drawString("HP", xHP + size / 2, yHP + size / 2 - 5, Anchor::TOP | Anchor::HCENTER, 9, true, 0xFFFFFF);
+  g.drawString("HP", xHP + size / 2, yHP + size / 2 - 10, Anchor::TOP | Anchor::HCENTER, 9, true, 0xFFFFFF);
+  g.drawString(std::to_string(main_.mapState().hpPotion), xHP + size / 2, yHP + size / 2 + 2, Anchor::TOP | Anchor::HCENTER, 8, true,
+               0xFFFFFF);
 }
 
 }  // namespace kvo
