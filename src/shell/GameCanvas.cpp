@@ -609,6 +609,7 @@ void GameCanvas::pointerDragged(int x, int y) {
 }
 
 void GameCanvas::pointerReleased(int x, int y) {
+  if (!isPointerDown) isPointerClick = false;  // a release with no press completes no tap
   isPointerDown = false;
   isPointerJustRelease = true;
   isPointerMove = false;

@@ -4,8 +4,9 @@
 // the fire button, its lift stops the character, the target button focuses and the fire
 // button fires. With either, the character jumps onto the first floating ledge (up held
 // climbs), flies from it across the gap to the second without coming down, and drinks a
-// potion once a monster has hit it, as the state dump shows. Each layout leaves a picture in
-// build/screens.
+// potion once a monster has hit it, as the state dump shows. A key held into another map, or
+// through a window losing focus, leaves the character standing. Each layout leaves a picture
+// in build/screens.
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL_keycode.h>
@@ -235,8 +236,16 @@ class PlayControls : public PlayFixture {
       if (++n % 10 == 0) fire();
       return me->cHP < me->cHPFull && me->statusMe != Char::A_DEAD;
     }, 45000)) << "no monster hit back: " << where(m);
+    // The attack switched the stock auto-play on, which fights, picks up and drinks by itself:
+    // a step aside hands the controls back before the potion.
+    ASSERT_TRUE(runUntil([&] {
+      hold(Way::Left);
+      hold(Way::None);
+      return !dumpedMe()["autoPlay"]["on"].get<bool>();
+    })) << where(m);
     state = dumpedMe();
     const int64_t hurt = state["me"]["hp"].get<int64_t>();
+    ASSERT_LT(hurt, state["me"]["hpFull"].get<int64_t>());
     ASSERT_GT(m.mapState().hpPotion, 0) << "a new player carries potions";
     const int64_t before = carried(state);
     drink();
@@ -329,6 +338,34 @@ TEST_F(PlayControls, TheKeyboardClimbsOntoALedgeFliesAcrossTheGapAndDrinks) {
 
 TEST_F(PlayControls, TheTouchPadClimbsOntoALedgeFliesAcrossTheGapAndDrinks) {
   ledgeGapAndPotion(enter("Bay Xa", true));
+}
+
+TEST_F(PlayControls, AKeyHeldIntoAnotherMapOrThroughALostFocusLeavesTheCharacterStanding) {
+  Main& m = enter("Giữ Phím", false);
+  const auto me = m.world().myChar;
+  const int map = m.tileMap().mapID;
+  // Right held runs into the map's right-hand exit; the key comes up while the next map loads.
+  key(RawInput::Kind::KeyDown, SDLK_RIGHT);
+  ASSERT_TRUE(runUntil([&] { return m.tileMap().mapID != map || m.world().isLoadingMap; })) << where(m);
+  key(RawInput::Kind::KeyUp, SDLK_RIGHT);
+  ASSERT_TRUE(runUntil([&] { return m.tileMap().mapID != map && !m.world().isLoadingMap; })) << where(m);
+  frames(10);
+  const int32_t arrivedAt = me->cx;
+  frames(10);
+  nlohmann::json state = dumpedMe();
+  EXPECT_EQ(state["me"]["action"], "stand") << state["me"];
+  EXPECT_EQ(state["me"]["x"], arrivedAt) << "nothing runs on";
+  EXPECT_TRUE(state["input"]["held"].empty()) << state["input"];
+  // A window that loses focus with a key held lets go of it.
+  key(RawInput::Kind::KeyDown, SDLK_LEFT);
+  EXPECT_TRUE(ran(m, -1, 10)) << where(m);
+  engine->inject(RawInput::of(RawInput::Kind::FocusLost));
+  frames(3);
+  const int32_t stoppedAt = me->cx;
+  frames(10);
+  state = dumpedMe();
+  EXPECT_EQ(state["me"]["action"], "stand") << state["me"];
+  EXPECT_EQ(state["me"]["x"], stoppedAt);
 }
 
 }  // namespace

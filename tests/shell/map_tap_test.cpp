@@ -110,6 +110,21 @@ TEST_F(MapTap, ASecondTapWithin299MsOfTheSingleTapIsADoubleTap) {
   }
 }
 
+TEST_F(MapTap, AReleaseWithNoPressIsNoTap) {
+  const auto me = main().world().myCharz();
+  tapThenStep(500, 200);
+  now += 20;
+  step();
+  ASSERT_TRUE(me->hasCurrentMovePoint);
+  me->hasCurrentMovePoint = false;
+  now += 1000;
+  c().pointerReleased(560, 200);  // pressed outside the window, let go inside
+  gs().checkClick();
+  now += 20;
+  step();
+  EXPECT_FALSE(me->hasCurrentMovePoint);
+}
+
 TEST_F(MapTap, ATapOnTheFocusedMonsterActsAtOnceAndAnotherIsFocusedAndWalkedTo) {
   auto focused = std::make_shared<Mob>();
   focused->x = 420;
