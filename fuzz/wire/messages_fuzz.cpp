@@ -9,6 +9,7 @@
 
 #include "wire/messages/AntiBot.h"
 #include "wire/messages/CharacterRecord.h"
+#include "wire/messages/Companion.h"
 #include "wire/Commands.h"
 #include "wire/messages/Fight.h"
 #include "wire/messages/GameDataParts.h"
@@ -100,6 +101,11 @@ const Check checks[] = {
     [](const ByteArray& p, LongWidth) { roundTrip<FriendRequest>(p); },
     [](const ByteArray& p, LongWidth) { roundTrip<TaskInfo>(p); },
     [](const ByteArray& p, LongWidth) { roundTrip<TaskProgress>(p); },
+    [](const ByteArray& p, LongWidth w) { roundTrip<PetRecord>(p, w, DefenceWidth::Short); },
+    [](const ByteArray& p, LongWidth w) { roundTrip<SecondPet>(p, w); },
+    [](const ByteArray& p, LongWidth w) { roundTrip<PetBase>(p, w); },
+    [](const ByteArray& p, LongWidth) { roundTrip<SecondPetRequest>(p); },
+    [](const ByteArray& p, LongWidth) { roundTrip<IntrinsicList>(p); },
 };
 
 }  // namespace

@@ -106,6 +106,34 @@ std::vector<TimedEffect> readEffects(const json& j) {
   return effects;
 }
 
+OpenedIntrinsic readIntrinsic(const json& j) {
+  OpenedIntrinsic opened;
+  const auto found = j.find("intrinsic");
+  if (found == j.end()) return opened;
+  if (!found->is_object()) throw std::runtime_error("play.intrinsic is not an object");
+  opened.choice = static_cast<int8_t>(number(*found, "choice", -1, 127, -1, "play.intrinsic."));
+  opened.value = static_cast<int8_t>(number(*found, "value", 0, 127, 0, "play.intrinsic."));
+  return opened;
+}
+
+Companion readCompanion(const json& j) {
+  Companion c;
+  const auto found = j.find("companion");
+  if (found == j.end()) return c;
+  if (!found->is_object()) throw std::runtime_error("play.companion is not an object");
+  if (const auto name = found->find("name"); name != found->end()) {
+    if (!name->is_string() || name->get<std::string>().empty() || name->get<std::string>().size() > 60)
+      throw std::runtime_error("play.companion.name is not a name");
+    c.name = name->get<std::string>();
+  }
+  c.power = number(*found, "power", 0, MAX_STAT, Companion::FIRST_POWER, "play.companion.");
+  if (const auto training = found->find("training"); training != found->end()) {
+    if (!training->is_boolean()) throw std::runtime_error("play.companion.training is not true or false");
+    c.training = training->get<bool>();
+  }
+  return c;
+}
+
 }  // namespace
 
 json playToJson(const CharacterPlay& p) {
@@ -118,7 +146,9 @@ json playToJson(const CharacterPlay& p) {
               {"skill", p.skill}, {"pk", p.pkType},
               {"task", {{"id", p.task.id}, {"step", p.task.step}, {"count", p.task.count}}},
               {"friends", p.friends},
-              {"effects", effects}};
+              {"effects", effects},
+              {"intrinsic", {{"choice", p.intrinsic.choice}, {"value", p.intrinsic.value}}},
+              {"companion", {{"name", p.companion.name}, {"power", p.companion.power}, {"training", p.companion.training}}}};
 }
 
 CharacterPlay playFromJson(const json& j) {
@@ -141,6 +171,8 @@ CharacterPlay playFromJson(const json& j) {
   p.task = readTask(j, p.task);
   p.friends = readFriends(j);
   p.effects = readEffects(j);
+  p.intrinsic = readIntrinsic(j);
+  p.companion = readCompanion(j);
   if (p.begun && p.bag.empty()) p.bag.resize(CharacterPlay::BAG_SLOTS);
   return p;
 }

@@ -6,6 +6,7 @@
 // playFromJson), so every store of character records keeps it whole.
 #include <cstdint>
 #include <nlohmann/json.hpp>
+#include <string>
 #include <vector>
 
 #include "Stats.h"
@@ -39,6 +40,24 @@ struct TimedEffect {
   bool operator==(const TimedEffect&) const = default;
 };
 
+// The intrinsic the character opened (IntrinsicRoutes.cpp): a choice of the list and its
+// value; choice -1 is none yet.
+struct OpenedIntrinsic {
+  int8_t choice = -1;
+  int8_t value = 0;
+  bool operator==(const OpenedIntrinsic&) const = default;
+};
+
+// The second companion every character has (CompanionRoutes.cpp): its name, its power and
+// whether it is in closed-door training.
+struct Companion {
+  static constexpr int64_t FIRST_POWER = 2000;
+  std::string name = "Tiểu Sóc";
+  int64_t power = FIRST_POWER;
+  bool training = false;
+  bool operator==(const Companion&) const = default;
+};
+
 struct CharacterPlay {
   static constexpr size_t MAX_FRIENDS = 50;
   static constexpr size_t BAG_SLOTS = 20;
@@ -59,6 +78,8 @@ struct CharacterPlay {
   QuestProgress task{0, 6, 0};
   std::vector<int32_t> friends;  // character ids, at most MAX_FRIENDS
   std::vector<TimedEffect> effects;  // the running timed effects, one per icon
+  OpenedIntrinsic intrinsic;
+  Companion companion;
   bool operator==(const CharacterPlay&) const = default;
 };
 

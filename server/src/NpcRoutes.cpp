@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "Combat.h"
+#include "Intrinsics.h"
 #include "Quest.h"
 #include "Shops.h"
 #include "World.h"
@@ -99,6 +100,10 @@ void onOpenMenu(World& w, Player& p, myReader& in) {
 void onConfirmMenu(World& w, Player& p, myReader& in) {
   messages::MenuChoice choice;
   choice.read(in);
+  if (choice.npcId == intrinsics::NPC) {
+    intrinsics::onMenu(w, p, choice.select);
+    return;
+  }
   const auto* npc = p.zone->map().npc(choice.npcId);
   if (!npc || p.menu.npcTemplate != choice.npcId || p.menu.fightModeOpen) return;  // a menu no longer open
   if (p.menu.path.empty() && choice.select == fightModeOption(*npc)) {

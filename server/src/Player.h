@@ -59,6 +59,9 @@ struct Player {
   FightState fight;
   CapsuleOffer capsule;
   int capsuleReturn = -1;  // the map the last capsule journey started from
+  // When the companion's closed-door training was last counted into its power (ms, -1: not
+  // yet this session; only time online counts).
+  int64_t companionSettledAt = -1;
   bool dead() const { return character && character->play.hp <= 0; }
   std::set<int> unknownLogged;  // requests without a route, logged once each
   RequestLimits limits;

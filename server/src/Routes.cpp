@@ -22,6 +22,8 @@ RouteTable RouteTable::all() {
   addShopRoutes(t);
   addPotentialRoutes(t);
   addSheetRoutes(t);
+  addIntrinsicRoutes(t);
+  addCompanionRoutes(t);
   return t;
 }
 

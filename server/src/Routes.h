@@ -64,5 +64,7 @@ void addCapsuleRoutes(RouteTable& t);
 void addShopRoutes(RouteTable& t);
 void addPotentialRoutes(RouteTable& t);
 void addSheetRoutes(RouteTable& t);
+void addIntrinsicRoutes(RouteTable& t);
+void addCompanionRoutes(RouteTable& t);
 
 }  // namespace kvo::server

@@ -54,6 +54,8 @@ class HubHost {
   virtual void chatFromMe(const std::string& text) = 0;
   virtual void startWaitDlg() = 0;
   virtual void hidePanel() = 0;
+  // The game screen's menu, if one is shown, goes.
+  virtual void closeMenu() {}
   // The login screen takes the stored account and password.
   virtual void loginSetUserPass() = 0;
   // The on-screen stick on or off (stored as "analog").

@@ -228,11 +228,7 @@ void ModFunc::runScheduled(int64_t t) {
   }
   if (autoAttack) AutoAttack();
   updateNotifLine(t);
-  if (paramIntrinsic != -1 && p_.host.qHeld()) {
-    paramIntrinsic = -1;
-    curSelectIntrinsic.clear();
-    say("Đã dừng auto mở nội tại");
-  }
+  if (paramIntrinsic != -1 && p_.host.qHeld()) StopAutoIntrinsic();
   if (isAutoFilterItem && t - lastFilterTime >= FILTER_MS) {
     lastFilterTime = t;
     DoFilter();

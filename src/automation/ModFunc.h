@@ -186,6 +186,8 @@ class ModFunc final : public Feature {
   // The intrinsic chosen in curSelectIntrinsic up to `param` percent: checked, then rerolled
   // by a worker until CheckAutoIntrinsic sees it there (ModFuncIntrinsic.cpp).
   void SetAutoIntrinsic(int32_t param);
+  // The reroll ends without a result ("Đã dừng auto mở nội tại").
+  void StopAutoIntrinsic();
   // A login with this account left: it goes to the front of the saved accounts.
   void AddAccount(const std::string& user, const std::string& pass);
   // The login and server-list screens, every frame while connected: the account to log in
@@ -193,6 +195,8 @@ class ModFunc final : public Feature {
   std::optional<SavedAccount> AutoLogin();
   // The character automation's fields of the state dump ("automation", "accounts").
   void dumpCharAutomation(nlohmann::json& out) const;
+  // "pet2": the second companion's power and cultivation realm, and its training.
+  void dumpSecondPet(nlohmann::json& out) const;
   // The "teleport to" command of a player's menu.
   void TeleportToPlayer(int32_t charId);
   // "vd": every bag item is thrown away, one every 300 ms.

@@ -1,11 +1,14 @@
 #include "automation/ModFunc.h"
-// The saved accounts and automatic login, and the character automation's state dump.
+// The saved accounts and automatic login, and the character automation's state dump (with
+// the second companion's realm).
 #include <algorithm>
 
 #include <nlohmann/json.hpp>
 
+#include "automation/TuTien.h"
 #include "storage/RecordNames.h"
 #include "storage/Rms.h"
+#include "world/World.h"
 
 namespace kvo {
 
@@ -60,6 +63,21 @@ void ModFunc::dumpCharAutomation(nlohmann::json& out) const {
   nlohmann::json users = nlohmann::json::array();
   for (const SavedAccount& a : accounts) users.push_back(a.user);
   out["accounts"] = std::move(users);
+  dumpSecondPet(out);
+}
+
+void ModFunc::dumpSecondPet(nlohmann::json& out) const {
+  const Char& pet = *p_.world.MyPet2z();
+  const auto realm = TuTien::GetInfo(pet.cPower);
+  out["pet2"] = {
+      {"have", p_.world.myChar && p_.world.myChar->havePet2},
+      {"name", pet.cName},
+      {"power", pet.cPower},
+      {"realmIndex", realm.index},
+      {"realm", realm.realm->name},
+      {"percent", realm.percent},
+      {"training", pet.currStrLevel.find(TuTien::CLOSED_DOOR) != std::string::npos},
+  };
 }
 
 }  // namespace kvo

@@ -58,4 +58,10 @@ void ModFunc::SetAutoIntrinsic(int32_t param) {
   });
 }
 
+void ModFunc::StopAutoIntrinsic() {
+  paramIntrinsic = -1;
+  curSelectIntrinsic.clear();
+  say("Đã dừng auto mở nội tại");
+}
+
 }  // namespace kvo

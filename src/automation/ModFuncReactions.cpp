@@ -103,7 +103,9 @@ void ModFunc::CheckAutoIntrinsic(const std::string& info) {
   say("Mở nội tại " + result.name + " " + std::to_string(*result.value) + "% thành công!");
   paramIntrinsic = -1;
   curSelectIntrinsic.clear();
+  // The master's question of the last roll, whether still to come or shown.
   p_.ui.menuOpen = false;
+  p_.host.closeMenu();
 }
 
 }  // namespace kvo

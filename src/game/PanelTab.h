@@ -14,6 +14,8 @@
 
 namespace kvo {
 
+class mGraphics;
+
 // One entry of a tab's list.
 struct PanelRow {
   std::string text;       // the entry
@@ -38,6 +40,11 @@ class PanelTab {
   virtual void opened() {}
   // Lines above the list (the money in the bag).
   virtual std::vector<std::string> header() const { return {}; }
+  // A block the tab draws itself between those lines and the list (a companion's realm):
+  // its height, 0 for none, and its drawing with (0, 0) at the block's top left corner on
+  // the panel's left edge.
+  virtual int pictureHeight() const { return 0; }
+  virtual void paintPicture(mGraphics& /*g*/, int /*width*/) {}
   virtual std::vector<PanelRow> rows() const = 0;
   // What the list says when it has no rows.
   virtual std::string emptyText() const { return "Chưa có gì"; }

@@ -16,7 +16,9 @@ namespace kvo {
 class ClientPort {
  public:
   // Screens the server can ask for.
-  enum class Screen { Login, Register, ChooseChar, CreateChar, ZoneList, FriendList, Shop, TopUp, LuckyRound };
+  // Intrinsics and SecondPet: the side panel's tabs of the intrinsic list and the second
+  // companion.
+  enum class Screen { Login, Register, ChooseChar, CreateChar, ZoneList, FriendList, Shop, TopUp, LuckyRound, Intrinsics, SecondPet };
 
   virtual ~ClientPort() = default;
 

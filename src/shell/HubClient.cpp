@@ -60,6 +60,8 @@ void HubClient::startWaitDlg() { main_.gameCanvas().infoDlg.showWait(); }
 // No side panel of the game carries the hub's prompts yet.
 void HubClient::hidePanel() {}
 
+void HubClient::closeMenu() { main_.gameScr().closeMenu(); }
+
 void HubClient::loginSetUserPass() { main_.loginScr().setUserPass(); }
 
 void HubClient::analogToolOption() { main_.gameScr().analogToolOption(); }

@@ -25,6 +25,7 @@ class HubClient final : public HubHost, public IActionListener {
   void chatFromMe(const std::string& text) override;
   void startWaitDlg() override;
   void hidePanel() override;
+  void closeMenu() override;
   void loginSetUserPass() override;
   void analogToolOption() override;
   bool qHeld() const override;

@@ -117,6 +117,8 @@ Main::Main(const VariantInfo& info, Engine& engine, Management* management)
   panel_->addTab(makeChatTab(*this, *panel_));
   panel_->addTab(makeSoundTab(*this));
   panel_->addTab(makeShopTab(*this, *panel_));
+  panel_->addTab(makeIntrinsicTab(*this, *panel_));
+  panel_->addTab(makeCompanionTab(*this));
   addAutoItemCommands(*panel_, *modFunc_);
   panel_->addTab(std::make_unique<SettingsTab>(*modFunc_));
   gameCanvas_->panel = panel_.get();

@@ -71,6 +71,12 @@ void VariantClient::switchScreen(Screen screen) {
     case Screen::Shop:
       main_.panel().show("shop", /*ask=*/false);
       break;
+    case Screen::Intrinsics:
+      main_.panel().show("intrinsic", /*ask=*/false);
+      break;
+    case Screen::SecondPet:
+      main_.panel().show("pet2", /*ask=*/false);
+      break;
     case Screen::TopUp:
     case Screen::LuckyRound:
       // Screens of features not built yet: what they would show is in the world.

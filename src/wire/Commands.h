@@ -174,7 +174,7 @@ inline constexpr int8_t SHOP = -44;   // type (byte), tab count (ubyte); each ta
                                       // price fields by type, option count (ubyte), options,
                                       // new (byte), parts shown (byte); 1: head, body, leg, bag (shorts)
 inline constexpr int8_t PET = -107;   // kind (byte); 2: the pet record (head, items, values, skills)
-inline constexpr int8_t PET2 = 3;     // as PET, defence as an int; [base values]
+inline constexpr int8_t PET2 = 3;     // messages::SecondPet
 inline constexpr int8_t PET_BASE = -109;  // HP, MP, damage (long*); defence, critical (ints)
 inline constexpr int8_t OTHER_PLAYER_ITEM = 90;  // char id, messages::ItemRecord
 inline constexpr int8_t ITEM_OPTION_DETAILS = 100;  // template id (short); option count (ubyte), options
@@ -220,7 +220,7 @@ inline constexpr int8_t INSTANCE_INFO = 20;   // kind (byte), name (text), secon
 inline constexpr int8_t OPTIONS = 24;         // count (byte); each: option id, value (bytes)
 inline constexpr int8_t RESET_BUTTONS = 47;   // empty
 inline constexpr int8_t ONE_BYTE = 69;        // byte
-inline constexpr int8_t INTRINSICS = 112;     // result text; count (byte), option texts
+inline constexpr int8_t INTRINSICS = 112;     // messages::IntrinsicList
 inline constexpr int8_t ANTI_BOT = -85;       // sub-command (byte), then antiBot:: below
 inline constexpr int8_t PVP = -59;            // action (byte), char id, text
 inline constexpr int8_t PK_FLAGS = -103;      // action (byte); 0: count (byte), each flag id (byte),
@@ -400,7 +400,7 @@ inline constexpr int8_t ACHIEVEMENT = -76;     // index (byte)
 
 // ---- pets, pictures, interface ---------------------------------------------------------
 inline constexpr int8_t PET_INFO = -107;       // empty
-inline constexpr int8_t PET2 = 3;              // 0 (byte): information; or 1, status (bytes)
+inline constexpr int8_t PET2 = 3;              // messages::SecondPetRequest
 inline constexpr int8_t PET_STATUS = -108;     // status (byte)
 inline constexpr int8_t IMAGE_BY_NAME = 66;    // name (text)
 inline constexpr int8_t MOB_TEMPLATE = 11;     // template id (byte)

@@ -9,6 +9,7 @@
 #include "protocol/Controller.h"
 #include "protocol/support/HandlerHarness.h"
 #include "shell/GameCanvas.h"
+#include "shell/game/GameScr.h"
 #include "shell/support/HeadlessVariant.h"
 #include "world/MapState.h"
 #include "world/World.h"
@@ -63,8 +64,10 @@ TEST_F(Reactions, IntrinsicResultEndsTheRerollAtItsTarget) {
   mod().curSelectIntrinsic = "Tăng sức đánh";
   dispatch(112, Payload().t("Tăng sức đánh +8%").b(0));
   EXPECT_EQ(mod().paramIntrinsic, 10);
+  main().gameScr().showMenu(GameMenu{"Mở ngẫu nhiên một nội tại mới?", {{"Đồng ý", false, {}}}});
   dispatch(112, Payload().t("Tăng sức đánh +12%").b(1).t("x"));
   EXPECT_EQ(mod().paramIntrinsic, -1);
+  EXPECT_FALSE(main().gameScr().menu.has_value()) << "the last roll's question goes";
   EXPECT_EQ(main().mapState().info1.last(), "Mở nội tại Tăng sức đánh 12% thành công!");
 }
 

@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
+#include "automation/IntrinsicText.h"
+#include "automation/ModFunc.h"
 #include "e2e/support/PlayFixture.h"
 #include "game/Actions.h"
 #include "platform/RawInput.h"
@@ -216,6 +218,77 @@ TEST_F(PanelPlay, ASkillOnKeySlotThreeOutlivesAServerRestart) {
   ASSERT_TRUE(slots[2]->template_);
   EXPECT_EQ(slots[2]->template_->id, whirl->template_->id);
   EXPECT_EQ(slots[8], nullptr);
+}
+
+// The intrinsic list's automatic reroll from its prompt: the server's master answers with no
+// NPC on the map, and the reroll stops at the first result of the chosen intrinsic at the
+// typed percentage or more.
+TEST_F(PanelPlay, AnIntrinsicRerollStopsAtTheTypedPercentage) {
+  serverConfig.fightSeed = 5;
+  Main& m = enterGame("Người Mở Nội");
+  choose(m, "intrinsic", "Tăng sức đánh +5 đến 15%");
+  EXPECT_EQ(m.world().intrinsicName, "Chưa có nội tại");
+  command(m, "Tự động mở");
+  ASSERT_TRUE(m.panel().inputOpen());
+  type("9");
+  key(SDLK_RETURN);
+  ModFunc& hub = m.modFunc();
+  ASSERT_EQ(hub.paramIntrinsic, 9) << m.mapState().info1.last();
+  EXPECT_EQ(panelState(m)["commands"], nlohmann::json::array({"Dừng tự động", "Mở ngẫu nhiên"}));
+  std::vector<std::string> results;
+  ASSERT_TRUE(runUntil(
+      [&] {
+        if (results.empty() || results.back() != m.world().intrinsicName) results.push_back(m.world().intrinsicName);
+        return hub.paramIntrinsic == -1;
+      },
+      HANG_BOUND_MS))
+      << "still rolling after " << results.size() << " results";
+  const auto last = parseIntrinsic(m.world().intrinsicName);
+  EXPECT_EQ(last.name, "Tăng sức đánh");
+  ASSERT_TRUE(last.value);
+  EXPECT_GE(*last.value, 9);
+  EXPECT_EQ(m.mapState().info1.last(), "Mở nội tại Tăng sức đánh " + std::to_string(*last.value) + "% thành công!");
+  EXPECT_GT(results.size(), 2u) << "the seed's first roll already made it";
+  // No roll after the one that made it.
+  frames(100);
+  EXPECT_EQ(parseIntrinsic(m.world().intrinsicName).value, last.value);
+  screenshot(m, "intrinsic");
+}
+
+// The second companion's tab: its record from the server, the realm block above the list,
+// and closed-door training switched on (the mark, power rising) and off.
+TEST_F(PanelPlay, TheSecondCompanionTrainsBehindClosedDoors) {
+  Main& m = enterGame("Người Có Đệ");
+  paceMs = 20;  // training counts the server's own seconds
+  choose(m, "pet2", "Tên: Tiểu Sóc");
+  const auto pet2 = [&] {
+    nlohmann::json out;
+    m.modFunc().dumpState(out);
+    return out["pet2"];
+  };
+  EXPECT_EQ(pet2()["power"], 2000);
+  EXPECT_EQ(pet2()["realm"], "Luyện Khí Tầng 1");
+  EXPECT_EQ(pet2()["realmIndex"], 0);
+  EXPECT_EQ(pet2()["percent"], 40);
+  EXPECT_EQ(pet2()["training"], false);
+  EXPECT_TRUE(drawn(m, "Luyện Khí Tầng 1"));
+
+  command(m, "Bế quan");
+  ASSERT_TRUE(runUntil([&] { return pet2()["training"] == true; })) << pet2().dump();
+  ASSERT_TRUE(runUntil([&] { return drawn(m, "Luyện Khí Tầng 1 (BQ)") && drawn(m, "Xuất quan"); }));
+  screenshot(m, "pet2");
+  int step = 0;
+  ASSERT_TRUE(runUntil(
+      [&] {
+        if (step++ % 25 == 0) m.service().PetInfo2();
+        return pet2()["power"].get<int64_t>() > 2000;
+      },
+      30000))
+      << "no power from training";
+  choose(m, "pet2", "Trạng thái: Bế quan tu luyện");
+  command(m, "Xuất quan");
+  ASSERT_TRUE(runUntil([&] { return pet2()["training"] == false; }));
+  EXPECT_TRUE(runUntil([&] { return drawn(m, pet2()["realm"].get<std::string>()); })) << "the mark stays";
 }
 
 }  // namespace

@@ -376,6 +376,48 @@ TEST(HandlerMyChar, PetsAndTheirBaseValues) {
   EXPECT_EQ(pet2->cCriticalGoc, 15);
 }
 
+// A second companion's record cut short, or one no server sends, is logged once and leaves
+// the companion as the last sound record made it.
+TEST(HandlerMyChar, ASecondPetRecordCutShortOrAbsurdChangesNothing) {
+  Harness v;
+  DispatchLog log;
+  mSystem::resetLogLoiNong();
+  Payload good = v.payload().b(2);
+  petRecord(good, true);
+  v.dispatch(3, good);
+  auto pet2 = v.w().MyPet2z();
+  ASSERT_EQ(pet2->cPower, 1000);
+  v.client.calls.clear();
+
+  const ByteArray whole = good.bytes();
+  Payload cut = v.payload();
+  for (size_t i = 0; i + 7 < whole.size(); ++i) cut.b(static_cast<int8_t>(whole[i]));
+  v.dispatch(3, cut);
+  v.dispatch(3, cut);
+  EXPECT_EQ(log.count("Controller.onMessage cmd=3"), 1u);
+
+  struct Odd {
+    const char* what;
+    int64_t hp, hpFull, power;
+    int16_t stamina;
+  };
+  for (const Odd& o : {Odd{"more HP or KI than full", 900, 200, 5, 50}, Odd{"negative HP, KI or damage", -1, 200, 5, 50},
+                       Odd{"negative power or potential", 100, 200, -5, 50}, Odd{"stamina out of its range", 100, 200, 5, 61}}) {
+    mSystem::resetLogLoiNong();
+    Payload p = v.payload().b(2).s(-1).b(0).ls(o.hp).ls(o.hpFull).ls(1).ls(2).ls(3).t("Lạ").t("").l(o.power).l(0).b(0);
+    p.s(o.stamina).s(60).b(1).i(1).b(0);
+    v.dispatch(3, p);
+    v.dispatch(3, p);
+    EXPECT_EQ(log.count(std::string("companion record ignored: ") + o.what), 1u) << o.what;
+  }
+  EXPECT_EQ(pet2->cName, "Đệ tử");
+  EXPECT_EQ(pet2->cPower, 1000);
+  EXPECT_EQ(pet2->cHP, 100);
+  EXPECT_FALSE(v.client.called("showScreen SecondPet"));
+  v.dispatch(3, good);
+  EXPECT_TRUE(v.client.called("showScreen SecondPet"));
+}
+
 TEST(HandlerMyChar, SkillsClassAndTimedNotices) {
   Harness v;
   auto mine = v.me();

@@ -127,6 +127,11 @@ TEST(CharacterPlayTest, AStateOutOfShapeIsRefusedNotGuessed) {
       {R"({"task": {"step": -1}})", "play.task.step out of range"},
       {R"({"friends": [0]})", "play.friends holds a bad character id"},
       {R"({"friends": 3})", "play.friends is not a friend list"},
+      {R"({"intrinsic": {"choice": 2, "value": 9}, "companion": {"name": "Sóc", "power": 5, "training": true}})", nullptr},
+      {R"({"intrinsic": {"choice": -2}})", "play.intrinsic.choice out of range"},
+      {R"({"companion": {"power": -5}})", "play.companion.power out of range"},
+      {R"({"companion": {"name": ""}})", "play.companion.name is not a name"},
+      {R"({"companion": {"training": 1}})", "play.companion.training is not true or false"},
       {R"([])", "play is not an object"},
   };
   for (const auto& c : cases) {

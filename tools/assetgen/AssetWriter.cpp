@@ -255,6 +255,19 @@ Picture voiceIcon(bool speaker, bool on) {
   return p;
 }
 
+// The cultivation realm's progress bar: its frame (an empty trough) and its fill.
+Picture realmBar(bool fill) {
+  Picture p(59, 6);
+  if (fill) {
+    p.rect(1, 1, 57, 4, Rgba{70, 200, 120, 255});  // inside the frame's rim
+    p.rect(1, 1, 57, 1, Rgba{150, 240, 180, 255});  // the shine along the top
+  } else {
+    p.fill(Rgba{30, 20, 10, 255});
+    p.frame(0, 0, 59, 6, Rgba{200, 170, 90, 255});
+  }
+  return p;
+}
+
 }  // namespace
 
 void AssetWriter::writeSprites() {
@@ -274,6 +287,8 @@ void AssetWriter::writeSprites() {
   writePicture(fs::path("mainImage") / "mic_off.png", voiceIcon(false, false));
   writePicture(fs::path("mainImage") / "loa.png", voiceIcon(true, true));
   writePicture(fs::path("mainImage") / "loa_off.png", voiceIcon(true, false));
+  writePicture(fs::path("mainImage") / "tutien_frame.png", realmBar(false));
+  writePicture(fs::path("mainImage") / "tutien_fill.png", realmBar(true));
 }
 
 void AssetWriter::writeInterface() {

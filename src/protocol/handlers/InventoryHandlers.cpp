@@ -2,6 +2,7 @@
 #include "platform/base/mSystem.h"
 #include "protocol/handlers/HandlerSupport.h"
 #include "protocol/handlers/Handlers.h"
+#include "wire/messages/Companion.h"
 
 namespace kvo::handlers {
 
@@ -150,48 +151,51 @@ void shop(HandlerContext& c, Message& msg) {
 
 namespace {
 
-// The pet record; `intDefence` for the second pet (full defence as an int).
-void readPet(HandlerContext& c, Message& msg, Char& pet, bool intDefence) {
-  myReader& r = in(msg);
-  pet.head = r.readShort();
+// A companion's record applied to its character; a record no server sends (a negative
+// amount, more HP than full) is logged and leaves the companion as it was.
+bool applyPet(HandlerContext& c, const messages::PetRecord& rec, Char& pet, const char* place) {
+  if (const std::string odd = rec.absurdity(); !odd.empty()) {
+    mSystem::logLoiNong(place, "companion record ignored: " + odd);
+    return false;
+  }
+  pet.head = rec.head;
   applyDefaultParts(pet);
-  readItemsInto(c, msg, r.readUnsignedByte(), pet.arrItemBody);
+  pet.arrItemBody = itemsOf(c, rec.body);
   applyBodyParts(pet);
-  pet.cHP = msg.readLong();
-  pet.cHPFull = msg.readLong();
-  pet.cMP = msg.readLong();
-  pet.cMPFull = msg.readLong();
-  pet.cDamFull = msg.readLong();
-  pet.cName = r.readUTF();
-  pet.currStrLevel = r.readUTF();
-  pet.cPower = r.readLong();
-  pet.cTiemNang = r.readLong();
-  pet.petStatus = r.readByte();
-  pet.cStamina = r.readShort();
-  pet.cMaxStamina = r.readShort();
-  pet.cCriticalFull = r.readByte();
-  pet.cDefull = intDefence ? r.readInt() : r.readShort();
-  int n = r.readByte();
+  pet.cHP = rec.cHP;
+  pet.cHPFull = rec.cHPFull;
+  pet.cMP = rec.cMP;
+  pet.cMPFull = rec.cMPFull;
+  pet.cDamFull = rec.cDamFull;
+  pet.cName = rec.cName;
+  pet.currStrLevel = rec.currStrLevel;
+  pet.cPower = rec.cPower;
+  pet.cTiemNang = rec.cTiemNang;
+  pet.petStatus = rec.petStatus;
+  pet.cStamina = rec.cStamina;
+  pet.cMaxStamina = rec.cMaxStamina;
+  pet.cCriticalFull = rec.cCriticalFull;
+  pet.cDefull = rec.cDefull;
   pet.vSkill.removeAllElements();
-  for (int i = 0; i < n; ++i) {
-    int16_t skillId = r.readShort();
-    if (skillId == -1) {
-      auto locked = std::make_shared<Skill>();
-      locked->skillId = -1;
-      locked->moreInfo = r.readUTF();
-      pet.vSkill.addElement(locked);
+  for (const auto& s : rec.skills) {
+    if (s.id != messages::PetSkill::LOCKED) {
+      useSkill(c, pet, s.id);
       continue;
     }
-    useSkill(c, pet, skillId);
+    auto locked = std::make_shared<Skill>();
+    locked->skillId = messages::PetSkill::LOCKED;
+    locked->moreInfo = s.lockedInfo;
+    pet.vSkill.addElement(locked);
   }
+  return true;
 }
 
-void readPetBase(Message& msg, Char& pet) {
-  pet.cHPGoc = msg.readLong();
-  pet.cMPGoc = msg.readLong();
-  pet.cDamGoc = msg.readLong();
-  pet.cDefGoc = in(msg).readInt();
-  pet.cCriticalGoc = in(msg).readInt();
+void applyPetBase(const messages::PetBase& base, Char& pet) {
+  pet.cHPGoc = base.cHPGoc;
+  pet.cMPGoc = base.cMPGoc;
+  pet.cDamGoc = base.cDamGoc;
+  pet.cDefGoc = base.cDefGoc;
+  pet.cCriticalGoc = base.cCriticalGoc;
 }
 
 }  // namespace
@@ -203,24 +207,27 @@ void pet(HandlerContext& c, Message& msg) {
   if (kind == 0) mine->havePet = false;
   else if (kind == 1) mine->havePet = true;
   if (kind != 2) return;
-  readPet(c, msg, *world(c).myPetz(), false);
-  ui(c).panel = "pet";
+  messages::PetRecord rec;
+  rec.read(in(msg), widthOf(msg), messages::DefenceWidth::Short);
+  if (applyPet(c, rec, *world(c).myPetz(), "Controller.pet")) ui(c).panel = "pet";
 }
 
-// 3: the second pet; its base values follow only when bytes remain.
+// 3: the second pet; its base values follow only when bytes remain. A record cut short
+// throws before anything is applied.
 void pet2(HandlerContext& c, Message& msg) {
-  int8_t kind = in(msg).readByte();
+  const auto second = decodeWide<messages::SecondPet>(msg);
   auto mine = me(c);
-  if (kind == 0) mine->havePet2 = false;
-  else if (kind == 1) mine->havePet2 = true;
-  if (kind != 2) return;
+  if (second.kind == messages::SecondPet::NONE) mine->havePet2 = false;
+  else if (second.kind == messages::SecondPet::EXISTS) mine->havePet2 = true;
+  if (second.kind != messages::SecondPet::RECORD) return;
   auto& p = *world(c).MyPet2z();
-  readPet(c, msg, p, true);
-  if (in(msg).available() > 0) readPetBase(msg, p);
+  if (!applyPet(c, second.record, p, "Controller.pet2")) return;
+  if (second.base) applyPetBase(*second.base, p);
   ui(c).panel = "pet2";
+  c.client.showScreen(ClientPort::Screen::SecondPet);
 }
 
 // -109: the own pet's base values.
-void petBase(HandlerContext& c, Message& msg) { readPetBase(msg, *world(c).myPetz()); }
+void petBase(HandlerContext& c, Message& msg) { applyPetBase(decodeWide<messages::PetBase>(msg), *world(c).myPetz()); }
 
 }  // namespace kvo::handlers

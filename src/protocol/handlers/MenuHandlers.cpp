@@ -2,6 +2,7 @@
 #include "platform/base/mSystem.h"
 #include "protocol/handlers/HandlerSupport.h"
 #include "protocol/handlers/Handlers.h"
+#include "wire/messages/Companion.h"
 #include "wire/messages/Play.h"
 
 namespace kvo::handlers {
@@ -261,13 +262,12 @@ void mapTransportList(HandlerContext& c, Message& msg) {
 
 // 112: intrinsic skills; the automation may roll again.
 void intrinsics(HandlerContext& c, Message& msg) {
+  auto list = decode<messages::IntrinsicList>(msg);
   World& w = world(c);
-  myReader& r = in(msg);
-  w.intrinsicName = r.readUTF();
-  int n = r.readByte();
-  w.intrinsics.clear();
-  for (int i = 0; i < n; ++i) w.intrinsics.push_back(r.readUTF());
+  w.intrinsicName = std::move(list.current);
+  w.intrinsics = std::move(list.choices);
   ui(c).panel = "intrinsic";
+  c.client.showScreen(ClientPort::Screen::Intrinsics);
   c.client.intrinsicResult(w.intrinsicName);
 }
 

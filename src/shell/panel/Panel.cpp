@@ -296,7 +296,9 @@ Panel::Layout Panel::layout(const std::vector<PanelCommand>& commands, const std
   }
   l.headerY = y + TAB_H + GAP;
   const int lineH = f.tahoma_7.getHeight();
-  const int listTop = l.headerY + static_cast<int>(header.size()) * lineH + (header.empty() ? 0 : GAP);
+  const int picture = currentTab().pictureHeight();
+  l.pictureY = l.headerY + static_cast<int>(header.size()) * lineH + (header.empty() ? 0 : GAP);
+  const int listTop = l.pictureY + (picture > 0 ? picture + GAP : 0);
   // The commands (or the input line) along the bottom, the detail box above them.
   int bottom = l.panel.h - MARGIN;
   if (input_) {
@@ -355,6 +357,11 @@ void Panel::paint(mGraphics& g) {
   for (const auto& line : header) {
     f.tahoma_7b_dark.drawString(g, line, MARGIN + 2, y, mFont::LEFT);
     y += f.tahoma_7.getHeight();
+  }
+  if (currentTab().pictureHeight() > 0) {
+    g.translate(0, l.pictureY);
+    currentTab().paintPicture(g, l.panel.w);
+    g.translate(0, -l.pictureY);
   }
   paintList(g, l, rows);
   paintDetail(g, l, rows);

@@ -102,6 +102,7 @@ class Panel final : public CanvasLayer, public Feature {
     Box panel, title, close, list, detail;
     std::vector<Box> tabs, commands;
     int headerY = 0;
+    int pictureY = 0;  // the tab's own block, below the header lines
     int rowH = 0;
   };
   struct Input {

@@ -1,7 +1,7 @@
 #pragma once
 // The side panel's own tabs, in the order the panel shows them: the bag ("Hành trang"), the
 // character, its skills, the main quest, the zones of the map, the friend list, the message
-// log, the sound and the shop opened last.
+// log, the sound, the shop opened last, the intrinsics and the second companion.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -23,6 +23,8 @@ std::unique_ptr<PanelTab> makeFriendTab(Main& main, Panel& panel);
 std::unique_ptr<PanelTab> makeChatTab(Main& main, Panel& panel);
 std::unique_ptr<PanelTab> makeSoundTab(Main& main);
 std::unique_ptr<PanelTab> makeShopTab(Main& main, Panel& panel);
+std::unique_ptr<PanelTab> makeIntrinsicTab(Main& main, Panel& panel);
+std::unique_ptr<PanelTab> makeCompanionTab(Main& main);
 
 // The automation's commands on bag items (automatic use, the filter) and on shop items (bulk
 // buying), run as the hub's actions.

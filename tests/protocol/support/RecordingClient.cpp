@@ -17,7 +17,8 @@ bool RecordingClient::called(const std::string& line) const {
 
 void RecordingClient::showScreen(Screen screen) {
   static constexpr const char* names[] = {"Login", "Register", "ChooseChar", "CreateChar",
-                                          "ZoneList", "FriendList", "Shop", "TopUp", "LuckyRound"};
+                                          "ZoneList", "FriendList", "Shop", "TopUp", "LuckyRound",
+                                          "Intrinsics", "SecondPet"};
   add(std::string("showScreen ") + names[static_cast<int>(screen)]);
 }
 
