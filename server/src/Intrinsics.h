@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "CharacterPlay.h"
+#include "wire/messages/Companion.h"
 
 namespace kvo::server {
 
@@ -17,9 +18,9 @@ struct Player;
 
 namespace intrinsics {
 
-inline constexpr int16_t NPC = 5;
-// Entries of the master's menu, and of its question.
-inline constexpr int8_t SHOW_LIST = 0, OPEN_NEW = 2, YES = 0;
+inline constexpr int16_t NPC = messages::INTRINSIC_MASTER;
+inline constexpr int8_t SHOW_LIST = messages::INTRINSIC_SHOW_LIST, OPEN_NEW = messages::INTRINSIC_OPEN_NEW,
+                        YES = messages::INTRINSIC_YES;
 
 struct Choice {
   std::string name;   // "Tăng sức đánh"

@@ -7,15 +7,13 @@
 #include "automation/FrameStep.h"
 #include "automation/IntrinsicText.h"
 #include "protocol/Service.h"
+#include "wire/messages/Companion.h"
 
 namespace kvo {
 
 namespace {
 
 constexpr auto INTRINSIC_PAUSE = std::chrono::milliseconds(500);
-// The intrinsic NPC's menu: open a new one, then confirm. It answers wherever the player is.
-constexpr int16_t NPC_INTRINSIC = 5;
-constexpr int8_t MENU_REROLL = 2, MENU_CONFIRM = 0;
 
 }  // namespace
 
@@ -52,8 +50,8 @@ void ModFunc::SetAutoIntrinsic(int32_t param) {
              HubQueue::sleepFor(stop, INTRINSIC_PAUSE);
     };
     while (send([this] { p_.service.speacialSkill(0); }) &&
-           send([this] { p_.service.confirmMenu(NPC_INTRINSIC, MENU_REROLL); }) &&
-           send([this] { p_.service.confirmMenu(NPC_INTRINSIC, MENU_CONFIRM); })) {
+           send([this] { p_.service.confirmMenu(messages::INTRINSIC_MASTER, messages::INTRINSIC_OPEN_NEW); }) &&
+           send([this] { p_.service.confirmMenu(messages::INTRINSIC_MASTER, messages::INTRINSIC_YES); })) {
     }
   });
 }

@@ -1,7 +1,7 @@
 // The intrinsics: the one the character has, the choices the server offers with the range
 // of each, opening a new one at random, and the automatic reroll of a choice up to a typed
 // percentage (the hub's SetAutoIntrinsic).
-#include <charconv>
+#include <limits>
 
 #include "automation/IntrinsicText.h"
 #include "automation/ModFunc.h"
@@ -10,22 +10,17 @@
 #include "shell/Main.h"
 #include "shell/panel/Panel.h"
 #include "shell/panel/Tabs.h"
+#include "wire/messages/Companion.h"
 #include "world/World.h"
 
 namespace kvo {
 
 namespace {
 
-// The intrinsic master's menu: entry 2 asks to open a new intrinsic at random.
-constexpr int16_t NPC_INTRINSIC = 5;
-constexpr int8_t MENU_OPEN_NEW = 2;
-
 // The typed percentage; 0 (which the hub refuses with its message) when it is no number.
 int32_t typedPercent(std::string_view text) {
-  const std::string_view digits = trim(text);
-  int32_t value = 0;
-  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-  return error == std::errc() && end == digits.data() + digits.size() ? value : 0;
+  int64_t value = 0;
+  return wholeNumber(text, 0, std::numeric_limits<int32_t>::max(), value) ? static_cast<int32_t>(value) : 0;
 }
 
 class IntrinsicTab final : public PanelTab {
@@ -70,7 +65,7 @@ class IntrinsicTab final : public PanelTab {
       const std::string text = choices()[static_cast<size_t>(row)];
       out.push_back({"Tự động mở", [this, text] { askPercent(text); }});
     }
-    out.push_back({"Mở ngẫu nhiên", [this] { main_.service().confirmMenu(NPC_INTRINSIC, MENU_OPEN_NEW); }});
+    out.push_back({"Mở ngẫu nhiên", [this] { main_.service().confirmMenu(messages::INTRINSIC_MASTER, messages::INTRINSIC_OPEN_NEW); }});
     return out;
   }
 

@@ -80,6 +80,12 @@ struct SecondPetRequest {
 // The second companion's statuses: following its master, or in closed-door training.
 inline constexpr int8_t PET2_FOLLOW = 0, PET2_CLOSED_DOOR = 1;
 
+// The intrinsic master (an NPC on no map, whose menu answers anywhere): entry 0 of its menu
+// shows the list, entry 2 asks whether to open a new intrinsic, and entry 0 of that question
+// opens one.
+inline constexpr int16_t INTRINSIC_MASTER = 5;
+inline constexpr int8_t INTRINSIC_SHOW_LIST = 0, INTRINSIC_OPEN_NEW = 2, INTRINSIC_YES = 0;
+
 // 112 to the client: the current intrinsic's text, then the choices (byte count, texts) in
 // the form "Tăng sức đánh +5 đến 15%".
 struct IntrinsicList {
