@@ -61,7 +61,7 @@ class PanelPlay : public PlayFixture {
   // With the keys: the tab (Left/Right from wherever the panel is), then the entry (Up/Down).
   void choose(Main& m, const std::string& tab, const std::string& entry = {}) {
     if (!m.panel().isShown()) key(SDLK_i);
-    for (int i = 0; i < 10 && panelState(m)["tab"] != tab; ++i) key(SDLK_RIGHT);
+    for (int i = 0; i < 20 && panelState(m)["tab"] != tab; ++i) key(SDLK_RIGHT);
     ASSERT_EQ(panelState(m)["tab"], tab);
     if (entry.empty()) return;
     ASSERT_TRUE(runUntil([&] { return panelState(m)["rows"].get<int>() > 0; })) << "the " << tab << " list stays empty";
