@@ -72,6 +72,11 @@ class AutoItems {
   // The frame step: the buying's next purchase when it is due; the arming of UseItemAuto.
   void step();
   void stopBuying() { isAutoBuying = false; }
+  // Bulk buying dropped without its closing line (the reset to the login screen).
+  void endBuying() {
+    isAutoBuying = false;
+    buyTemplate = -1;
+  }
 
   // The commands the bag's item menu adds for an item, and the shop's (caption, action).
   std::vector<std::pair<std::string, int>> bagMenu(const Item& item) const;

@@ -320,6 +320,7 @@ void ModFunc::onResetToLogin() {
   workers_.stopAll();
   queue_.clear();
   goBackTrip_.stop();
+  autoItems->endBuying();
 }
 
 // "bosses": every notice with its map id and age in seconds.

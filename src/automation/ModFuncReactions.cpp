@@ -24,6 +24,8 @@ constexpr int16_t NPC_UPGRADE = 21;
 bool ModFunc::onEvent(const GameEvent& event) {
   if (std::holds_alternative<event::MapEntered>(event)) {
     canUpdate = true;
+    // The server closes a shop when its buyer leaves the map.
+    autoItems->stopBuying();
   } else if (const auto* line = std::get_if<event::InfoLine>(&event)) {
     return infoLineReaction(line->text);
   } else if (const auto* alert = std::get_if<event::ServerAlert>(&event)) {
