@@ -37,6 +37,7 @@ messages::ItemRecord itemRecordOf(const BagItem& slot, const formats::GameConten
   r.quantity = slot.quantity;
   if (const auto* rules = rulesOf(slot.templateId, content))
     for (const auto& [id, param] : rules->options) r.options.push_back({id, param});
+  if (slot.stars > 0) r.options.push_back({formats::STARS_OPTION, static_cast<uint16_t>(slot.stars)});
   return r;
 }
 

@@ -1,5 +1,6 @@
 #include "CharacterPlay.h"
 
+#include <algorithm>
 #include <limits>
 #include <stdexcept>
 #include <string>
@@ -27,12 +28,16 @@ std::vector<BagItem> readBag(const json& j) {
   if (found == j.end()) return bag;
   if (!found->is_array() || found->size() > CharacterPlay::BAG_SLOTS) throw std::runtime_error("play.bag is not a bag");
   for (const auto& slot : *found) {
-    if (!slot.is_array() || slot.size() != 2 || !slot[0].is_number_integer() || !slot[1].is_number_integer())
-      throw std::runtime_error("play.bag slot is not [template, quantity]");
-    const auto t = slot[0].get<int64_t>(), q = slot[1].get<int64_t>();
-    if (t < -1 || t > std::numeric_limits<int16_t>::max() || q < 0 || q > std::numeric_limits<int32_t>::max())
+    // [template, quantity], or [template, quantity, stars] for an item with crystal stars.
+    const bool shaped = slot.is_array() && (slot.size() == 2 || slot.size() == 3) &&
+                        std::all_of(slot.begin(), slot.end(), [](const json& v) { return v.is_number_integer(); });
+    if (!shaped) throw std::runtime_error("play.bag slot is not [template, quantity]");
+    const auto t = slot[0].get<int64_t>(), q = slot[1].get<int64_t>(), stars = slot.size() == 3 ? slot[2].get<int64_t>() : 0;
+    if (t < -1 || t > std::numeric_limits<int16_t>::max() || q < 0 || q > std::numeric_limits<int32_t>::max() ||
+        stars < 0 || stars > BagItem::MAX_STARS)
       throw std::runtime_error("play.bag slot out of range");
-    bag.push_back(t < 0 || q == 0 ? BagItem{} : BagItem{static_cast<int16_t>(t), static_cast<int32_t>(q)});
+    bag.push_back(t < 0 || q == 0 ? BagItem{}
+                                  : BagItem{static_cast<int16_t>(t), static_cast<int32_t>(q), static_cast<int8_t>(stars)});
   }
   bag.resize(CharacterPlay::BAG_SLOTS);
   return bag;
@@ -138,7 +143,11 @@ Companion readCompanion(const json& j) {
 
 json playToJson(const CharacterPlay& p) {
   json bag = json::array();
-  for (const auto& slot : p.bag) bag.push_back(json::array({slot.empty() ? -1 : slot.templateId, slot.empty() ? 0 : slot.quantity}));
+  for (const auto& slot : p.bag) {
+    json entry = json::array({slot.empty() ? -1 : slot.templateId, slot.empty() ? 0 : slot.quantity});
+    if (!slot.empty() && slot.stars > 0) entry.push_back(slot.stars);
+    bag.push_back(std::move(entry));
+  }
   json effects = json::array();
   for (const auto& e : p.effects) effects.push_back(json::array({e.icon, e.secondsLeft, e.damagePercent}));
   return json{{"begun", p.begun}, {"hp", p.hp},     {"mp", p.mp},        {"potential", p.potential}, {"raised", p.raised},
@@ -162,7 +171,7 @@ CharacterPlay playFromJson(const json& j) {
   p.mp = number(j, "mp", 0, MAX_STAT, 0);
   p.potential = number(j, "potential", 0, MAX_STAT, 0);
   p.raised = readRaised(j);
-  p.gold = number(j, "gold", 0, MAX_STAT, 0);
+  p.gold = number(j, "gold", 0, CharacterPlay::MAX_GOLD, 0);
   p.gems = static_cast<int32_t>(number(j, "gems", 0, std::numeric_limits<int32_t>::max(), 0));
   p.bag = readBag(j);
   p.keySkills = readKeys(j);

@@ -13,11 +13,13 @@
 
 namespace kvo::server {
 
-// One bag slot; templateId -1 is an empty one.
+// One bag slot; templateId -1 is an empty one. An item of equipment may carry crystal stars.
 struct BagItem {
   static constexpr int16_t EMPTY = -1;
+  static constexpr int8_t MAX_STARS = 7;
   int16_t templateId = EMPTY;
   int32_t quantity = 0;
+  int8_t stars = 0;
   bool empty() const { return templateId == EMPTY || quantity <= 0; }
   bool operator==(const BagItem&) const = default;
 };
@@ -63,6 +65,7 @@ struct CharacterPlay {
   static constexpr size_t BAG_SLOTS = 20;
   static constexpr size_t KEY_SLOTS = 11;
   static constexpr size_t MAX_EFFECTS = 32;
+  static constexpr int64_t MAX_GOLD = int64_t{1} << 50;
   bool begun = false;       // false until the character first entered the world
   int64_t hp = 0, mp = 0;   // 0 HP: dead
   int64_t potential = 0;

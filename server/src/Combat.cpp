@@ -128,6 +128,15 @@ void sendBagSlot(Player& p, int index, int32_t quantity) {
   p.peer->send(toClient::BAG, encode(update));
 }
 
+void sendMoney(Player& p) {
+  const auto& play = p.character->play;
+  myWriter out;
+  messages::writeLong(out, play.gold);
+  out.writeInt(play.gems);
+  out.writeInt(0);  // locked gems
+  p.peer->send(toClient::MONEY, out.getData().value_or(ByteArray{}));
+}
+
 Stats statsOf(const CharacterRecord& c) {
   Stats s = statsFor(c.power, c.play.raised);
   s.damage = s.damage * (100 + timed::damageBonus(c.play)) / 100;

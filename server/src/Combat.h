@@ -73,6 +73,8 @@ void sendMp(World& w, Player& p);
 void sendBag(World& w, Player& p);
 // One bag slot's new quantity (-36 action 2; 0 empties it).
 void sendBagSlot(Player& p, int index, int32_t quantity);
+// The gold and gems (6).
+void sendMoney(Player& p);
 void sendStats(World& w, Player& p);
 
 // The tick of one zone: monsters fight back and come back, drops lose their owner and go.

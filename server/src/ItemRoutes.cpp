@@ -1,12 +1,13 @@
 // Item requests: picking up what lies on the ground (near enough, and another player's drop
-// only once it is nobody's), using a bag item (a restorative, or a timed item: TimedItems.h)
-// or throwing it away, and the beans of the bean tree.
+// only once it is nobody's), using a bag item (a restorative, a timed item: TimedItems.h, a
+// gold bar: CrystalRoutes.h) or throwing it away, and the beans of the bean tree.
 #include <algorithm>
 #include <cstdlib>
 
 #include "Bag.h"
 #include "CapsuleRoutes.h"
 #include "Combat.h"
+#include "CrystalRoutes.h"
 #include "TimedItems.h"
 #include "World.h"
 #include "wire/messages/Items.h"
@@ -109,6 +110,10 @@ void onUseItem(World& w, Player& p, myReader& in) {
   }
   if (request.type != USE) return;
   auto& slot = bag[static_cast<size_t>(index)];
+  if (slot.templateId == crystal::GOLD_BAR) {
+    crystal::sellGoldBar(w, p, index);
+    return;
+  }
   if (capsule::isCapsule(slot.templateId)) {
     capsule::offer(w, p, slot.templateId);
     return;

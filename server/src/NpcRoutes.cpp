@@ -1,10 +1,11 @@
 // NPCs: an NPC's menu of destinations (32), one level or more deep, and the journey to the
 // map the chosen entry names; beside the destinations, the fighting mode, asked with a menu of
 // kind 33 and answered by its entry (22), and then the NPC's shops (Shops.h). Talking to the
-// NPC a quest step names is that step.
+// NPC a quest step names is that step. The crystal smith has a menu of its own (CrystalRoutes.h).
 #include <algorithm>
 
 #include "Combat.h"
+#include "CrystalRoutes.h"
 #include "Intrinsics.h"
 #include "Quest.h"
 #include "Shops.h"
@@ -93,6 +94,10 @@ void onOpenMenu(World& w, Player& p, myReader& in) {
     p.menu = {};
     return;
   }
+  if (crystal::isSmith(npc->templateId)) {
+    crystal::sendMenu(w, p);
+    return;
+  }
   p.menu = {npc->templateId, {}};
   sendNpcMenu(w, p, *npc);
 }
@@ -106,6 +111,10 @@ void onConfirmMenu(World& w, Player& p, myReader& in) {
   }
   const auto* npc = p.zone->map().npc(choice.npcId);
   if (!npc || p.menu.npcTemplate != choice.npcId || p.menu.fightModeOpen) return;  // a menu no longer open
+  if (crystal::isSmith(choice.npcId)) {
+    crystal::onConfirm(w, p, choice.select);
+    return;
+  }
   if (p.menu.path.empty() && choice.select == fightModeOption(*npc)) {
     p.menu.fightModeOpen = true;
     p.peer->send(toClient::SERVER_MENU, messages::encode(messages::ServerMenu{FIGHT_MODE_CAPTIONS}));

@@ -24,6 +24,7 @@ struct MenuState {
   std::vector<int> path;  // the options confirmed so far
   bool fightModeOpen = false;  // the fighting-mode menu (33) is open instead
   int shop = -1;               // the shop of GameContent::shops this NPC opened, -1 none
+  int combineSlot = -1;        // the bag slot a crystallizing offer waits to be confirmed for
 };
 
 // What a session knows of its character's fight beyond the saved record: when each skill was

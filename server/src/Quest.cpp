@@ -61,14 +61,6 @@ messages::TaskProgress progressOf(const TaskTemplate& t, const Player& p) {
   return progress;
 }
 
-void sendMoney(Player& p) {
-  myWriter out;
-  messages::writeLong(out, p.character->play.gold);
-  out.writeInt(p.character->play.gems);
-  out.writeInt(0);  // locked gems
-  p.peer->send(toClient::MONEY, out.getData().value_or(ByteArray{}));
-}
-
 void reward(World& w, Player& p, const TaskTemplate& t) {
   auto& play = p.character->play;
   play.gold += t.rewardGold;
@@ -81,7 +73,7 @@ void reward(World& w, Player& p, const TaskTemplate& t) {
     }
     got += ", " + std::to_string(quantity) + " " + w.content().items[static_cast<size_t>(templateId)].name;
   }
-  sendMoney(p);
+  combat::sendMoney(p);
   if (!t.rewardItems.empty()) combat::sendBag(w, p);
   w.info(p, "Hoàn thành nhiệm vụ " + t.name + ", nhận " + got);
   if (full) w.info(p, "Hành trang đã đầy, không nhận thêm được vật phẩm");

@@ -24,6 +24,7 @@ RouteTable RouteTable::all() {
   addSheetRoutes(t);
   addIntrinsicRoutes(t);
   addCompanionRoutes(t);
+  addCrystalRoutes(t);
   return t;
 }
 

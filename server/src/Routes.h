@@ -66,5 +66,6 @@ void addPotentialRoutes(RouteTable& t);
 void addSheetRoutes(RouteTable& t);
 void addIntrinsicRoutes(RouteTable& t);
 void addCompanionRoutes(RouteTable& t);
+void addCrystalRoutes(RouteTable& t);
 
 }  // namespace kvo::server

@@ -79,15 +79,6 @@ void pay(CharacterPlay& play, const Price& price) {
   }
 }
 
-void sendMoney(Player& p) {
-  const auto& play = p.character->play;
-  myWriter out;
-  messages::writeLong(out, play.gold);
-  out.writeInt(play.gems);
-  out.writeInt(0);  // locked gems
-  p.peer->send(toClient::MONEY, out.getData().value_or(ByteArray{}));
-}
-
 void onBuyItem(World& w, Player& p, myReader& in) {
   BuyRequest request;
   request.read(in);
@@ -118,7 +109,7 @@ void onBuyItem(World& w, Player& p, myReader& in) {
   }
   play = std::move(after);
   combat::sendBag(w, p);
-  sendMoney(p);
+  combat::sendMoney(p);
   w.info(p, "Bạn đã mua " + std::to_string(quantity) + " " + content.items[static_cast<size_t>(entry->item)].name);
   w.changed(p);
 }

@@ -35,10 +35,11 @@ CharacterPlay playing() {
   p.mp = 42;
   p.potential = 7;
   p.raised = {100, 0, 20, 0, 1};
-  p.gold = 1234;
+  p.gold = 60'000'000'001;
   p.gems = 3;
   p.bag.resize(CharacterPlay::BAG_SLOTS);
   p.bag[2] = {8, 4};
+  p.bag[3] = {0, 1, 5};  // crystal stars
   p.keySkills = {3, -1, 4};
   p.skill = 4;
   p.pkType = 5;
@@ -117,6 +118,9 @@ TEST(CharacterPlayTest, AStateOutOfShapeIsRefusedNotGuessed) {
       {R"({"hp": "many"})", "play.hp is not an integer"},
       {R"({"bag": [[8]]})", "play.bag slot is not [template, quantity]"},
       {R"({"bag": [[8, -2]]})", "play.bag slot out of range"},
+      {R"({"bag": [[0, 1, 7]]})", nullptr},  // an item with crystal stars
+      {R"({"bag": [[0, 1, 8]]})", "play.bag slot out of range"},
+      {R"({"bag": [[0, 1, 2, 3]]})", "play.bag slot is not [template, quantity]"},
       {R"({"keys": [1, 200]})", "play.keys holds a bad template id"},
       {R"({"pk": 9})", "play.pk out of range"},
       {R"({"raised": [100, 0, 20, 0, 1]})", nullptr},

@@ -43,6 +43,10 @@ bool canAttackPlayer(const Fighter& me, const Fighter& other, MapKind map);
 inline constexpr int8_t TYPE_GOLD = 9, TYPE_GEMS = 10;
 // The option of a timed item that raises the damage by param percent while its effect runs.
 inline constexpr uint8_t DAMAGE_BOOST_OPTION = 7;
+// The option that counts an item's crystal stars (param = stars), and the template types
+// that take them: the equipment types up to TYPE_LAST_EQUIPMENT.
+inline constexpr uint8_t STARS_OPTION = 107;
+inline constexpr int8_t TYPE_LAST_EQUIPMENT = 4;
 
 // ---- restoratives -----------------------------------------------------------------------
 

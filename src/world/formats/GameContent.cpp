@@ -117,8 +117,15 @@ ItemRules readItemRules(const json& i, const std::string& where, size_t optionCo
 }
 
 void readItems(const json& doc, GameContent& c) {
-  for (const auto& o : list(doc, "itemOptions"))
+  // An option's id is its position; one may name a later id (107, the crystal stars), and the
+  // ids skipped on the way are unused entries.
+  for (const auto& o : list(doc, "itemOptions")) {
+    if (o.contains("id")) {
+      const auto id = num<uint8_t>(o, "id", "itemOptions", static_cast<int64_t>(c.itemOptions.size()));
+      c.itemOptions.resize(id, {"#", 0});
+    }
     c.itemOptions.push_back({text(o, "name", "itemOptions"), num<int8_t>(o, "type", "itemOptions")});
+  }
   for (const auto& i : list(doc, "items")) {
     // Ids leave room between them for the kinds the game names by number (193, 457, 673...).
     const auto id = static_cast<size_t>(num<int16_t>(i, "id", "items", 0, MAX_ITEM_ID));
