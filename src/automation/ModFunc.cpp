@@ -317,6 +317,7 @@ int32_t ModFunc::PaceBuoc() { return p_.pace.PaceBuoc(); }
 void ModFunc::onResetToLogin() {
   canUpdate = false;
   autoLogin.waitToNextLogin = false;
+  isAutoPhaLe = false;  // its worker goes with the connection
   workers_.stopAll();
   queue_.clear();
   goBackTrip_.stop();

@@ -31,6 +31,7 @@
 #include "world/formats/WorldData.h"
 #include "game/Feature.h"
 #include "game/Fighting.h"
+#include "game/PanelTab.h"
 #include "world/WorldEvent.h"
 
 namespace kvo {
@@ -111,6 +112,7 @@ class ModFunc final : public Feature {
   static constexpr const char* PROMPT_FPS = "Nhập FPS";
   static constexpr const char* PROMPT_PACE = "Nhập nhịp game";
   static constexpr const char* PROMPT_POINT = "Tăng đến mức";
+  static constexpr const char* PROMPT_PHALE = "Đập sao đến";
   // Items the hotkeys and buttons use.
   static constexpr int32_t ITEM_CAPSULE_VIP = 194, ITEM_TRAINING_CHARM = 521;
   // The timed effect that changes moving, picking and targeting.
@@ -188,6 +190,18 @@ class ModFunc final : public Feature {
   void SetAutoIntrinsic(int32_t param);
   // The reroll ends without a result ("Đã dừng auto mở nội tại").
   void StopAutoIntrinsic();
+  // ---- star crystallizing (ModFuncCrystal.cpp) ----
+  // The island map, its crystal smith, the gold bar and the gold the seller keeps between.
+  static constexpr int32_t MAP_PHALE = 5, ITEM_GOLD_BAR = 457;
+  static constexpr int16_t NPC_PHALE = 21;
+  static constexpr int64_t GOLD_SELL_BELOW = 10'000'000'001, GOLD_SELL_UP_TO = 60'000'000'001;
+  static constexpr int32_t COMBINE_TRIES = 50;
+  // The bag item of that slot is the one to crystallize; the prompt for its target opens.
+  void ChooseItemPhale(int32_t bagIndex);
+  // The prompt's answer: the stars to reach.
+  void SetPhaLeTarget(const std::string& target);
+  // The bag commands for an item that can be crystallized.
+  void phaLeItemCommands(const Item& item, std::vector<PanelCommand>& out);
   // A login with this account left: it goes to the front of the saved accounts.
   void AddAccount(const std::string& user, const std::string& pass);
   // The login and server-list screens, every frame while connected: the account to log in
@@ -402,7 +416,6 @@ class ModFunc final : public Feature {
   void quayThuongDe();
   void AutoFocusBoss();
   void DoBoss();
-  void AutoPhaLe();
   void CollectAllThuongDe();
   void stopPoints();
   // The go-back trip (ModFuncGoBack.cpp): starts it to the remembered point, steps it.
@@ -423,6 +436,16 @@ class ModFunc final : public Feature {
   // Counts the starts of automatic potential points: a worker of an older start ends.
   int32_t pointRun_ = 0;
   int32_t intrinsicRun_ = 0;  // the same for the intrinsic reroll
+  int32_t phaLeRun_ = 0;      // and for crystallizing
+  bool phaLeOffered_ = false;  // the smith spoke (32) since crystallizing last confirmed
+  // Crystallizing's worker and its steps on the frame thread (ModFuncCrystal.cpp).
+  enum class PhaLeStep { Stop, Sell, Combine, Sent, Confirmed, Sold, Enough, Away };
+  void AutoPhaLe();
+  bool phaLeGoesOn(int32_t run);
+  PhaLeStep phaLeRound(int32_t run);
+  PhaLeStep phaLeCombine(int32_t run);
+  PhaLeStep BanVang(int32_t run);
+  std::string islandName() const;
   std::unique_ptr<ItemGame> itemGame_;  // the automatic items' view of the variant
   GoBackTrip goBackTrip_;
   std::unique_ptr<GoBackGame> goBackGame_;  // the trip's view of the variant

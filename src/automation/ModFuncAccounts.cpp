@@ -8,6 +8,7 @@
 #include "automation/TuTien.h"
 #include "storage/RecordNames.h"
 #include "storage/Rms.h"
+#include "world/Item.h"
 #include "world/World.h"
 
 namespace kvo {
@@ -49,6 +50,9 @@ void ModFunc::dumpCharAutomation(nlohmann::json& out) const {
       {"autoAttack", autoAttack},
       {"autoWakeUp", autoWakeUp},
       {"isAutoPhaLe", isAutoPhaLe},
+      {"itemPhale", itemPhale ? nlohmann::json{{"index", itemPhale->indexUI},
+                                               {"name", itemPhale->template_ ? itemPhale->template_->name : ""}}
+                              : nlohmann::json()},
       {"maxPhale", maxPhale},
       {"currPhale", currPhale},
       {"isAutoVQMM", isAutoVQMM},

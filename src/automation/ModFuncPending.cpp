@@ -96,7 +96,6 @@ void ModFunc::DoBoss() {
   HubSweep sweep(p_);
   kvo::DoBoss(sweep, isdoBoss, bossCanDo, zoneMacDinh);
 }
-void ModFunc::AutoPhaLe() { notBuiltYet_("Automatic star crystallizing"); }
 void ModFunc::CollectAllThuongDe() { notBuiltYet_("The lucky wheel's chest emptying"); }
 
 }  // namespace kvo

@@ -17,7 +17,6 @@ namespace {
 
 const char* const POWER_LIMIT_TEXT = "Vui lòng mở giới hạn sức mạnh";
 const char* const STATS_MAXED_INFO = "Chỉ số đã đạt tối đa";
-constexpr int16_t NPC_UPGRADE = 21;
 
 }  // namespace
 
@@ -90,7 +89,9 @@ void ModFunc::onServerAlert(const std::string& text) {
 }
 
 void ModFunc::onNpcDialog(int16_t npcId, const std::string& text) {
-  if (npcId == NPC_UPGRADE && text.find("tối đa") != std::string::npos) maxPhale = currPhale;
+  if (npcId != NPC_PHALE) return;
+  phaLeOffered_ = true;  // crystallizing confirms what the smith says
+  if (text.find("tối đa") != std::string::npos) maxPhale = currPhale;
 }
 
 void ModFunc::CheckAutoIntrinsic(const std::string& info) {

@@ -31,7 +31,8 @@ void GameScr::onChatFromMe(const std::string& text, const std::string& to) {
   static constexpr Prompt PROMPTS[] = {{ModFunc::PROMPT_SPEED, &ModFunc::ChangeGameSpeed},
                                        {ModFunc::PROMPT_FPS, &ModFunc::Changeisfps},
                                        {ModFunc::PROMPT_PACE, &ModFunc::ChangePace},
-                                       {ModFunc::PROMPT_POINT, &ModFunc::SetIncreasePoint}};
+                                       {ModFunc::PROMPT_POINT, &ModFunc::SetIncreasePoint},
+                                       {ModFunc::PROMPT_PHALE, &ModFunc::SetPhaLeTarget}};
   for (const Prompt& p : PROMPTS) {
     if (to != p.title) continue;
     if (!text.empty()) (hub.*p.answer)(text);

@@ -29,7 +29,7 @@ class RecordingHubHost : public HubHost {
   bool isTouch() const override { return false; }
   int32_t canvasWidth() const override { return 640; }
   int32_t canvasHeight() const override { return 360; }
-  bool onGameScreen() const override { return true; }
+  bool onGameScreen() const override { return gameScreen; }
   bool popupShown() const override { return false; }
   bool chatOpen() const override { return false; }
   void showMenu(std::vector<HubMenuEntry> entries, const std::string&) override { menus.push_back(std::move(entries)); }
@@ -49,6 +49,7 @@ class RecordingHubHost : public HubHost {
   bool q = false;
   HubPointer pointerNow;
   int pointerTaken = 0;
+  bool gameScreen = true;
   std::vector<std::vector<HubMenuEntry>> menus;
   std::vector<std::string> prompts;
 };
