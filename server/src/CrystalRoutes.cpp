@@ -60,8 +60,9 @@ void onCombine(World& w, Player& p, myReader& in) {
   const int index = in.readByte();
   if (p.dead() || !p.zone->map().npc(crystal::NPC_SMITH)) return;
   const auto& bag = p.character->play.bag;
-  if (index < 0 || static_cast<size_t>(index) >= bag.size() || bag[static_cast<size_t>(index)].empty()) return;
+  if (index < 0 || static_cast<size_t>(index) >= bag.size()) return;
   const BagItem& item = bag[static_cast<size_t>(index)];
+  if (item.empty() || !w.content().isItem(item.templateId)) return;
   p.menu = {};
   if (!takesStars(w, item)) {
     say(p, nameOf(w, item) + " không thể pha lê hóa", {"Đóng"});

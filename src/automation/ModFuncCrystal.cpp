@@ -3,7 +3,6 @@
 // island map again and again until it carries the stars asked for, selling gold bars
 // (BanVang) whenever the gold runs short. Every round is decided and sent on the frame thread;
 // the worker keeps the pace. It ends with the switch, the game screen and the connection.
-#include <charconv>
 #include <chrono>
 #include <optional>
 
@@ -41,14 +40,6 @@ std::optional<T> askFrame(std::stop_token stop, HubQueue& queue, std::function<T
   return *answer;
 }
 
-std::optional<int32_t> parseStars(std::string_view text) {
-  text = trim(text);
-  int32_t value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size() || value < 1 || value > MOST_STARS_TYPED) return std::nullopt;
-  return value;
-}
-
 bool takesStars(const Item& item) { return item.type() >= Item::TYPE_AO && item.type() <= Item::TYPE_RADA; }
 
 }  // namespace
@@ -68,14 +59,14 @@ void ModFunc::ChooseItemPhale(int32_t bagIndex) {
 }
 
 void ModFunc::SetPhaLeTarget(const std::string& target) {
-  const auto stars = parseStars(target);
-  if (!itemPhale || !stars) {
+  int64_t stars = 0;
+  if (!itemPhale || !wholeNumber(target, 1, MOST_STARS_TYPED, stars)) {
     say("Số sao không hợp lệ");
     return;
   }
-  maxPhale = *stars;
+  maxPhale = static_cast<int32_t>(stars);
   const std::string name = itemPhale->template_ ? itemPhale->template_->name : "vật phẩm";
-  say("Đập sao " + name + " đến " + std::to_string(*stars) + " sao");
+  say("Đập sao " + name + " đến " + std::to_string(stars) + " sao");
 }
 
 std::string ModFunc::islandName() const {

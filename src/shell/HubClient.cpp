@@ -12,6 +12,7 @@
 #include "shell/LoginScr.h"
 #include "shell/Main.h"
 #include "shell/Menu.h"
+#include "shell/panel/Panel.h"
 #include "shell/game/GameScr.h"
 #include "storage/RecordNames.h"
 #include "storage/Rms.h"
@@ -58,7 +59,7 @@ void HubClient::chatFromMe(const std::string& text) { main_.gameScr().onChatFrom
 void HubClient::startWaitDlg() { main_.gameCanvas().infoDlg.showWait(); }
 
 // No side panel of the game carries the hub's prompts yet.
-void HubClient::hidePanel() {}
+void HubClient::hidePanel() { main_.panel().hide(); }
 
 void HubClient::closeMenu() { main_.gameScr().closeMenu(); }
 

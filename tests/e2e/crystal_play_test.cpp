@@ -4,12 +4,15 @@
 // carries those stars, and stops.
 #include <gtest/gtest.h>
 
+#include <SDL2/SDL_keycode.h>
+
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include "automation/AutoXmap.h"
 #include "automation/ModFunc.h"
 #include "e2e/support/PlayFixture.h"
+#include "platform/RawInput.h"
 #include "shell/game/GameScr.h"
 #include "shell/panel/Panel.h"
 #include "world/Item.h"
@@ -60,12 +63,18 @@ TEST_F(CrystalPlay, TheShirtGetsItsStarsAtTheSmithWithTheGoldOfItsBars) {
   // The bag's command on the shirt, and the stars typed into its prompt.
   const auto shirt = inBag(m, SHIRT);
   ASSERT_TRUE(shirt);
+  m.panel().show("bag");
   std::vector<PanelCommand> commands;
   m.panel().itemCommands().appendFor(*shirt, commands);
   const auto command = std::find_if(commands.begin(), commands.end(), [](const PanelCommand& c) { return c.caption == "Tự động đập sao"; });
   ASSERT_NE(command, commands.end());
   command->run();
-  m.gameScr().onChatFromMe(std::to_string(TARGET), ModFunc::PROMPT_PHALE);
+  EXPECT_FALSE(m.panel().isShown());
+  ASSERT_TRUE(m.gameScr().chatField.isShow());
+  EXPECT_EQ(m.gameScr().chatField.title(), ModFunc::PROMPT_PHALE);
+  engine->inject(RawInput::typed(std::to_string(TARGET)));
+  frames(1);
+  press(SDLK_RETURN);
   EXPECT_EQ(m.modFunc().maxPhale, TARGET);
   EXPECT_EQ(automation()["itemPhale"]["name"], "Áo vải Mây");
 
