@@ -70,6 +70,9 @@ struct HubParts {
   PickMob& pickMob;
   AutoXmap& autoXmap;
   HubHost& host;
+  // The second variant's hub: its crystallizing waits without a choice, confirms after one
+  // offer and stays on once done.
+  bool secondVariant = false;
 };
 
 // A saved account of the account manager.
@@ -439,11 +442,13 @@ class ModFunc final : public Feature {
   int32_t phaLeRun_ = 0;      // and for crystallizing
   bool phaLeOffered_ = false;  // the smith spoke (32) since crystallizing last confirmed
   // Crystallizing's worker and its steps on the frame thread (ModFuncCrystal.cpp).
-  enum class PhaLeStep { Stop, Sell, Combine, Sent, Confirmed, Sold, Enough, Away };
+  enum class PhaLeStep { Stop, Wait, Sell, Combine, Sent, Confirmed, Sold, Enough, Away };
   void AutoPhaLe();
   bool phaLeGoesOn(int32_t run);
   PhaLeStep phaLeRound(int32_t run);
   PhaLeStep phaLeCombine(int32_t run);
+  PhaLeStep phaLeOffer(int32_t run);
+  PhaLeStep phaLeConfirm(int32_t run);
   PhaLeStep BanVang(int32_t run);
   std::string islandName() const;
   std::unique_ptr<ItemGame> itemGame_;  // the automatic items' view of the variant

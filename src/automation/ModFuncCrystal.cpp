@@ -79,6 +79,7 @@ void ModFunc::AutoPhaLe() {
   const int32_t run = ++phaLeRun_;
   phaLeOffered_ = false;
   startWorker("AutoPhaLe", [this, run](std::stop_token stop, HubQueue& queue) {
+    const auto goesOn = [](const std::optional<PhaLeStep>& step) { return step && *step != PhaLeStep::Stop; };
     const auto ask = [&](PhaLeStep (ModFunc::*step)(int32_t)) {
       return askFrame<PhaLeStep>(stop, queue, [this, run, step] { return (this->*step)(run); });
     };
@@ -93,7 +94,7 @@ void ModFunc::AutoPhaLe() {
       try {
         for (;;) {
           const auto sale = ask(&ModFunc::BanVang);
-          if (!sale || *sale == PhaLeStep::Stop) return false;
+          if (!goesOn(sale)) return false;
           if (*sale == PhaLeStep::Enough) return HubQueue::sleepFor(stop, SELL_PAUSE);
           if (!HubQueue::sleepFor(stop, *sale == PhaLeStep::Away ? AWAY_PAUSE : SELL_PAUSE)) return false;
         }
@@ -105,15 +106,26 @@ void ModFunc::AutoPhaLe() {
     try {
       for (;;) {
         const auto round = ask(&ModFunc::phaLeRound);
-        if (!round || *round == PhaLeStep::Stop) return;
+        if (!goesOn(round)) return;
+        if (*round == PhaLeStep::Wait) {
+          if (!HubQueue::sleepFor(stop, ROUND_PAUSE)) return;
+          continue;
+        }
         if (*round == PhaLeStep::Sell) {
           if (!sellGold()) return;
+          continue;
+        }
+        if (p_.secondVariant) {
+          // One offer, then its confirmation.
+          if (!goesOn(ask(&ModFunc::phaLeOffer)) || !HubQueue::sleepFor(stop, COMBINE_PAUSE) ||
+              !goesOn(ask(&ModFunc::phaLeConfirm)) || !HubQueue::sleepFor(stop, ROUND_PAUSE))
+            return;
           continue;
         }
         // An offer that comes after the last try is confirmed at the start of the next round.
         for (int32_t i = 0; i < COMBINE_TRIES; ++i) {
           const auto sent = ask(&ModFunc::phaLeCombine);
-          if (!sent || *sent == PhaLeStep::Stop) return;
+          if (!goesOn(sent)) return;
           if (*sent == PhaLeStep::Confirmed) break;
           if (!HubQueue::sleepFor(stop, COMBINE_PAUSE)) return;
         }
@@ -148,10 +160,12 @@ ModFunc::PhaLeStep ModFunc::phaLeRound(int32_t run) {
     say("Đã đạt đến số sao yêu cầu");
     itemPhale.reset();
     maxPhale = -1;
+    if (p_.secondVariant) return PhaLeStep::Wait;
     isAutoPhaLe = false;
     return PhaLeStep::Stop;
   }
   if (!itemPhale || maxPhale < 0) {
+    if (p_.secondVariant) return PhaLeStep::Wait;
     say("Chưa chọn vật phẩm để đập sao");
     isAutoPhaLe = false;
     return PhaLeStep::Stop;
@@ -164,19 +178,26 @@ ModFunc::PhaLeStep ModFunc::phaLeRound(int32_t run) {
 // One try: the smith's offer is confirmed once it came (the game screen took its menu), else
 // the item is offered again.
 ModFunc::PhaLeStep ModFunc::phaLeCombine(int32_t run) {
+  return phaLeOffered_ ? phaLeConfirm(run) : phaLeOffer(run);
+}
+
+ModFunc::PhaLeStep ModFunc::phaLeOffer(int32_t run) {
   if (!phaLeGoesOn(run) || !itemPhale) return PhaLeStep::Stop;
-  if (phaLeOffered_) {
-    phaLeOffered_ = false;
-    p_.service.confirmMenu(NPC_PHALE, MENU_CRYSTALLIZE);
-    p_.ui.menuOpen = false;
-    p_.ui.npcChatOpen = false;
-    p_.host.closeMenu();
-    return PhaLeStep::Confirmed;
-  }
   MyVector<std::shared_ptr<Item>> items;
   items.addElement(itemPhale);
   p_.service.combine(COMBINE_ITEMS, items);
   return PhaLeStep::Sent;
+}
+
+// The smith's offer taken: entry 0 confirmed, its menu closed.
+ModFunc::PhaLeStep ModFunc::phaLeConfirm(int32_t run) {
+  if (!phaLeGoesOn(run)) return PhaLeStep::Stop;
+  phaLeOffered_ = false;
+  p_.service.confirmMenu(NPC_PHALE, MENU_CRYSTALLIZE);
+  p_.ui.menuOpen = false;
+  p_.ui.npcChatOpen = false;
+  p_.host.closeMenu();
+  return PhaLeStep::Confirmed;
 }
 
 // One step of the gold seller: a bar used, the gold enough, or no bar left (crystallizing

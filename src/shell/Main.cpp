@@ -99,7 +99,7 @@ Main::Main(const VariantInfo& info, Engine& engine, Management* management)
       hubClient_(std::make_unique<HubClient>(*this)),
       modFunc_(std::make_unique<ModFunc>(HubParts{engine, [this]() -> Rms& { return rms(); }, *world_, *mapState_,
                                                   *tileMap_, *service_, *actions_, *fighting_, *pace_, controller_->ui(),
-                                                  *pickMob_, *autoXmap_, *hubClient_})),
+                                                  *pickMob_, *autoXmap_, *hubClient_, info.tab == TabType::Tab2})),
       transportScr_(std::make_unique<TransportScr>(*this)),
       ctv2Loader_(std::make_unique<Ctv2Loader>(*service_, [this] { return int64_t{gameCanvas().gameTick}; })),
       huntPlay_(std::make_unique<HuntPlay>(*world_, *mapState_, *tileMap_, *actions_, *fighting_, *modFunc_, *hubClient_)) {

@@ -34,9 +34,9 @@ bool updateUntil(HubHarness& h, const std::function<bool()>& done, milliseconds 
 }
 
 // The own character on the island beside the smith, with a shirt of `stars` crystal stars in
-// bag slot 0 and `bars` gold bars in slot 1.
+// bag slot 0 and `bars` gold bars in slot 1; in the second variant's hub when asked.
 struct PhaLeScene {
-  PhaLeScene(int stars, int64_t gold, int bars) {
+  PhaLeScene(int stars, int64_t gold, int bars, bool secondVariant = false) : h(secondVariant) {
     h.v.tileMap.mapID = ModFunc::MAP_PHALE;
     h.v.tileMap.mapNames = {"Làng", "Đồi", "Rừng", "Thung lũng", "Núi", "Đảo Pha Lê"};
     me = h.v.meAs(1, 300, 200);
@@ -176,6 +176,26 @@ TEST(AutoPhaLe, SellsGoldBarsWhenShortThenConfirmsTheSmithsOffersUntilTheTarget)
   EXPECT_EQ(s.h.mod->itemPhale, nullptr);
   EXPECT_EQ(s.h.mod->maxPhale, -1);
   EXPECT_EQ(s.h.v.sent.count(toServer::CONFIRM_MENU), 1);
+}
+
+TEST(AutoPhaLe, TheSecondVariantWaitsWithoutAChoiceConfirmsAfterOneOfferAndStaysOnOnceDone) {
+  PhaLeScene s(1, PLENTY, 0, /*secondVariant=*/true);
+  s.switchOn();
+  updateUntil(s.h, [] { return false; }, milliseconds(700));
+  EXPECT_TRUE(s.runsOn()) << "no choice yet: it waits";
+  EXPECT_EQ(s.h.lastInfo(), SWITCHED_ON);
+  EXPECT_EQ(s.combines(), 0);
+
+  s.choose("2");
+  ASSERT_TRUE(updateUntil(s.h, [&] { return s.h.v.sent.count(toServer::CONFIRM_MENU) == 1; }));
+  EXPECT_EQ(s.combines(), 1) << "one offer, confirmed without waiting for the smith";
+  s.setStars(2);
+  ASSERT_TRUE(updateUntil(s.h, [&] { return s.h.lastInfo() == "Đã đạt đến số sao yêu cầu"; }));
+  const int sent = s.combines();
+  updateUntil(s.h, [] { return false; }, milliseconds(700));
+  EXPECT_TRUE(s.runsOn()) << "it stays on, idle, until switched off";
+  EXPECT_EQ(s.combines(), sent);
+  EXPECT_EQ(s.h.mod->itemPhale, nullptr);
 }
 
 TEST(AutoPhaLe, OnlyEquipmentOffersItAndATargetMustBeAStarCount) {

@@ -71,7 +71,8 @@ class NoUi : public GameUi {
 
 class HubHarness {
  public:
-  HubHarness() {
+  // secondVariant: the hub of the second variant.
+  explicit HubHarness(bool secondVariant = false) {
     T1::load(texts, {});
     root_ = std::filesystem::temp_directory_path() / ("kvo-hub-" + std::to_string(::getpid()) + "-" +
                                                        std::to_string(reinterpret_cast<uintptr_t>(this)));
@@ -85,7 +86,7 @@ class HubHarness {
     if (!engine) throw std::runtime_error("no headless engine: " + error);
     mod = std::make_unique<ModFunc>(HubParts{*engine, [this]() -> Rms& { return v.records(); }, v.world, v.mapState,
                                              v.tileMap, v.service, actions, fighting, pace, v.ui(), pickMob, autoXmap,
-                                             host});
+                                             host, secondVariant});
     mod->canUpdate = true;
   }
   ~HubHarness() {
