@@ -38,7 +38,6 @@
 #include "world/World.h"
 #include "world/MapState.h"
 #include "world/BgItem.h"
-#include "world/Item.h"
 #include "world/PopUp.h"
 #include "world/TileMap.h"
 #include "platform/Engine.h"
@@ -122,7 +121,6 @@ Main::Main(const VariantInfo& info, Engine& engine, Management* management)
   panel_->addTab(makeCompanionTab(*this));
   addAutoItemCommands(*panel_, *modFunc_);
   panel_->addTab(std::make_unique<SettingsTab>(*modFunc_));
-  panel_->itemCommands().add([this](const Item& item, std::vector<PanelCommand>& out) { modFunc_->phaLeItemCommands(item, out); });
   gameCanvas_->panel = panel_.get();
   VariantSessions sessions = makeSessions(*this);
   setSessions(std::move(sessions.main), std::move(sessions.second));

@@ -65,7 +65,7 @@ TEST_F(CrystalPlay, TheShirtGetsItsStarsAtTheSmithWithTheGoldOfItsBars) {
   ASSERT_TRUE(shirt);
   m.panel().show("bag");
   std::vector<PanelCommand> commands;
-  m.panel().itemCommands().appendFor(*shirt, commands);
+  m.panel().itemCommands().appendFor(shirt, commands);
   const auto command = std::find_if(commands.begin(), commands.end(), [](const PanelCommand& c) { return c.caption == "Tự động đập sao"; });
   ASSERT_NE(command, commands.end());
   command->run();

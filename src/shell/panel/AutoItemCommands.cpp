@@ -1,5 +1,6 @@
 // The automation's commands on the panel's items: a bag item can be added to or removed from
-// the automatic-use list and the filter list, a special-currency shop item bought many times.
+// the automatic-use list and the filter list or crystallized automatically, a special-currency
+// shop item bought many times.
 // Each runs as the hub's menu action with the item as its payload.
 #include "automation/ModFunc.h"
 #include "shell/panel/Panel.h"
@@ -20,6 +21,7 @@ void append(ModFunc& hub, const std::shared_ptr<Item>& item, const std::vector<s
 void addAutoItemCommands(Panel& panel, ModFunc& hub) {
   panel.itemCommands().add([&hub](const std::shared_ptr<Item>& item, std::vector<PanelCommand>& out) {
     append(hub, item, hub.autoItems->bagMenu(*item), out);
+    hub.phaLeItemCommands(*item, out);
   });
   panel.shopCommands().add([&hub](const std::shared_ptr<Item>& item, std::vector<PanelCommand>& out) {
     append(hub, item, AutoItems::shopMenu(*item), out);
