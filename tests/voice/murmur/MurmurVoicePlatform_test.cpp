@@ -109,7 +109,9 @@ TEST_F(MurmurVoicePlatformTest, MembersSeeAndHearEachOtherByProductUserId) {
   EXPECT_EQ(a.joinResult, VoiceResult::Success);
   EXPECT_EQ(b.joinResult, VoiceResult::Success);
   EXPECT_TRUE(tickUntil({&a.platform, &b.platform}, [&] { return a.members.contains(b.id) && b.members.contains(a.id); }));
-  EXPECT_EQ(admin->usersIn(room).size(), 2u);
+  // The admin's own connection learns of the joins a little later than the members do.
+  EXPECT_TRUE(tickUntil({&a.platform, &b.platform}, [&] { return admin->usersIn(room).size() == 2u; }))
+      << admin->usersIn(room).size();
 
   a.send("m5z1");
   ASSERT_TRUE(tickUntil({&a.platform, &b.platform}, [&] {

@@ -59,7 +59,7 @@ class ToneClient : public PlayFixture {
   VoiceUI& ui() { return app->voiceClient()->chat().ui(); }
   void enter(const std::string& name) {
     startClient();
-    Main& m = enterAsNewPlayer(name);
+    enterAsNewPlayer(name);
     ASSERT_TRUE(runUntil([&] { return voice()["room"] != ""; }, 30000)) << voice().dump(1);
     paceMs = 20;  // from here on game time keeps with the sound
   }
