@@ -2,6 +2,8 @@
 
 #include "wire/Commands.h"
 #include "wire/messages/GameDataParts.h"
+#include "wire/messages/Resources.h"
+#include "world/formats/SoundSynth.h"
 
 namespace kvo::server {
 
@@ -22,6 +24,17 @@ ByteArray versioned(ByteArray payload, size_t versionAt, int8_t& version) {
   version = versionOf(payload, versionAt);
   payload[versionAt] = version;
   return payload;
+}
+
+// A resource version 1 to INT32_MAX from every track's name and bytes.
+int32_t resourceVersionOf(const std::vector<SoundFile>& tracks) {
+  uint32_t h = 2166136261u;
+  auto mix = [&h](uint8_t b) { h = (h ^ b) * 16777619u; };
+  for (const auto& [name, bytes] : tracks) {
+    for (char c : name) mix(static_cast<uint8_t>(c));
+    for (uint8_t b : bytes) mix(b);
+  }
+  return static_cast<int32_t>(1 + h % 0x7FFFFFFEu);
 }
 
 ByteArray block(const Bytes& bytes) { return ByteArray(bytes.begin(), bytes.end()); }
@@ -71,6 +84,11 @@ GameData::GameData(const WorldData& world, const GameContent& c) {
 
   const auto sets = encodeTileSets(WorldData::tileSets());
   tileSets_.assign(sets.begin(), sets.end());
+
+  const auto tracks = musicTracks();
+  resourceVersion_ = resourceVersionOf(tracks);
+  for (const auto& [name, bytes] : tracks)
+    musicFiles_.push_back(messages::encodeSub(messages::resource::MUSIC, messages::MusicFile{name, ByteArray(bytes.begin(), bytes.end())}));
 }
 
 }  // namespace kvo::server

@@ -33,10 +33,12 @@ void sendCharacterList(World& w, Player& p) {
 void onPing(World&, Player& p, myReader&) { p.peer->send(cmd::NOT_LOGIN, pong()); }
 
 void onClientType(World& w, Player& p, myReader&) {
-  // The client's screen and platform details are not needed; answer with the server list.
+  // The client's screen and platform details are not needed; answer with the server list
+  // and the resource version.
   const auto& config = w.config();
   const std::string list = "Kovara:" + config.publicHost + ":" + std::to_string(config.tcpPort) + ":0,0,0";
   p.peer->send(cmd::NOT_LOGIN, serverList(list));
+  offerResources(w, p);
 }
 
 // True when the login must wait first; the client is told how long.

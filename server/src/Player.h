@@ -56,6 +56,8 @@ struct Player {
   Zone* zone = nullptr;  // null while on no map
   int16_t x = 0, y = 0;
   bool tileSetsSent = false;
+  // The resource download: its version went out (once per connection), and its files.
+  bool resourcesOffered = false, resourcesSent = false;
   MenuState menu;
   FightState fight;
   CapsuleOffer capsule;

@@ -25,6 +25,7 @@ RouteTable RouteTable::all() {
   addIntrinsicRoutes(t);
   addCompanionRoutes(t);
   addCrystalRoutes(t);
+  addResourceRoutes(t);
   return t;
 }
 

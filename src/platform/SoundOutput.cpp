@@ -4,6 +4,7 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <set>
 
@@ -24,6 +25,23 @@ struct SoundOutput::Impl {
   bool open = false;
   std::map<std::filesystem::path, Mix_Chunk*> effects;
   std::set<std::filesystem::path> unreadable;
+  // The track playing and the bytes it is decoded from, which the mixer reads as it plays.
+  // The stream over them is ours to close (after the music that reads it).
+  Mix_Music* music = nullptr;
+  SDL_RWops* musicStream = nullptr;
+  std::vector<uint8_t> musicBytes;
+
+  void freeMusic() {
+    if (music) {
+      Mix_HaltMusic();
+      Mix_FreeMusic(music);
+      music = nullptr;
+    }
+    if (musicStream) SDL_RWclose(musicStream);
+    musicStream = nullptr;
+    musicBytes.clear();
+    musicBytes.shrink_to_fit();
+  }
 
   bool ensureOpen() {
     if (tried) return open;
@@ -62,6 +80,7 @@ struct SoundOutput::Impl {
   ~Impl() {
     if (!open) return;
     Mix_HaltChannel(-1);
+    freeMusic();
     for (auto& [path, chunk] : effects) Mix_FreeChunk(chunk);
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -81,9 +100,40 @@ bool SoundOutput::playEffect(const std::filesystem::path& wav, int volume) {
   return Mix_PlayChannel(-1, chunk, 0) >= 0;
 }
 
+SoundOutput::MusicResult SoundOutput::playMusic(std::vector<uint8_t> bytes, int volume, std::string* error) {
+  if (!impl_->ensureOpen()) return MusicResult::NoDevice;
+  impl_->freeMusic();
+  if (bytes.empty() || bytes.size() > static_cast<size_t>(INT32_MAX)) {
+    if (error) *error = bytes.empty() ? "no data" : "too large";
+    return MusicResult::Undecodable;
+  }
+  impl_->musicBytes = std::move(bytes);  // the buffer moves, its address stays
+  impl_->musicStream = SDL_RWFromConstMem(impl_->musicBytes.data(), static_cast<int>(impl_->musicBytes.size()));
+  impl_->music = impl_->musicStream ? Mix_LoadMUS_RW(impl_->musicStream, 0) : nullptr;
+  if (!impl_->music) {
+    if (error) *error = Mix_GetError();
+    impl_->freeMusic();
+    return MusicResult::Undecodable;
+  }
+  Mix_VolumeMusic(mixerVolume(volume));
+  if (Mix_PlayMusic(impl_->music, -1) != 0) {
+    if (error) *error = Mix_GetError();
+    impl_->freeMusic();
+    return MusicResult::Undecodable;
+  }
+  return MusicResult::Playing;
+}
+
+void SoundOutput::setMusicVolume(int volume) {
+  if (impl_->open) Mix_VolumeMusic(mixerVolume(volume));
+}
+
+void SoundOutput::stopMusic() { impl_->freeMusic(); }
+
 void SoundOutput::stopAll() {
   if (!impl_->open) return;
   Mix_HaltChannel(-1);
+  impl_->freeMusic();
 }
 
 bool SoundOutput::deviceOpen() const { return impl_->open; }

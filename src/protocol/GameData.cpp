@@ -12,6 +12,7 @@
 #include "wire/Message.h"
 #include "wire/messages/Fields.h"
 #include "wire/messages/GameDataParts.h"
+#include "wire/messages/Resources.h"
 #include "world/BgItem.h"
 #include "world/MapState.h"
 #include "world/TileMap.h"
@@ -323,8 +324,9 @@ void GameData::onResource(Message& msg) {
       const int32_t storedVersion = stored ? std::atoi(stored->c_str()) : -1;
       if (storedVersion == version) {
         showServerScreen();
-      } else {
+      } else if (!isDownloadingResources) {  // a second offer (both sessions) starts no second download
         isDownloadingResources = true;
+        musicCount = 0;
         service.getResource(1);
       }
       break;
@@ -341,9 +343,9 @@ void GameData::onResource(Message& msg) {
       onResourceEnd(d);
       break;
     case 4: {
-      const std::string name = d.readUTF();
-      ByteArray data = messages::readBlock(d);
-      if (data.empty() || !storeResource("music_", name, data)) break;
+      messages::MusicFile music;
+      music.read(d);
+      if (music.bytes.empty() || !storeResource(MUSIC_RECORD_PREFIX, music.name, music.bytes)) break;
       ++musicCount;
       break;
     }
@@ -354,20 +356,16 @@ void GameData::onResource(Message& msg) {
 
 void GameData::onResourceFile(myReader& d) {
   isLoadingData_ = true;
-  const std::string path = d.readUTF();
-  const int32_t size = d.readInt();
-  if (size < 0 || size > d.available())
-    throw StreamError("resource " + path + " of " + std::to_string(size) + " bytes, only " +
-                      std::to_string(d.available()) + " sent");
-  ByteArray data(static_cast<size_t>(size));
-  d.read(data, 0, size);
+  messages::ResourceFile file;
+  file.read(d);
+  const std::string& path = file.path;
   const size_t slash = path.find_last_of('/');
   const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
   if (name.empty() || name == "." || name == "..")
     throw StreamError("resource path \"" + path + "\" names no file");
   ++resourceReceived;
   out_.client.closeDialog();
-  storeResource("x" + std::to_string(out_.client.zoomLevel()), name, data);
+  storeResource("x" + std::to_string(out_.client.zoomLevel()), name, file.bytes);
 }
 
 void GameData::onResourceEnd(myReader& d) {

@@ -75,6 +75,8 @@ class GameData {
   int32_t resourceReceived = 0;  // files stored so far
   int32_t percent() const;
   int32_t musicCount = 0;
+  // A music track of the download is kept as this + its name.
+  static constexpr std::string_view MUSIC_RECORD_PREFIX = "music_";
   bool isGetResourceFromServer = true;
   bool isDownloadingResources = false;
   // Parts requested and not yet received (LoginScr.isUpdateData / isUpdateItem).

@@ -22,6 +22,7 @@
 #include "shell/game/GameScr.h"
 #include "shell/game/TransportScr.h"
 #include "shell/SoundMn.h"
+#include "shell/SplashScr.h"
 #include "shell/panel/Panel.h"
 #include "text/mResources.h"
 #include "world/World.h"
@@ -110,6 +111,10 @@ void VariantClient::showServerScreen() {
   GameCanvas& canvas = main_.gameCanvas();
   if (!canvas.serverScreen) return;
   if (canvas.loginScr && canvas.currentScreen == canvas.loginScr) return;
+  // The splash hands over by itself once connected (and marks the server screen ready); a
+  // player in a map stays there.
+  if (canvas.splashScr && canvas.currentScreen == canvas.splashScr.get()) return;
+  if (canvas.currentScreen == &main_.gameScr()) return;
   canvas.serverScreen->screen().switchToMe();
 }
 
@@ -205,7 +210,10 @@ int VariantClient::zoomLevel() const { return main_.g().zoomLevel; }
 bool VariantClient::lowGraphic() const { return main_.gameCanvas().lowGraphic; }
 std::optional<Image> VariantClient::loadImage(std::string_view path) { return main_.gameCanvas().loadImage(path); }
 
-void VariantClient::mapEntered() { publish(event::MapEntered{}); }
+void VariantClient::mapEntered() {
+  main_.sound().playMapMusic();
+  publish(event::MapEntered{});
+}
 bool VariantClient::infoLine(const std::string& text) { return publish(event::InfoLine{text}); }
 void VariantClient::serverAlert(const std::string& text) { publish(event::ServerAlert{text}); }
 void VariantClient::systemNotice(const std::string& text) { publish(event::SystemNotice{text}); }

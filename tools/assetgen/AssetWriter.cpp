@@ -1,12 +1,11 @@
 #include "AssetWriter.h"
 
-#include "SoundSynth.h"
-
 #include <fstream>
 #include <stdexcept>
 #include <string>
 
 #include "world/formats/GameContent.h"
+#include "world/formats/SoundSynth.h"
 #include "world/formats/WorldData.h"
 
 namespace kvo::tools {
@@ -26,7 +25,9 @@ void AssetWriter::writeAll() {
 }
 
 void AssetWriter::writeSounds() {
-  for (const auto& [name, wav] : effectSounds()) writeFile(fs::path("sound") / (name + ".wav"), wav);
+  for (const auto& [name, wav] : formats::effectSounds()) writeFile(fs::path("sound") / (name + ".wav"), wav);
+  // The map music travels in the server's resource download; here too to listen to.
+  for (const auto& [name, wav] : formats::musicTracks()) writeFile(fs::path("music") / (name + ".wav"), wav);
 }
 
 void AssetWriter::writeFile(const fs::path& relative, std::span<const uint8_t> bytes) {

@@ -1,6 +1,7 @@
 #pragma once
 // Writes every generated resource of the build: "mymap/<id>" grids, the tile sets, the
-// "info" file, the placeholder pictures under "res/x4/" and the sounds under "sound/".
+// "info" file, the placeholder pictures under "res/x4/" and the sounds under "sound/"
+// and the map music under "music/".
 #include <cstddef>
 #include <filesystem>
 #include <span>

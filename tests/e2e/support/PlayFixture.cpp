@@ -118,6 +118,7 @@ void PlayFixture::startClient(std::optional<GiaoThucMang> proto) {
   if (adjustSetup) adjustSetup(setup);
   applyConnectionSetup(app->management(), setup);
   app->setPlayState(true);
+  app->setVoiceEnabled(voiceEnabled);
   ASSERT_TRUE(app->loadLaunchScene());
 }
 

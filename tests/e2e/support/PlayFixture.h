@@ -38,6 +38,8 @@ class PlayFixture : public ::testing::Test {
   void startClient(std::optional<GiaoThucMang> proto = std::nullopt);
   // Changes the client's connection setup before it starts (once the engine exists).
   std::function<void(ConnectionSetup&)> adjustSetup;
+  // Voice chat on the client (it holds the audio device of SDL's dummy driver when on).
+  bool voiceEnabled = true;
   void stopClient();
 
   void frames(int n = 1);
