@@ -1,6 +1,8 @@
 // The sound output on SDL's dummy driver, so the mixer really opens and decodes: a WAV plays
 // (and is kept for the next time), a file that is no WAV or is missing fails and is logged
-// once however often it is asked for, and stopping everything leaves the output usable.
+// once however often it is asked for, and stopping everything leaves the output usable; music
+// plays from bytes in memory, one track in place of the other, and bytes that are no sound
+// are refused with the mixer's reason.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -90,6 +92,25 @@ TEST_F(SoundOutputTest, AWavPlaysAndAFileThatIsNoneFailsLoggedOnce) {
   }
   out.stopAll();
   EXPECT_TRUE(out.playEffect(dir / "tone.wav", 100)) << "still usable after stopping";
+}
+
+TEST_F(SoundOutputTest, MusicPlaysFromBytesAndRefusesWhatIsNoSound) {
+  SoundOutput out;
+  const auto wav = tinyWav();
+  const std::vector<uint8_t> track(wav.begin(), wav.end());
+  EXPECT_EQ(out.playMusic(track, 60), SoundOutput::MusicResult::Playing);
+  EXPECT_EQ(out.playMusic(track, 0), SoundOutput::MusicResult::Playing) << "in place of the one playing";
+  out.setMusicVolume(100);
+
+  const std::string text = "RIFF but not a sound";
+  for (const auto& bad : {std::vector<uint8_t>(text.begin(), text.end()), std::vector<uint8_t>{}}) {
+    std::string error;
+    EXPECT_EQ(out.playMusic(bad, 60, &error), SoundOutput::MusicResult::Undecodable);
+    EXPECT_FALSE(error.empty());
+  }
+  out.stopAll();
+  EXPECT_EQ(out.playMusic(track, 60), SoundOutput::MusicResult::Playing) << "still usable after stopping";
+  out.stopMusic();
 }
 
 }  // namespace

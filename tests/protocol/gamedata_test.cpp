@@ -2,6 +2,7 @@
 // confirms to the server, loading stored parts back, resources and image messages.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "protocol/GameData.h"
 #include "protocol/Service.h"
 #include "wire/myWriter.h"
+#include "storage/ResourceQuota.h"
 #include "storage/Rms.h"
 #include "shell/game/GameScr.h"
 #include "world/MapState.h"
@@ -288,6 +290,8 @@ TEST_F(GameDataTest, ResourceVersionDecidesWhetherToDownload) {
   EXPECT_EQ(downloadsRequested(), 0);
   dispatch(resource(0, 13));
   EXPECT_EQ(downloadsRequested(), 1);
+  dispatch(resource(0, 13));  // the same offer through the other session
+  EXPECT_EQ(downloadsRequested(), 1) << "one download at a time";
 
   // A file, a music file, then the end.
   myWriter file;
@@ -316,6 +320,31 @@ TEST_F(GameDataTest, ResourceVersionDecidesWhetherToDownload) {
   EXPECT_EQ(rms.loadRMSInt("musicSize"), 1);
   EXPECT_EQ(rms.loadRMSString("ResVersion"), "13");
   EXPECT_FALSE(main().controller().isLoadingData);
+}
+
+TEST_F(GameDataTest, AMusicTrackIsStoredOnlyUnderASafeName) {
+  const std::string tooLong(ResourceQuota::MAX_TEN + 1, 'a');
+  const struct {
+    std::string name;
+    bool stored;
+  } cases[] = {
+      {"yen", true},       {"nhac-2.wav", true}, {"../../thoat", false}, {"a/b", false},
+      {"..", false},       {".an", false},       {"", false},            {"C:\\x", false},
+      {tooLong, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    myWriter music;
+    music.writeByte(4);
+    music.writeUTF(c.name);
+    writeBlock(music, {1, 2, 3, 4});
+    dispatch(received(-74, music));
+    EXPECT_EQ(main().rms().loadRMS("music_" + c.name).has_value(), c.stored);
+  }
+  EXPECT_EQ(main().gameData().musicCount, 2);
+  // Nothing was written beside the store.
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(main().engine().dataDir().parent_path()))
+    EXPECT_EQ(entry.path().filename().string().find("thoat"), std::string::npos) << entry.path();
 }
 
 TEST_F(GameDataTest, AResourceLongerThanItsMessageIsRefused) {

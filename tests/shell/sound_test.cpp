@@ -1,6 +1,7 @@
 // The game's sounds on a whole (headless) application: the effects the world asks for reach
 // the game screen's sound, a burst of one effect plays once per gap, the mute key stores the
-// sound option and the panel's sound tab sets the volume; the panel's commands click. What
+// sound option and the panel's sound tab sets the volumes; the panel's commands click; the
+// map's track is asked for, silenced by the mute key and forgotten at a stop. What
 // was asked for is checked, not the speaker (SDL's dummy driver has room for one device, and
 // voice chat may hold it).
 #include <SDL2/SDL_keycode.h>
@@ -11,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/base/mSystem.h"
+#include "protocol/GameData.h"
 #include "shell/SoundMn.h"
 #include "shell/game/GameScr.h"
 #include "shell/panel/Panel.h"
@@ -19,7 +21,10 @@
 #include "storage/Rms.h"
 #include "world/MapState.h"
 #include "world/World.h"
+#include "world/TileMap.h"
 #include "world/WorldEvent.h"
+#include "world/formats/MapMusic.h"
+#include "world/formats/SoundSynth.h"
 
 namespace kvo::test {
 namespace {
@@ -103,6 +108,34 @@ TEST_F(SoundTest, ThePanelsSoundTabSetsTheVolumeAndItsKeysClick) {
   EXPECT_EQ(recent.back(), "click") << "a command clicks";
   for (int i = 0; i < 12; ++i) v1().sound().setEffectVolume(v1().sound().effectVolume() - 10);
   EXPECT_EQ(sound()["effectVolume"], 0) << "never below silence";
+}
+
+TEST_F(SoundTest, TheMapsTrackIsAskedForAndTheMuteKeySilencesIt) {
+  const std::string track = std::string(formats::musicTrackOf(
+      formats::WorldData::builtin().mapKind(v1().tileMap().mapID), v1().tileMap().planetID));
+  for (const auto& [name, bytes] : formats::musicTracks())
+    v1().rms().saveRMS(std::string(GameData::MUSIC_RECORD_PREFIX) + name, ByteArray(bytes.begin(), bytes.end()));
+  v1().sound().playMapMusic();
+  EXPECT_EQ(sound()["music"], track);
+  EXPECT_EQ(sound()["musicVolume"], SoundMn::DEFAULT_MUSIC_VOLUME);
+
+  key(SDLK_o);
+  EXPECT_FALSE(sound()["musicPlaying"]) << "off silences the music too";
+  EXPECT_EQ(sound()["music"], track) << "and keeps it for when sound comes back";
+  key(SDLK_o);
+  EXPECT_EQ(sound()["music"], track);
+
+  Panel& panel = v1().panel();
+  panel.show("sound");
+  key(SDLK_DOWN);
+  key(SDLK_DOWN);  // the music's volume
+  key(SDLK_RETURN);
+  key(SDLK_RETURN);  // quieter
+  EXPECT_EQ(sound()["musicVolume"], SoundMn::DEFAULT_MUSIC_VOLUME - 10);
+  EXPECT_EQ(sound()["effectVolume"], SoundMn::DEFAULT_EFFECT_VOLUME) << "the effects keep theirs";
+
+  v1().sound().stopAll();
+  EXPECT_TRUE(sound()["music"].is_null()) << "no track until the next map";
 }
 
 }  // namespace
