@@ -9,6 +9,7 @@
 #include "shell/GameCanvas.h"
 #include "protocol/ISessionControl.h"
 #include "shell/Main.h"
+#include "shell/SoundMn.h"
 #include "shell/Paint.h"
 #include "shell/ServerListScreen.h"
 #include "text/mResources.h"
@@ -24,6 +25,7 @@ ServerScr::ServerScr(Main& main) : mScreen(main) {
 }
 
 void ServerScr::switchToMe() {
+  main_.sound().stopAll();
   mScreen::switchToMe();
   hc = main_.gameCanvas().cmdH;
   cmdVietNam = std::make_shared<Command>(main_, "VIỆT NAM", this, VIET_NAM);

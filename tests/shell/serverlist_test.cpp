@@ -20,8 +20,12 @@
 #include "shell/Command.h"
 #include "shell/support/FakeSession.h"
 #include "shell/support/ShellFixture.h"
+#include "storage/RecordNames.h"
 #include "storage/Rms.h"
 #include "text/mResources.h"
+#include "shell/game/GameScr.h"
+#include "wire/Message.h"
+#include "wire/myWriter.h"
 
 namespace kvo::test {
 namespace {
@@ -354,6 +358,30 @@ TEST_F(CanvasActions, ResourcesInShowTheServerScreenUnlessLoggingIn) {
   c.currentScreen = c.loginScr;
   c.perform(GameCanvas::DATA_DOWNLOADED, {});
   EXPECT_EQ(c.currentScreen, c.loginScr);
+}
+
+TEST_F(CanvasActions, AResourceEndLeavesAPlayerInTheMapAndTheSplashToItself) {
+  start();
+  runUntilUp();
+  Main& m = v1();
+  GameCanvas& c = m.gameCanvas();
+  auto end = [&] {
+    myWriter w;
+    w.writeByte(3);
+    w.writeInt(7);
+    Message msg(-74, w.getData().value_or(ByteArray{}));
+    m.controller().onMessage(msg);
+    frames(1);
+  };
+  for (mScreen* screen : {static_cast<mScreen*>(&m.gameScr()), static_cast<mScreen*>(&m.splashScreen())}) {
+    c.currentScreen = screen;
+    end();
+    EXPECT_EQ(c.currentScreen, screen);
+  }
+  EXPECT_EQ(m.rms().loadRMSString(RecordNames::ResVersion), "7");
+  c.currentScreen = &m.serverScr();
+  end();
+  EXPECT_EQ(c.currentScreen, &m.serverListScreen()) << "the picker gives way to the server screen";
 }
 
 }  // namespace
