@@ -25,7 +25,7 @@ class SoundTab final : public PanelTab {
   std::vector<PanelRow> rows() const override {
     const SoundMn& s = main_.sound();
     std::vector<PanelRow> out{{"Âm thanh", s.isOn() ? "Bật" : "Tắt", -1, false},
-                              {"Âm lượng", std::to_string(s.effectVolume()) + "%", -1, !s.isOn()},
+                              {"Tiếng động", std::to_string(s.effectVolume()) + "%", -1, !s.isOn()},
                               {"Nhạc nền", std::to_string(s.musicVolume()) + "%", -1, !s.isOn()}};
     for (const MenuRow& row : main_.features().menuRows()) out.push_back({row.caption, {}, -1, false});
     return out;
