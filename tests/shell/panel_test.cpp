@@ -116,7 +116,8 @@ TEST_F(PanelTest, ItsKeyOpensItOnTheGameScreenAndItHasTheKeysWhileShown) {
 // settings from there.
 TEST_F(PanelTest, TheOptionsTabEndsWithTheFeaturesMenuRowsEachOpeningItsOwn) {
   panel().show("sound");
-  EXPECT_EQ(state()["rows"], 3);
+  EXPECT_EQ(state()["rows"], 4);  // sound, effects, music, then voice chat's row
+  key(SDLK_DOWN);
   key(SDLK_DOWN);
   key(SDLK_DOWN);
   EXPECT_EQ(state()["entry"], "Talk - Cấu hình mic");
