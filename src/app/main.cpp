@@ -13,6 +13,7 @@
 #include "app/Options.h"
 #include "app/Runner.h"
 #include "platform/DataDir.h"
+#include "protocol/GameData.h"
 #include "protocol/GameSession.h"
 #include "shell/Application.h"
 #include "shell/ConnectionSetup.h"
@@ -41,7 +42,9 @@ class ShellClient : public kvo::ClientApp {
   void dumpClosedState(nlohmann::json& state) const override {
     if (capture_) capture_->dumpState(state);
   }
-  // The front variant's screen shows a wait, its main session is connecting (its key not
+  // The front variant's screen shows a wait, it is taking the server's resource download
+  // (the server pushes the files one after another, so no request of the client is left
+  // unanswered while they come), its main session is connecting (its key not
   // in yet: the connection counts from the key on, so requests follow it in order) or holds
   // requests its sender thread has not written yet (a loop in virtual time would otherwise
   // run ahead of them, and a run could end before they leave), or it sent bytes after the
@@ -52,6 +55,7 @@ class ShellClient : public kvo::ClientApp {
     if (front->midlet() && front->midlet()->gameCanvas && front->midlet()->gameCanvas->isWaiting()) {
       return true;
     }
+    if (front->gameData().isDownloadingResources) return true;
     const auto* session = dynamic_cast<const kvo::GameSession*>(&front->session());
     if (!session) return false;
     if (session->isConnecting()) return true;
