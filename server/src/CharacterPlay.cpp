@@ -22,25 +22,50 @@ int64_t number(const json& j, const char* key, int64_t lo, int64_t hi, int64_t f
   return v;
 }
 
-std::vector<BagItem> readBag(const json& j) {
-  std::vector<BagItem> bag;
-  const auto found = j.find("bag");
-  if (found == j.end()) return bag;
-  if (!found->is_array() || found->size() > CharacterPlay::BAG_SLOTS) throw std::runtime_error("play.bag is not a bag");
+// [template, quantity] slots under `key`, at most `most` of them.
+std::vector<BagItem> readSlots(const json& j, const char* key, size_t most) {
+  std::vector<BagItem> slots;
+  const auto found = j.find(key);
+  if (found == j.end()) return slots;
+  const std::string where = std::string("play.") + key;
+  if (!found->is_array() || found->size() > most) throw std::runtime_error(where + " is not a list of slots");
   for (const auto& slot : *found) {
     // [template, quantity], or [template, quantity, stars] for an item with crystal stars.
     const bool shaped = slot.is_array() && (slot.size() == 2 || slot.size() == 3) &&
                         std::all_of(slot.begin(), slot.end(), [](const json& v) { return v.is_number_integer(); });
-    if (!shaped) throw std::runtime_error("play.bag slot is not [template, quantity]");
+    if (!shaped) throw std::runtime_error(where + " slot is not [template, quantity]");
     const auto t = slot[0].get<int64_t>(), q = slot[1].get<int64_t>(), stars = slot.size() == 3 ? slot[2].get<int64_t>() : 0;
     if (t < -1 || t > std::numeric_limits<int16_t>::max() || q < 0 || q > std::numeric_limits<int32_t>::max() ||
         stars < 0 || stars > BagItem::MAX_STARS)
-      throw std::runtime_error("play.bag slot out of range");
-    bag.push_back(t < 0 || q == 0 ? BagItem{}
-                                  : BagItem{static_cast<int16_t>(t), static_cast<int32_t>(q), static_cast<int8_t>(stars)});
+      throw std::runtime_error(where + " slot out of range");
+    slots.push_back(t < 0 || q == 0 ? BagItem{}
+                                    : BagItem{static_cast<int16_t>(t), static_cast<int32_t>(q), static_cast<int8_t>(stars)});
   }
+  return slots;
+}
+
+std::vector<BagItem> readBag(const json& j) {
+  if (!j.contains("bag")) return {};
+  std::vector<BagItem> bag = readSlots(j, "bag", CharacterPlay::BAG_SLOTS);
   bag.resize(CharacterPlay::BAG_SLOTS);
   return bag;
+}
+
+// The chest keeps only what is in it.
+std::vector<BagItem> readWheelChest(const json& j) {
+  std::vector<BagItem> chest = readSlots(j, "wheelChest", CharacterPlay::WHEEL_CHEST_SIZE);
+  std::erase_if(chest, [](const BagItem& b) { return b.empty(); });
+  return chest;
+}
+
+json slotsToJson(const std::vector<BagItem>& slots) {
+  json out = json::array();
+  for (const auto& slot : slots) {
+    json entry = json::array({slot.empty() ? -1 : slot.templateId, slot.empty() ? 0 : slot.quantity});
+    if (!slot.empty() && slot.stars > 0) entry.push_back(slot.stars);
+    out.push_back(std::move(entry));
+  }
+  return out;
 }
 
 std::vector<int8_t> readKeys(const json& j) {
@@ -142,22 +167,18 @@ Companion readCompanion(const json& j) {
 }  // namespace
 
 json playToJson(const CharacterPlay& p) {
-  json bag = json::array();
-  for (const auto& slot : p.bag) {
-    json entry = json::array({slot.empty() ? -1 : slot.templateId, slot.empty() ? 0 : slot.quantity});
-    if (!slot.empty() && slot.stars > 0) entry.push_back(slot.stars);
-    bag.push_back(std::move(entry));
-  }
   json effects = json::array();
   for (const auto& e : p.effects) effects.push_back(json::array({e.icon, e.secondsLeft, e.damagePercent}));
-  return json{{"begun", p.begun}, {"hp", p.hp},     {"mp", p.mp},        {"potential", p.potential}, {"raised", p.raised},
-              {"gold", p.gold},   {"gems", p.gems}, {"bag", bag},        {"keys", p.keySkills},
-              {"skill", p.skill}, {"pk", p.pkType},
-              {"task", {{"id", p.task.id}, {"step", p.task.step}, {"count", p.task.count}}},
-              {"friends", p.friends},
-              {"effects", effects},
-              {"intrinsic", {{"choice", p.intrinsic.choice}, {"value", p.intrinsic.value}}},
-              {"companion", {{"name", p.companion.name}, {"power", p.companion.power}, {"training", p.companion.training}}}};
+  json out{{"begun", p.begun}, {"hp", p.hp}, {"mp", p.mp}, {"potential", p.potential}, {"raised", p.raised},
+           {"gold", p.gold},   {"gems", p.gems}, {"bag", slotsToJson(p.bag)}, {"keys", p.keySkills},
+           {"skill", p.skill}, {"pk", p.pkType},
+           {"task", {{"id", p.task.id}, {"step", p.task.step}, {"count", p.task.count}}},
+           {"friends", p.friends},
+           {"effects", effects},
+           {"intrinsic", {{"choice", p.intrinsic.choice}, {"value", p.intrinsic.value}}},
+           {"companion", {{"name", p.companion.name}, {"power", p.companion.power}, {"training", p.companion.training}}}};
+  if (!p.wheelChest.empty()) out["wheelChest"] = slotsToJson(p.wheelChest);  // most never spin
+  return out;
 }
 
 CharacterPlay playFromJson(const json& j) {
@@ -182,6 +203,7 @@ CharacterPlay playFromJson(const json& j) {
   p.effects = readEffects(j);
   p.intrinsic = readIntrinsic(j);
   p.companion = readCompanion(j);
+  p.wheelChest = readWheelChest(j);
   if (p.begun && p.bag.empty()) p.bag.resize(CharacterPlay::BAG_SLOTS);
   return p;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // What a character carries from one session to the next besides its look and place: HP and
 // KI, potential, money, the bag, the skill shortcuts, the selected skill, the fighting mode,
-// the main quest's progress, the friend list and the timed effects of used items. It is a
+// the main quest's progress, the friend list, the timed effects of used items and the lucky
+// wheel's chest (Wheel.h). It is a
 // member of CharacterRecord and saved with it, as one JSON object (playToJson /
 // playFromJson), so every store of character records keeps it whole.
 #include <cstdint>
@@ -66,6 +67,7 @@ struct CharacterPlay {
   static constexpr size_t KEY_SLOTS = 11;
   static constexpr size_t MAX_EFFECTS = 32;
   static constexpr int64_t MAX_GOLD = int64_t{1} << 50;
+  static constexpr size_t WHEEL_CHEST_SIZE = 50;
   bool begun = false;       // false until the character first entered the world
   int64_t hp = 0, mp = 0;   // 0 HP: dead
   int64_t potential = 0;
@@ -83,6 +85,7 @@ struct CharacterPlay {
   std::vector<TimedEffect> effects;  // the running timed effects, one per icon
   OpenedIntrinsic intrinsic;
   Companion companion;
+  std::vector<BagItem> wheelChest;   // the wheel's prizes not taken yet, at most WHEEL_CHEST_SIZE
   bool operator==(const CharacterPlay&) const = default;
 };
 

@@ -9,6 +9,7 @@
 #include "Intrinsics.h"
 #include "Quest.h"
 #include "Shops.h"
+#include "Wheel.h"
 #include "World.h"
 #include "wire/messages/Play.h"
 #include "world/formats/FightRules.h"
@@ -59,6 +60,7 @@ void sendNpcMenu(World& w, Player& p, const formats::NpcPlace& npc) {
     for (int shop : shops::of(w, npc.templateId)) options.push_back(w.content().shops[static_cast<size_t>(shop)].caption);
   }
   options.push_back("Từ chối");
+  wheel::nameEntries(npc.templateId, path, options);
   const auto& name = w.content().npcTemplates[static_cast<size_t>(npc.templateId)].name;
   const std::string greeting = "Ta là " + name + (npc.routes.empty() ? "." : ". Ngươi muốn đi đâu?");
   p.peer->send(toClient::NPC_DIALOG, npcDialog(static_cast<int16_t>(npc.templateId), greeting, options));
@@ -115,6 +117,7 @@ void onConfirmMenu(World& w, Player& p, myReader& in) {
     crystal::onConfirm(w, p, choice.select);
     return;
   }
+  if (wheel::confirm(w, p, npc->templateId, choice.select)) return;
   if (p.menu.path.empty() && choice.select == fightModeOption(*npc)) {
     p.menu.fightModeOpen = true;
     p.peer->send(toClient::SERVER_MENU, messages::encode(messages::ServerMenu{FIGHT_MODE_CAPTIONS}));

@@ -25,6 +25,7 @@ struct MenuState {
   bool fightModeOpen = false;  // the fighting-mode menu (33) is open instead
   int shop = -1;               // the shop of GameContent::shops this NPC opened, -1 none
   int combineSlot = -1;        // the bag slot a crystallizing offer waits to be confirmed for
+  bool wheelChestOpen = false;  // the lucky wheel's chest panel (Wheel.h)
 };
 
 // What a session knows of its character's fight beyond the saved record: when each skill was
@@ -65,6 +66,7 @@ struct Player {
   // When the companion's closed-door training was last counted into its power (ms, -1: not
   // yet this session; only time online counts).
   int64_t companionSettledAt = -1;
+  bool wheelOpen = false;  // the lucky wheel's screen, until the player leaves the map
   bool dead() const { return character && character->play.hp <= 0; }
   std::set<int> unknownLogged;  // requests without a route, logged once each
   RequestLimits limits;

@@ -26,6 +26,7 @@ RouteTable RouteTable::all() {
   addCompanionRoutes(t);
   addCrystalRoutes(t);
   addResourceRoutes(t);
+  addWheelRoutes(t);
   return t;
 }
 

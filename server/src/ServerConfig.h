@@ -64,6 +64,7 @@ struct ServerConfig {
   std::vector<StartingItem> startingItems;  // added to every new character's bag
   // The chance of a crystal star in percent; -1: each star's own chance (tests: 100 or 0).
   int crystalChancePercent = -1;
+  int64_t startingGold = 1000;              // a new character's money (tests: a rich one)
 
   // The anti-bot question (docs/antibot.md): every so many minutes on a map (0: no schedule);
   // at once on entering a map (tests); after so many kills with no input of the player's own

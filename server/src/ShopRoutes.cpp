@@ -2,7 +2,7 @@
 // asked for; the price is paid in gold or gems from the money, or in a special currency
 // (an item template) from the money or the bag; what is bought goes into the bag. A bag
 // without room or money short is told with an alert and changes nothing, which also ends a
-// client's bulk buying.
+// client's bulk buying. Kind 2 takes everything from the lucky wheel's open chest (Wheel.h).
 #include <algorithm>
 #include <optional>
 #include <string>
@@ -10,6 +10,7 @@
 #include "Bag.h"
 #include "Combat.h"
 #include "Shops.h"
+#include "Wheel.h"
 #include "World.h"
 #include "wire/messages/Shop.h"
 #include "world/formats/FightRules.h"
@@ -82,6 +83,10 @@ void pay(CharacterPlay& play, const Price& price) {
 void onBuyItem(World& w, Player& p, myReader& in) {
   BuyRequest request;
   request.read(in);
+  if (request.type == BuyRequest::TAKE_ALL) {
+    wheel::takeAll(w, p);
+    return;
+  }
   const auto& content = w.content();
   if (p.dead() || p.menu.shop < 0 || static_cast<size_t>(p.menu.shop) >= content.shops.size()) return;
   const Shop& shop = content.shops[static_cast<size_t>(p.menu.shop)];

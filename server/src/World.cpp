@@ -25,7 +25,7 @@ uint64_t seedOf(const ServerConfig& config) {
 
 // What a new character starts with: full HP and KI, some money, a few restoratives and what
 // the configuration adds.
-void beginPlay(CharacterRecord& c, const formats::GameContent& content, const std::vector<StartingItem>& extra) {
+void beginPlay(CharacterRecord& c, const formats::GameContent& content, const ServerConfig& config) {
   static constexpr struct {
     int16_t templateId;
     int32_t quantity;
@@ -35,7 +35,7 @@ void beginPlay(CharacterRecord& c, const formats::GameContent& content, const st
   play.begun = true;
   play.hp = s.hpFull;
   play.mp = s.mpFull;
-  play.gold = 1000;
+  play.gold = config.startingGold;
   play.gems = 10;
   play.bag.assign(CharacterPlay::BAG_SLOTS, BagItem{});
   play.task = {0, 0, 0};  // the first quest from its first step
@@ -52,7 +52,7 @@ void beginPlay(CharacterRecord& c, const formats::GameContent& content, const st
   }
   for (const auto& item : starting)
     if (content.isItem(item.templateId)) addToBag(play.bag, item.templateId, item.quantity, content);
-  for (const auto& item : extra)
+  for (const auto& item : config.startingItems)
     if (content.isItem(item.templateId)) addToBag(play.bag, item.templateId, item.quantity, content);
 }
 
@@ -254,7 +254,7 @@ void World::enterWorld(Player& p, CharacterRecord& c) {
   p.character = &c;
   p.stage = Stage::InGame;
   p.fight = {};
-  if (!c.play.begun) beginPlay(c, content_, config_.startingItems);
+  if (!c.play.begun) beginPlay(c, content_, config_);
   if (c.play.hp <= 0) {
     // Saved dead: the character wakes up at home.
     const Stats s = combat::statsOf(c);
@@ -347,6 +347,7 @@ void World::leaveMap(Player& p) {
   p.character->y = p.y;
   accounts().characterChanged(p.character->id);
   p.menu = {};
+  p.wheelOpen = false;
 }
 
 void World::joinZone(Player& p, Zone& zone) {

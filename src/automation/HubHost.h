@@ -71,6 +71,9 @@ class HubHost {
   // The own skills into the key slots and the on-screen slots, both sent to the server.
   virtual void loadSkillSlots() = 0;
 
+  // Variant 2 (its workers' messages differ a little).
+  virtual bool secondVariant() const { return false; }
+
   // ---- the map's camera ----
   // The game screen's camera offset (cmx, cmy): map minus camera is the screen position.
   virtual Point camera() const { return {}; }

@@ -322,6 +322,7 @@ void ModFunc::onResetToLogin() {
   queue_.clear();
   goBackTrip_.stop();
   autoItems->endBuying();
+  resetThuongDe();
 }
 
 // "bosses": every notice with its map id and age in seconds.

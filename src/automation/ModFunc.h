@@ -182,8 +182,16 @@ class ModFunc final : public Feature {
   void CheckAutoIntrinsic(const std::string& info);
   // A notice for the scrolling line.
   void AddNotifTichXanh(const std::string& text);
-  // ---- the character automation (ModFuncAttack.cpp, ModFuncAccounts.cpp) ----
+  // ---- the character automation (ModFuncAttack.cpp, ModFuncAccounts.cpp, ModFuncWheel.cpp) ----
   static constexpr int64_t AUTO_ATTACK_MS = 501, AUTO_LOGIN_RETRY_MS = 5000;
+  // The lucky wheel: its keeper and map, the gold it never spins at or below, how long an
+  // opening waits for the wheel's screen before it asks again, and each spin request.
+  static constexpr int32_t WHEEL_MAP = 45, WHEEL_NPC = 19;
+  static constexpr int64_t WHEEL_GOLD_FLOOR = 200'000'000, WHEEL_OPEN_WAIT_MS = 5000;
+  static constexpr int8_t WHEEL_BY_GOLD = 2, WHEEL_SPINS = 7;
+  // The wheel's keeper is asked to open its screen (every 1000 ms while isAutoVQMM, until the
+  // screen shows or the wait runs out).
+  void OpenMenuThuongDe();
   // The base values potential raises, by index: HP, MP, damage, armour, critical.
   static constexpr int32_t POINT_TYPES = 5;
   // One round of automatic potential points (the frame thread): false when it has ended.
@@ -404,6 +412,7 @@ class ModFunc final : public Feature {
   void paintBossLines(mGraphics& g);
   // Returns the bottom of what it drew (the top of the overlay when nothing).
   int paintHunting(mGraphics& g);
+  void paintThuongDe(mGraphics& g);
   bool infoLineReaction(std::string_view text);
   void warnUnlistedMob(int32_t templateId);
   void onServerAlert(const std::string& text);
@@ -411,12 +420,17 @@ class ModFunc final : public Feature {
   int32_t notifWidth(const std::string& text) const;
   std::shared_ptr<Char> me() const;
   int64_t now() const;
-  // What the features of later work do when the hub runs them (ModFuncPending.cpp).
+  // What the features of later work do when the hub runs them (ModFuncPending.cpp and the
+  // feature files).
   void UseItemAuto();
   void DoFilter();
   void AutoAttack();
   void AutoHoiSinh();
+  // The lucky wheel (ModFuncWheel.cpp): a spin, the chest emptied, the screen shown, and all of
+  // it forgotten when the map or the session goes.
   void quayThuongDe();
+  void onLuckyRoundShown();
+  void resetThuongDe();
   void AutoFocusBoss();
   void DoBoss();
   void CollectAllThuongDe();
@@ -451,6 +465,8 @@ class ModFunc final : public Feature {
   PhaLeStep phaLeConfirm(int32_t run);
   PhaLeStep BanVang(int32_t run);
   std::string islandName() const;
+  int32_t collectRun_ = 0;    // and for the wheel chest's emptying
+  int64_t openThuongDeAt_ = 0;  // when the wheel's screen was last asked for
   std::unique_ptr<ItemGame> itemGame_;  // the automatic items' view of the variant
   GoBackTrip goBackTrip_;
   std::unique_ptr<GoBackGame> goBackGame_;  // the trip's view of the variant

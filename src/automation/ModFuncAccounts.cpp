@@ -57,6 +57,8 @@ void ModFunc::dumpCharAutomation(nlohmann::json& out) const {
       {"currPhale", currPhale},
       {"isAutoVQMM", isAutoVQMM},
       {"isCollectAll", isCollectAll},
+      {"isOpenThuongDe", isOpenThuongDe},
+      {"isPaintThuongDe", isPaintThuongDe},
       {"paramIntrinsic", paramIntrinsic},
       {"curSelectIntrinsic", curSelectIntrinsic},
       {"indexAutoPoint", indexAutoPoint},

@@ -1,6 +1,7 @@
 #include "automation/ModFunc.h"
 // What the hub draws over the game screen (players in the map, own stats, the focused enemy,
-// the scrolling notice line) and the shortcut buttons of touch builds with their edit mode.
+// the scrolling notice line, the lucky wheel's screen) and the shortcut buttons of touch
+// builds with their edit mode.
 #include <algorithm>
 
 #include "automation/AutoXmap.h"
@@ -31,6 +32,7 @@ constexpr int ENEMY_BAR_W = 150, ENEMY_BAR_H = 8, ENEMY_BAR_Y = 6;
 constexpr int NOTIF_Y = 1, NOTIF_H = 11;
 constexpr int BUTTON_D = 34;  // a shortcut button's diameter
 constexpr int8_t BOSS_PK = 5;
+constexpr int WHEEL_W = 150, WHEEL_Y = 40, WHEEL_ROWS = 8;
 
 // The race tags of the players-in-map list, by gender.
 constexpr const char* RACE_TAGS[] = {"NM", "NG", "NĐ"};
@@ -83,6 +85,27 @@ void ModFunc::Paint(mGraphics& g) {
   if (showInfoMe && !isEditButton) paintInfoMe(g);
   paintFocusedEnemy(g);
   if (isShowFilterList) filterWindow.paint(g, listFilterItems, isAutoFilterItem);
+  if (isPaintThuongDe) paintThuongDe(g);
+}
+
+// The wheel's screen: what the server's last -127 named, and the gold the spins draw on.
+void ModFunc::paintThuongDe(mGraphics& g) {
+  const auto& items = p_.world.luckyRoundItems;
+  const int rows = std::min<int>(static_cast<int>(items.size()), WHEEL_ROWS);
+  const int x = (p_.host.canvasWidth() - WHEEL_W) / 2, h = LINE_H * (rows + 3) + 6;
+  g.setColor(0x301050, 0.8f);
+  g.fillRect(x, WHEEL_Y, WHEEL_W, h);
+  g.setColor(0xFFD040);
+  g.drawRect(x, WHEEL_Y, WHEEL_W, h);
+  const int cx = x + WHEEL_W / 2;
+  drawText(g, "Vòng quay may mắn", cx, WHEEL_Y + 3, Anchor::TOP | Anchor::HCENTER, 0xFFD040);
+  for (int i = 0; i < rows; ++i) {
+    const auto t = p_.world.itemTemplates.get(items[static_cast<size_t>(i)]);
+    drawText(g, t ? t->name : "?", cx, WHEEL_Y + 3 + LINE_H * (i + 1), Anchor::TOP | Anchor::HCENTER, 0xFFFFFF, false);
+  }
+  const auto self = me();
+  drawText(g, "Vàng: " + std::to_string(self ? self->xu : 0), cx, WHEEL_Y + 3 + LINE_H * (rows + 1) + 4,
+           Anchor::TOP | Anchor::HCENTER, 0x80FF80);
 }
 
 // ---- the filter window -----------------------------------------------------------------------

@@ -1,6 +1,6 @@
 // The features the hub schedules and switches that later work builds (the character
 // automation); the automatic items are ItemAuto.h's, boss focus and the zone sweep
-// HuntAids.h's, the go-back trip ModFuncGoBack.cpp's.
+// HuntAids.h's, the go-back trip ModFuncGoBack.cpp's, the lucky wheel ModFuncWheel.cpp's.
 // Until then each says once in the log that it is not built yet.
 #include "automation/ModFunc.h"
 
@@ -65,7 +65,6 @@ nlohmann::json ModFunc::autoItemsState() const {
 
 void ModFunc::UseItemAuto() { autoItems->UseItemAuto(); }
 void ModFunc::DoFilter() { autoItems->DoFilter(); }
-void ModFunc::quayThuongDe() { notBuiltYet_("The automatic lucky wheel"); }
 void ModFunc::AutoFocusBoss() {
   if (const auto boss = bossToFocus(p_.map.vCharInMap.items())) me()->FocusManualTo(boss);
 }
@@ -96,6 +95,5 @@ void ModFunc::DoBoss() {
   HubSweep sweep(p_);
   kvo::DoBoss(sweep, isdoBoss, bossCanDo, zoneMacDinh);
 }
-void ModFunc::CollectAllThuongDe() { notBuiltYet_("The lucky wheel's chest emptying"); }
 
 }  // namespace kvo

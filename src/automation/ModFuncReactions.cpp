@@ -1,6 +1,7 @@
 #include "automation/ModFunc.h"
 // The hub's reactions to the server's notices: information lines, alerts, NPC words,
-// intrinsic results, the scrolling notices, the long NPC message while hunting.
+// intrinsic results, the lucky wheel's screen, the scrolling notices, the long NPC message
+// while hunting.
 #include <algorithm>
 #include <string>
 
@@ -25,6 +26,9 @@ bool ModFunc::onEvent(const GameEvent& event) {
     canUpdate = true;
     // The server closes a shop when its buyer leaves the map.
     autoItems->stopBuying();
+    isPaintThuongDe = isOpenThuongDe = false;  // the wheel's screen was the old map's
+  } else if (std::holds_alternative<event::LuckyRoundShown>(event)) {
+    onLuckyRoundShown();
   } else if (const auto* line = std::get_if<event::InfoLine>(&event)) {
     return infoLineReaction(line->text);
   } else if (const auto* alert = std::get_if<event::ServerAlert>(&event)) {
@@ -48,6 +52,7 @@ bool ModFunc::onEvent(const GameEvent& event) {
     warnUnlistedMob(tapped->templateId);
   } else if (std::holds_alternative<event::GameScreenLeft>(event)) {
     goBackTrip_.stop();
+    resetThuongDe();  // the wheel's screen is gone, and an emptying worker ends
   }
   return false;
 }

@@ -38,6 +38,8 @@ struct MapTransportList {};
 struct IntrinsicResult {
   std::string_view info;
 };
+// The lucky wheel's screen shows what the server's last -127 named (World::luckyRoundItems).
+struct LuckyRoundShown {};
 // A notice for the scrolling line (98).
 struct ModNotice {
   std::string_view text;
@@ -71,8 +73,8 @@ namespace kvo {
 
 using GameEvent = std::variant<event::MapEntered, event::InfoLine, event::ServerAlert, event::SystemNotice,
                                event::NpcDialog, event::NpcLongMessage, event::MapTransportList,
-                               event::IntrinsicResult, event::ModNotice, event::Hit, event::VoiceMessage,
-                               event::LoginSent, event::KeyTyped, event::FocusedMobTapped,
+                               event::IntrinsicResult, event::LuckyRoundShown, event::ModNotice, event::Hit,
+                               event::VoiceMessage, event::LoginSent, event::KeyTyped, event::FocusedMobTapped,
                                event::GameScreenLeft>;
 
 }  // namespace kvo

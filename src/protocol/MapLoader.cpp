@@ -278,6 +278,9 @@ void MapLoader::addNpcs(const std::vector<messages::NpcEntry>& npcs) {
     npc->avatar = e.avatar;
     npc->template_ = npcTemplateOf(world, e.templateId);
     npc->cName = npc->template_->name;
+    npc->head = static_cast<int16_t>(npc->template_->headId);  // an NPC wears its template's look
+    npc->body = static_cast<int16_t>(npc->template_->bodyId);
+    npc->leg = static_cast<int16_t>(npc->template_->legId);
     model_.map.vNpc.addElement(npc);
     if (e.templateId == NPC_MAGIC_TREE) out_.server.magicTree(2);
   }

@@ -71,6 +71,8 @@ bool HubClient::qHeld() const { return main_.gameCanvas().keyHold[keyslot::Q]; }
 
 Point HubClient::camera() const { return {main_.gameScr().cmx, main_.gameScr().cmy}; }
 
+bool HubClient::secondVariant() const { return main_.info().tab == TabType::Tab2; }
+
 void HubClient::doUseHP() { main_.fighting().doUseHP(); }
 
 void HubClient::pressConfirm() {

@@ -24,12 +24,13 @@ class HubClient final : public HubHost, public IActionListener {
   void openChatWith(const std::string& text) override;
   void chatFromMe(const std::string& text) override;
   void startWaitDlg() override;
-  void hidePanel() override;
   void closeMenu() override;
+  void hidePanel() override;
   void loginSetUserPass() override;
   void analogToolOption() override;
   bool qHeld() const override;
   Point camera() const override;
+  bool secondVariant() const override;
   void doUseHP() override;
   void pressConfirm() override;
   void loadSkillSlots() override;

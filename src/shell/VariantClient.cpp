@@ -78,9 +78,11 @@ void VariantClient::switchScreen(Screen screen) {
     case Screen::SecondPet:
       main_.panel().show("pet2", /*ask=*/false);
       break;
-    case Screen::TopUp:
     case Screen::LuckyRound:
-      // Screens of features not built yet: what they would show is in the world.
+      publish(event::LuckyRoundShown{});  // the hub draws the wheel
+      break;
+    case Screen::TopUp:
+      // A screen of a feature not built yet: what it would show is in the world.
       break;
   }
 }

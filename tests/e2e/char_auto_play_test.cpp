@@ -1,9 +1,10 @@
 // The hub's character automation headless against the local server: automatic attack fights
 // the focused monster without a key, the potential it earns raises HP to a typed target,
-// automatic revive brings the character back in place, a body with a sprite sheet is drawn
-// from the sheet the server sends,
-// and automatic login logs the last used of two saved accounts in again when the server
-// comes back after a restart.
+// automatic revive brings the character back in place, automatic login logs the last used of
+// two saved accounts in again when the server comes back after a restart; on the wheel's map,
+// reached by route travel, the wheel spins until the gold falls to its floor (the full chest
+// emptied on the way), and the NPCs whose bodies have sprite sheets are drawn from the sheets
+// the server sends.
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL_keycode.h>
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <mutex>
 
+#include "automation/AutoXmap.h"
 #include "automation/Ctv2Loader.h"
 #include "automation/ModFunc.h"
 #include "e2e/support/PlayFixture.h"
@@ -25,6 +27,7 @@
 #include "wire/messages/Login.h"
 #include "world/MapState.h"
 #include "world/Mob.h"
+#include "world/Npc.h"
 #include "world/TileMap.h"
 #include "world/World.h"
 
@@ -60,6 +63,25 @@ class CharAutoPlay : public PlayFixture {
     login.isCheck = false;  // nothing remembered: the hub's list alone knows the accounts
     login.perform(LoginScr::LOGIN, {});
     ASSERT_TRUE(runUntil([&] { return onScreen(m, "CreateCharScr"); })) << "on " << screenOf(m);
+  }
+  // A new player past the newcomers' quest (its entrances open) travels to the wheel's map.
+  Main& atTheWheel(const std::string& name) {
+    startServer();
+    startClient();
+    Main& m = enterAsNewPlayer(name);
+    EXPECT_TRUE(runUntil([&] { return m.world().myChar->hasTask; }));
+    m.world().myChar->taskMaint.index = 6;
+    paceMs = 20;  // game time keeps with the server's
+    m.autoXmap().StartRunToMapId(ModFunc::WHEEL_MAP);
+    EXPECT_TRUE(runUntil([&] {
+      return m.tileMap().mapID == ModFunc::WHEEL_MAP && !m.autoXmap().IsXmapRunning && !m.world().isLoadingMap;
+    }, 90000)) << "stopped on map " << m.tileMap().mapID << ", last line: " << m.mapState().info1.last();
+    return m;
+  }
+  size_t loggedCount(const std::string& part) {
+    std::lock_guard<std::mutex> lock(logMutex);
+    return static_cast<size_t>(
+        std::count_if(logLines.begin(), logLines.end(), [&](const std::string& l) { return l.find(part) != std::string::npos; }));
   }
 };
 
@@ -128,23 +150,51 @@ TEST_F(CharAutoPlay, AutomaticLoginLogsTheLastUsedAccountInAfterTheServerRestart
   EXPECT_EQ(m.modFunc().accounts.size(), 2u);
 }
 
-TEST_F(CharAutoPlay, ABodyWithASheetIsDrawnFromTheServersSheetAfterOneRequest) {
-  startServer();
-  startClient();
-  Main& m = enterAsNewPlayer("Nữ Hiệp");
-  m.world().myChar->body = 468;  // a body the manifest draws from "ctv2_nu_ninja_6x8"
-  ASSERT_TRUE(runUntil([&] { return m.ctv2Loader().scaled("ctv2_nu_ninja_6x8"); })) << "the sheet never came";
+TEST_F(CharAutoPlay, NpcsWithSheetBodiesAreDrawnFromTheServersSheetsAfterOneRequestEach) {
+  Main& m = atTheWheel("Người Xem Tranh");
+  // Two NPCs of the wheel's map wear the manifest's bodies: 468 on a 6 x 8 sheet, 469 on a
+  // 6 x 4 one; the view follows the player to them.
+  for (const auto& npc : m.mapState().vNpc)
+    if (npc->body == 468 || npc->body == 469) m.modFunc().MoveTo(npc->cx, npc->cy - 1);
+  ASSERT_TRUE(runUntil([&] {
+    return m.ctv2Loader().scaled("ctv2_nu_ninja_6x8") && m.ctv2Loader().scaled("ctv2_lao_tieu_6x4");
+  })) << "the sheets never came";
   frames(30);
-  std::lock_guard<std::mutex> lock(logMutex);
-  EXPECT_EQ(std::count_if(logLines.begin(), logLines.end(),
-                          [](const std::string& l) { return l.find("[CTv2] Yeu cau tai sprite tu server") != std::string::npos; }),
-            1);
-  bool drawnFromSheet = false;
+  EXPECT_EQ(loggedCount("[CTv2] Yeu cau tai sprite tu server: ctv2_nu_ninja_6x8"), 1u);
+  EXPECT_EQ(loggedCount("[CTv2] Yeu cau tai sprite tu server: ctv2_lao_tieu_6x4"), 1u);
+  int cells = 0;
   for (const auto& c : m.g().commands())
     if (const auto* r = std::get_if<DrawRegion>(&c); r && r->srcW == Ctv2Loader::KHUNG_CAO && r->srcH == Ctv2Loader::KHUNG_CAO)
-      drawnFromSheet = true;
-  EXPECT_TRUE(drawnFromSheet);
-  screenshot("char-sheet-body");
+      ++cells;
+  EXPECT_GE(cells, 1);
+  screenshot("npc-sheet-bodies");
+}
+
+TEST_F(CharAutoPlay, TheWheelSpinsUntilTheGoldFallsToItsFloorEmptyingTheFullChestOnTheWay) {
+  // Seven spins a request at 4 000 000 each: seven requests fill the chest of 50 and leave
+  // 224 000 000, the emptied chest makes room, and one more request reaches the floor.
+  serverConfig.startingGold = 420'000'000;
+  Main& m = atTheWheel("Người Quay Số");
+  const auto me = m.world().myChar;
+  chat(m, "vqmm");
+  bool shown = false, emptied = false;
+  ASSERT_TRUE(runUntil([&] {
+    if (m.modFunc().isPaintThuongDe && !shown) {
+      shown = true;
+      frames(2);
+      screenshot("lucky-wheel");
+    }
+    emptied = emptied || m.mapState().info1.last() == "Đã cất hết vào rương Thượng Đế";
+    return !m.modFunc().isAutoVQMM;
+  }, 90000)) << "gold " << me->xu << ", last line: " << m.mapState().info1.last();
+  EXPECT_TRUE(shown);
+  EXPECT_TRUE(emptied);
+  EXPECT_EQ(me->xu, 196'000'000);
+  EXPECT_EQ(m.mapState().info1.last(), "Đã tắt Auto VQMM (2)");
+  int prizes = 0;  // the bag holds what the chest gave: more than the new player's restoratives
+  for (const auto& item : me->arrItemBag)
+    if (item) prizes += item->quantity;
+  EXPECT_GT(prizes, 5 + 5 + 3);
 }
 
 }  // namespace

@@ -328,6 +328,50 @@ TEST(HandlerMyChar, AShopOfNegativePricesSellsNothingAndIsLoggedOnce) {
   EXPECT_EQ(v.me()->shopType, 3) << "the special shop is still the one open";
 }
 
+// A chest (shop type 2) whose counts its bytes do not hold, or with a negative quantity, is
+// logged once and leaves the open shop as it was.
+TEST(HandlerMyChar, AChestWithAbsurdCountsChangesNothing) {
+  Harness v;
+  DispatchLog log;
+  // A chest entry: template, entry id, gold and gem prices, price kind, quantity, own flag,
+  // no options, not new, no try-on.
+  auto entry = [](Payload& p, int16_t templateId, int32_t quantity) {
+    p.s(templateId).s(0).i(0).i(0).b(0).i(quantity).b(1).b(0).b(0).b(0);
+  };
+  Payload good = v.payload().b(2).b(1).t("Rương");
+  good.b(2);
+  entry(good, 8, 2);
+  entry(good, 673, 1);
+  v.dispatch(-44, good);
+  ASSERT_EQ(v.me()->arrItemShop.size(), 1u);
+  ASSERT_EQ(v.me()->arrItemShop[0].size(), 2u);
+  EXPECT_EQ(v.me()->arrItemShop[0][1]->quantity, 1);
+  v.ui().panel.clear();
+
+  Payload manyItems = v.payload().b(2).b(1).t("Rương");
+  manyItems.b(200);
+  entry(manyItems, 8, 2);
+  Payload manyTabs = v.payload().b(2).b(9).t("Rương");
+  manyTabs.b(1);
+  entry(manyTabs, 8, 2);
+  Payload negative = v.payload().b(2).b(1).t("Rương");
+  negative.b(1);
+  entry(negative, 8, -5);
+  const std::pair<const char*, Payload> cases[] = {{"more items than sent", manyItems},
+                                                   {"more tabs than sent", manyTabs},
+                                                   {"a negative quantity", negative}};
+  for (const auto& [name, payload] : cases) {
+    SCOPED_TRACE(name);
+    mSystem::resetLogLoiNong();
+    const size_t before = log.count("[LOI NONG] Controller.onMessage cmd=-44");
+    v.dispatch(-44, payload);
+    EXPECT_EQ(log.count("[LOI NONG] Controller.onMessage cmd=-44"), before + 1);
+    ASSERT_EQ(v.me()->arrItemShop.size(), 1u);
+    EXPECT_EQ(v.me()->arrItemShop[0].size(), 2u);
+    EXPECT_TRUE(v.ui().panel.empty());
+  }
+}
+
 // The pet record; `intDefence` for the second pet.
 void petRecord(Payload& p, bool intDefence) {
   p.s(-1).b(1);

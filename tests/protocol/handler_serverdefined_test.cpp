@@ -163,6 +163,35 @@ TEST(HandlerController2, EffectsPositionsAndTimedIcons) {
   EXPECT_EQ(ch->perCentMp, 55);
 }
 
+// The wheel's screen shows the items its -127 names; one that does not hold what its count
+// says is logged once and changes nothing.
+TEST(HandlerController2, TheLuckyWheelShowsWhatItNamesAndABadOneChangesNothing) {
+  Harness v;
+  DispatchLog log;
+  v.dispatch(-127, v.payload().b(2).s(8).s(673));
+  EXPECT_EQ(v.w().luckyRoundItems, (std::vector<int16_t>{8, 673}));
+  EXPECT_EQ(v.client.named("showScreen"), std::vector<std::string>{"showScreen LuckyRound"});
+  struct Bad {
+    const char* name;
+    Payload payload;
+  };
+  const Bad cases[] = {
+      {"nothing after the command", v.payload()},
+      {"a count beyond the bytes", v.payload().b(3).s(1)},
+      {"a negative count", v.payload().b(-1)},
+      {"bytes left over", v.payload().b(1).s(1).s(2)},
+  };
+  for (const auto& bad : cases) {
+    SCOPED_TRACE(bad.name);
+    mSystem::resetLogLoiNong();
+    const size_t before = log.count("[LOI NONG] Controller.onMessage cmd=-127");
+    v.dispatch(-127, bad.payload);
+    EXPECT_EQ(log.count("[LOI NONG] Controller.onMessage cmd=-127"), before + 1);
+    EXPECT_EQ(v.w().luckyRoundItems, (std::vector<int16_t>{8, 673}));
+    EXPECT_EQ(v.client.named("showScreen").size(), 1u);
+  }
+}
+
 TEST(HandlerController2, ChecksRecordTheirDelay) {
   Harness v;
   v.service.curCheckMap = 100;

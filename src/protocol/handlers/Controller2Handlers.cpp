@@ -13,6 +13,7 @@ namespace {
 constexpr int32_t EFF_POS_KIND0 = 60, EFF_POS_OTHER = 173;
 constexpr int8_t EFF_HOLD = 32, EFF_BLIND = 40, EFF_SLEEP = 41;
 constexpr int MAX_VIP_LINES = 32;
+constexpr int MAX_LUCKY_ROUND_ITEMS = 64;
 constexpr int8_t SERVER_DATA_LOAD = 0, SERVER_DATA_SAVE = 1;
 constexpr size_t MAX_SERVER_DATA = 32767;  // what one answer (a short length) can carry
 
@@ -45,12 +46,16 @@ void effectOnChar(HandlerContext& c, Message& msg) {
   if (action == 0) ch->vEff.addElement(e);
 }
 
-// -127: the lucky wheel's result.
+// -127: the lucky wheel's screen with the items it names (what it gives, or what a spin won).
+// A count the payload does not hold changes nothing.
 void luckyRound(HandlerContext& c, Message& msg) {
-  World& w = world(c);
-  int n = in(msg).readByte();
-  w.luckyRoundItems.clear();
-  for (int i = 0; i < n; ++i) w.luckyRoundItems.push_back(in(msg).readShort());
+  myReader& r = in(msg);
+  const int n = r.readByte();
+  if (n < 0 || n > MAX_LUCKY_ROUND_ITEMS || r.available() != n * 2)
+    throw StreamError("lucky wheel of " + std::to_string(n) + " items in " + std::to_string(r.available()) + " bytes");
+  std::vector<int16_t> items;
+  for (int i = 0; i < n; ++i) items.push_back(r.readShort());
+  world(c).luckyRoundItems = std::move(items);
   c.client.showScreen(ClientPort::Screen::LuckyRound);
 }
 

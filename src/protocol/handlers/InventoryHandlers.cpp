@@ -78,6 +78,7 @@ void readShopPrice(Message& msg, int8_t shopType, Item& item) {
       item.buyGold = r.readInt();
       item.buyType = r.readByte();
       item.quantity = r.readInt();
+      if (item.quantity < 0) throw StreamError("a chest entry of " + std::to_string(item.quantity) + " items");
       item.isMe = r.readByte() != 0;
       break;
     case 3:

@@ -229,9 +229,14 @@ void GameScr::paint(mGraphics& g) {
   }
 
   for (const auto& npc : map.vNpc) {
-    const int id = npc->templateId();
-    figure("/npc/" + std::to_string(id) + ".png", npc->cx, npc->cy, 20, 34, 0xE0A030, NPC_NAME,
-           npc->template_ ? npc->template_->name : npc->cName, 0xFFFF00);
+    const std::string& name = npc->template_ ? npc->template_->name : npc->cName;
+    // An NPC whose body has a whole-body sheet is drawn from it once the sheet is here.
+    const int transform = npc->cdir < 0 ? Transform::MIRROR : Transform::NONE;
+    if (inView(npc->cx, npc->cy) && main_.ctv2Loader().Paint(g, npc.get(), npc->cx, npc->cy, npc->cdir, npc->cf, transform)) {
+      names.add(NPC_NAME, name, npc->cx, npc->cy - (Ctv2Loader::KHUNG_CAO - Ctv2Loader::CHAN_Y) - 2, 0xFFFF00);
+      continue;
+    }
+    figure("/npc/" + std::to_string(npc->templateId()) + ".png", npc->cx, npc->cy, 20, 34, 0xE0A030, NPC_NAME, name, 0xFFFF00);
   }
   const World& world = main_.world();
   for (const auto& mob : map.vMob) {

@@ -8,7 +8,7 @@ bool pricedInMoney(int8_t type) { return type == 0 || type == 8; }
 bool pricedInNothing(int8_t type) { return type >= 5 && type <= 7; }
 
 void checkType(int8_t type) {
-  if (!pricedInMoney(type) && type != ShopPanel::SPECIAL && !pricedInNothing(type))
+  if (!pricedInMoney(type) && type != ShopPanel::CHEST && type != ShopPanel::SPECIAL && !pricedInNothing(type))
     throw StreamError("shop type " + std::to_string(type) + " is not read here");
 }
 
@@ -19,6 +19,13 @@ ShopItem readItem(myReader& r, int8_t type) {
   if (pricedInMoney(type)) {
     item.buyCoin = r.readInt();
     item.buyGold = r.readInt();
+  } else if (type == ShopPanel::CHEST) {
+    item.entryId = r.readShort();
+    item.buyCoin = r.readInt();
+    item.buyGold = r.readInt();
+    item.buyType = r.readByte();
+    item.quantity = r.readInt();
+    item.isMe = r.readByte() != 0;
   } else if (type == ShopPanel::SPECIAL) {
     item.iconSpec = r.readShort();
     item.buySpec = r.readInt();
@@ -41,6 +48,13 @@ void writeItem(myWriter& w, const ShopItem& item, int8_t type) {
   if (pricedInMoney(type)) {
     w.writeInt(item.buyCoin);
     w.writeInt(item.buyGold);
+  } else if (type == ShopPanel::CHEST) {
+    w.writeShort(item.entryId);
+    w.writeInt(item.buyCoin);
+    w.writeInt(item.buyGold);
+    w.writeByte(item.buyType);
+    w.writeInt(item.quantity);
+    w.writeByte(item.isMe ? 1 : 0);
   } else if (type == ShopPanel::SPECIAL) {
     w.writeShort(item.iconSpec);
     w.writeInt(item.buySpec);
