@@ -2,8 +2,8 @@
 // The one table from request to handler. Each domain adds its rows from its own file
 // (LoginRoutes.cpp, DataRoutes.cpp, MapRoutes.cpp, HomeRoutes.cpp, ChatRoutes.cpp,
 // FriendRoutes.cpp, NpcRoutes.cpp, VoiceRoutes.cpp, CombatRoutes.cpp, ItemRoutes.cpp,
-// PlayerRoutes.cpp, AntiBotRoutes.cpp, CapsuleRoutes.cpp, ShopRoutes.cpp, ResourceRoutes.cpp): a row names the
-// PlayerRoutes.cpp, AntiBotRoutes.cpp, CapsuleRoutes.cpp, ShopRoutes.cpp, WheelRoutes.cpp): a row names the
+// PlayerRoutes.cpp, AntiBotRoutes.cpp, CapsuleRoutes.cpp, ShopRoutes.cpp, ResourceRoutes.cpp,
+// WheelRoutes.cpp): a row names the
 // command (and sub-command of a container), the stage the player must have reached, the
 // handler, and which of the client's limits it counts against (RequestLimits.h). A second row
 // for the same request is refused when the table is built, so two domains cannot silently
@@ -69,10 +69,10 @@ void addIntrinsicRoutes(RouteTable& t);
 void addCompanionRoutes(RouteTable& t);
 void addCrystalRoutes(RouteTable& t);
 void addResourceRoutes(RouteTable& t);
+void addWheelRoutes(RouteTable& t);
 
 // Sends the resource version (-74/0) once per connection: the client then downloads what
 // it lacks.
 void offerResources(World& w, Player& p);
-void addWheelRoutes(RouteTable& t);
 
 }  // namespace kvo::server
