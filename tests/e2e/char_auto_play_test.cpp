@@ -69,8 +69,7 @@ class CharAutoPlay : public PlayFixture {
     startServer();
     startClient();
     Main& m = enterAsNewPlayer(name);
-    EXPECT_TRUE(runUntil([&] { return m.world().myChar->hasTask; }));
-    m.world().myChar->taskMaint.index = 6;
+    passNewcomersQuest(m);
     paceMs = 20;  // game time keeps with the server's
     m.autoXmap().StartRunToMapId(ModFunc::WHEEL_MAP);
     EXPECT_TRUE(runUntil([&] {

@@ -169,9 +169,7 @@ TEST_F(DeadEnds, AHomeDoorInTheVillageTakesThePlayerHome) {
   m.actions().useExit(m.tileMap().vGo.elementAt(0), Waypoint::ACTION_GO);  // out into the village
   ASSERT_TRUE(runUntil([&] { return m.tileMap().mapID != home && !m.world().isLoadingMap; })) << m.tileMap().mapID;
   const int village = m.tileMap().mapID;
-  // The newcomers' quest keeps every entrance shut until its sixth step: this player is past it.
-  ASSERT_TRUE(runUntil([&] { return m.world().myChar->hasTask; }));
-  m.world().myChar->taskMaint.index = 6;
+  ASSERT_NO_FATAL_FAILURE(passNewcomersQuest(m));
 
   std::shared_ptr<PopUp> label;
   for (const auto& p : m.popUps().vPopups) {

@@ -89,8 +89,7 @@ class HuntPlayBoss : public PlayFixture {
     startClient();
     Main& m = enterAsNewPlayer(name);
     EXPECT_EQ(m.tileMap().mapID, 21);
-    EXPECT_TRUE(runUntil([&] { return m.world().myChar->hasTask; }));
-    m.world().myChar->taskMaint.index = 6;
+    passNewcomersQuest(m);
     paceMs = 20;  // game time with real time, as the server's walking and bosses keep it
     return m;
   }

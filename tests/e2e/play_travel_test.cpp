@@ -29,10 +29,7 @@ class PlayTravel : public PlayFixture {
     startClient();
     Main& m = enterAsNewPlayer(name);
     EXPECT_EQ(m.tileMap().mapID, 21);
-    // The newcomers' quest keeps every entrance shut until its sixth step: this player is
-    // past it, so routes may go through entrances too.
-    EXPECT_TRUE(runUntil([&] { return m.world().myChar->hasTask; }));
-    m.world().myChar->taskMaint.index = 6;
+    passNewcomersQuest(m);  // routes may go through entrances too
     paceMs = 20;
     return m;
   }

@@ -268,6 +268,11 @@ Main& PlayFixture::enterAsNewPlayer(const std::string& name) {
   return m;
 }
 
+void PlayFixture::passNewcomersQuest(Main& m) {
+  ASSERT_TRUE(runUntil([&] { return m.world().myChar->hasTask; })) << "the server gave no quest";
+  m.world().myChar->taskMaint.index = 6;
+}
+
 void PlayFixture::press(int32_t sdlKey) {
   engine->inject(RawInput::key(RawInput::Kind::KeyDown, sdlKey));
   frames(1);

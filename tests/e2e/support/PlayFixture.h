@@ -80,6 +80,9 @@ class PlayFixture : public ::testing::Test {
   // dialog ("TCP") to the connected server screen, "Chơi mới" as a new guest, a character of
   // that name created and into its first map.
   Main& enterAsNewPlayer(const std::string& name);
+  // The newcomers' quest keeps every entrance shut until its sixth step: once the server has
+  // given the quest, this puts the player past that step.
+  void passNewcomersQuest(Main& m);
   // A key of the keyboard (an SDL key code) down for a step, then up for a step.
   void press(int32_t sdlKey);
   // Characters typed one a step, each released the step after.
