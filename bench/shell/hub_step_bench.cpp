@@ -39,21 +39,14 @@ struct HubMap {
     hub.AddNotifTichXanh("Chúc mừng người chơi đã hạ boss");
   }
 
-  // One fixed step of game time: the hub's timers come due as in play.
-  void step() { map.step(); }
-  void stepAndDraw() {
-    map.step();
-    map.draw(true);
-  }
-
-  bench::FullMap map;
+  bench::FullMap map;  // each step one fixed step of game time: the hub's timers come due as in play
 };
 
 using bench::shareOfFixedStep;
 
 void BM_StepFullMapHubIdle(benchmark::State& state) {
   HubMap hub(false);
-  for (auto _ : state) hub.step();
+  for (auto _ : state) hub.map.step();
   shareOfFixedStep(state);
 }
 BENCHMARK(BM_StepFullMapHubIdle);
@@ -62,7 +55,7 @@ BENCHMARK(BM_StepFullMapHubIdle);
 bool hubRuns(HubMap& hub) {
   int chats = 0;
   for (int i = 0; i < 5 * 1000 / Engine::FIXED_STEP_MS; ++i) {
-    hub.step();
+    hub.map.step();
     chats += hub.map.sent.count(cmd::toServer::CHAT);
   }
   return chats > 0;
@@ -74,21 +67,21 @@ void BM_StepFullMapHubEverySwitchOn(benchmark::State& state) {
     state.SkipWithError("the hub's scheduler does not run");
     return;
   }
-  for (auto _ : state) hub.step();
+  for (auto _ : state) hub.map.step();
   shareOfFixedStep(state);
 }
 BENCHMARK(BM_StepFullMapHubEverySwitchOn);
 
 void BM_StepAndDrawFullMapHubIdle(benchmark::State& state) {
   HubMap hub(false);
-  for (auto _ : state) hub.stepAndDraw();
+  for (auto _ : state) hub.map.stepAndDraw();
   shareOfFixedStep(state);
 }
 BENCHMARK(BM_StepAndDrawFullMapHubIdle);
 
 void BM_StepAndDrawFullMapHubEverySwitchOn(benchmark::State& state) {
   HubMap hub(true);
-  for (auto _ : state) hub.stepAndDraw();
+  for (auto _ : state) hub.map.stepAndDraw();
   shareOfFixedStep(state);
 }
 BENCHMARK(BM_StepAndDrawFullMapHubEverySwitchOn);

@@ -78,12 +78,6 @@ struct HuntMap {
     m.mapState().skillSlots.keySkill[0] = skill;
   }
 
-  void step() { map.step(); }
-  void stepAndDraw() {
-    map.step();
-    map.draw(true);
-  }
-
   bench::FullMap map;
 };
 
@@ -93,7 +87,7 @@ using bench::shareOfFixedStep;
 bool sends(HuntMap& hunt, int8_t command) {
   int n = 0;
   for (int i = 0; i < 5 * 1000 / Engine::FIXED_STEP_MS; ++i) {
-    hunt.step();
+    hunt.map.step();
     n += hunt.map.sent.count(command);
   }
   return n > 0;
@@ -101,7 +95,7 @@ bool sends(HuntMap& hunt, int8_t command) {
 
 void BM_StepFullMapHuntingOff(benchmark::State& state) {
   HuntMap hunt(Hunt::Off);
-  for (auto _ : state) hunt.step();
+  for (auto _ : state) hunt.map.step();
   shareOfFixedStep(state);
 }
 BENCHMARK(BM_StepFullMapHuntingOff);
@@ -112,7 +106,7 @@ void BM_StepFullMapHunting(benchmark::State& state) {
     state.SkipWithError("the massacre does not attack");
     return;
   }
-  for (auto _ : state) hunt.step();
+  for (auto _ : state) hunt.map.step();
   shareOfFixedStep(state);
 }
 BENCHMARK(BM_StepFullMapHunting);
@@ -123,21 +117,21 @@ void BM_StepFullMapHuntingPicking(benchmark::State& state) {
     state.SkipWithError("the pick-up picks nothing");
     return;
   }
-  for (auto _ : state) hunt.step();
+  for (auto _ : state) hunt.map.step();
   shareOfFixedStep(state);
 }
 BENCHMARK(BM_StepFullMapHuntingPicking);
 
 void BM_StepAndDrawFullMapHuntingOff(benchmark::State& state) {
   HuntMap hunt(Hunt::Off);
-  for (auto _ : state) hunt.stepAndDraw();
+  for (auto _ : state) hunt.map.stepAndDraw();
   shareOfFixedStep(state);
 }
 BENCHMARK(BM_StepAndDrawFullMapHuntingOff);
 
 void BM_StepAndDrawFullMapHunting(benchmark::State& state) {
   HuntMap hunt(Hunt::OthersDrops);
-  for (auto _ : state) hunt.stepAndDraw();
+  for (auto _ : state) hunt.map.stepAndDraw();
   shareOfFixedStep(state);
 }
 BENCHMARK(BM_StepAndDrawFullMapHunting);

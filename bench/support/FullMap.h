@@ -99,6 +99,11 @@ struct FullMap {
     v.engine->advanceClock(Engine::FIXED_STEP_MS);
     main().gameScr().update();
   }
+  // One frame of play: the step, then the draw with the overlays.
+  void stepAndDraw() {
+    step();
+    draw(true);
+  }
   // The headless draw of the game screen, with the features' overlays when asked.
   void draw(bool overlays) {
     Main& m = main();
